@@ -1,0 +1,26 @@
+#pragma once
+#include "engine/math/vector.hpp"
+
+namespace Engine::Quat {
+
+// Rotation conventions follow the mobile engine the game was designed for: left-handed axes
+// (x right, y up, z forward), Euler angles in degrees applied z first, then x, then y.
+Quaternion Identity();
+Quaternion Euler(const Vector3& degrees);
+Quaternion Euler(float x, float y, float z);
+// Euler angles in degrees, each in [0, 360). Exact at quarter turns.
+Vector3 EulerAngles(const Quaternion& q);
+Quaternion AngleAxis(float degrees, const Vector3& axis);
+Vector3 Rotate(const Quaternion& q, const Vector3& v);
+Quaternion Inverse(const Quaternion& q);
+Quaternion Normalize(const Quaternion& q);
+float Angle(const Quaternion& a, const Quaternion& b);  // degrees
+Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);  // t clamped to [0, 1]
+Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3(0, 1, 0));
+Quaternion FromToRotation(const Vector3& from, const Vector3& to);
+Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
+float Dot(const Quaternion& a, const Quaternion& b);
+// Same rotation (q and -q count as equal), within the engine's tolerance.
+bool Approximately(const Quaternion& a, const Quaternion& b);
+
+}  // namespace Engine::Quat
