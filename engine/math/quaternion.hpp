@@ -16,8 +16,10 @@ Quaternion Inverse(const Quaternion& q);
 Quaternion Normalize(const Quaternion& q);
 float Angle(const Quaternion& a, const Quaternion& b);  // degrees
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);  // t clamped to [0, 1]
+Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3(0, 1, 0));
 Quaternion FromToRotation(const Vector3& from, const Vector3& to);
+// Turns at most maxDegrees towards `to` (a negative step turns away), never past it.
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
 float Dot(const Quaternion& a, const Quaternion& b);
 // Same rotation (q and -q count as equal), within the engine's tolerance.

@@ -1,0 +1,115 @@
+#include "engine/math/quaternion.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Engine::Quaternion;
+using Engine::Vector3;
+namespace Quat = Engine::Quat;
+
+void ExpectVecNear(const Vector3& actual, const Vector3& expected, float tol = 1e-5f) {
+  EXPECT_NEAR(actual.x, expected.x, tol);
+  EXPECT_NEAR(actual.y, expected.y, tol);
+  EXPECT_NEAR(actual.z, expected.z, tol);
+}
+
+TEST(Quaternion, QuarterTurnsRoundTripExactly) {
+  const float turns[] = {0, 90, 180, 270};
+  for (float x : {0.0f, 90.0f, 270.0f}) {  // x = 180 has an equivalent form with smaller x
+    for (float y : turns) {
+      for (float z : turns) {
+        SCOPED_TRACE(testing::Message() << x << "," << y << "," << z);
+        const Vector3 e = Quat::EulerAngles(Quat::Euler(x, y, z));
+        EXPECT_TRUE(Quat::Approximately(Quat::Euler(e), Quat::Euler(x, y, z)));
+        // Exact: each component is a bare multiple of 90 in [0, 360).
+        for (float c : {e.x, e.y, e.z}) {
+          EXPECT_EQ(std::fmod(c, 90.0f), 0.0f) << c;
+          EXPECT_TRUE(c >= 0.0f && c < 360.0f) << c;
+          EXPECT_FALSE(std::signbit(c));
+        }
+        if (x == 0.0f) {
+          EXPECT_EQ(e, Vector3(x, y, z));  // away from the poles it is unique
+        }
+      }
+    }
+  }
+  EXPECT_EQ(Quat::EulerAngles(Quat::Euler(-90, 360, -0.0f)), Vector3(270, 0, 0));
+}
+
+TEST(Quaternion, AxesFollowLeftHandedZxyConvention) {
+  struct Case {
+    Vector3 euler, input, expected;
+  } cases[] = {
+      {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},
+      {{90, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},
+      // z applies before x: z turns right into up, x then turns up into forward.
+      {{90, 0, 90}, {1, 0, 0}, {0, 0, 1}},
+      // x applies before y: x turns up into forward, y then turns forward into right.
+      {{90, 90, 0}, {0, 1, 0}, {1, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.euler.x << "," << c.euler.y << "," << c.euler.z);
+    ExpectVecNear(Quat::Rotate(Quat::Euler(c.euler), c.input), c.expected);
+  }
+}
+
+TEST(Quaternion, CompositeAnglesRoundTrip) {
+  const Vector3 cases[] = {{10, 20, 30},  {45, 135, 300}, {300, 10, 200}, {89, 45, 45},
+                           {271, 10, 20}, {30, 0, 0},     {0, 0, 359.5f}};
+  for (const auto& e : cases) {
+    SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
+    const Vector3 back = Quat::EulerAngles(Quat::Euler(e));
+    ExpectVecNear(back, e, 2e-3f);
+  }
+}
+
+TEST(Quaternion, GimbalLockKeepsTheRotation) {
+  const Vector3 cases[] = {{90, 30, 45}, {-90, 10, 70}, {90, 0, 45}, {270, 200, 10}};
+  for (const auto& e : cases) {
+    SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
+    const Quaternion q = Quat::Euler(e);
+    const Vector3 back = Quat::EulerAngles(q);
+    EXPECT_TRUE(back.x == 90.0f || back.x == 270.0f) << back.x;
+    EXPECT_EQ(back.z, 0.0f);
+    EXPECT_TRUE(Quat::Approximately(Quat::Euler(back), q));
+  }
+}
+
+TEST(Quaternion, ApproximatelyTreatsNegatedAsSame) {
+  const Quaternion q = Quat::Euler(10, 20, 30);
+  EXPECT_TRUE(Quat::Approximately(q, -q));
+  EXPECT_FALSE(Quat::Approximately(q, Quat::Euler(10, 20, 31)));
+  EXPECT_NEAR(Quat::Angle(q, Quat::Euler(10, 20, 31)), 1.0f, 1e-3f);
+  EXPECT_EQ(Quat::Angle(q, -q), 0.0f);
+}
+
+TEST(Quaternion, LookAndFromTo) {
+  EXPECT_TRUE(Quat::Approximately(Quat::LookRotation({1, 0, 0}), Quat::Euler(0, 90, 0)));
+  EXPECT_TRUE(Quat::Approximately(Quat::LookRotation({0, -1, 0}, {0, 0, 1}), Quat::Euler(90, 0, 0)));
+  // Degenerate inputs give a usable rotation rather than NaN.
+  EXPECT_TRUE(Quat::Approximately(Quat::LookRotation({0, 0, 0}), Quat::Identity()));
+  ExpectVecNear(Quat::Rotate(Quat::LookRotation({0, 1, 0}, {0, 1, 0}), {0, 0, 1}), {0, 1, 0});
+
+  const std::pair<Vector3, Vector3> pairs[] = {
+      {{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, -1}}, {{1, 2, 3}, {-3, 1, 0.5f}}, {{1, 0, 0}, {2, 0, 0}}};
+  for (const auto& [from, to] : pairs) {
+    const Vector3 r = Quat::Rotate(Quat::FromToRotation(from, to), glm::normalize(from));
+    ExpectVecNear(r, glm::normalize(to));
+  }
+}
+
+TEST(Quaternion, RotateTowardsStepsWithoutOvershoot) {
+  const Quaternion a = Quat::Identity();
+  const Quaternion b = Quat::Euler(0, 90, 0);
+  EXPECT_NEAR(Quat::Angle(a, Quat::RotateTowards(a, b, 30)), 30.0f, 1e-3f);
+  EXPECT_TRUE(Quat::Approximately(Quat::RotateTowards(a, b, 500), b));
+  EXPECT_TRUE(Quat::Approximately(Quat::Slerp(a, b, 2.0f), b));
+  EXPECT_TRUE(Quat::Approximately(Quat::Slerp(a, b, 0.5f), Quat::Euler(0, 45, 0)));
+  EXPECT_TRUE(Quat::Approximately(Quat::Inverse(b) * b, a));
+}
+
+}  // namespace
