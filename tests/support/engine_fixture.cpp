@@ -4,7 +4,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/core/application.hpp"
+#include "engine/core/main_thread.hpp"
 #include "engine/core/paths.hpp"
+#include "engine/core/player.hpp"
+#include "engine/core/time.hpp"
 
 namespace TestSupport {
 
@@ -22,9 +26,28 @@ void EngineTest::SetUp() {
   std::filesystem::create_directories(dataFolder_);
   Engine::Paths::SetDataFolder(dataFolder_);
   Engine::Paths::SetContentRoot(KEL_CONTENT_DIR);
+  Engine::MainThreadQueue::BindToCurrentThread();
+  Engine::Player::Reset();
+  // Real time follows the simulated clock so nothing in a unit test depends on the wall clock.
+  Engine::Time::SetRealtimeClock([] { return Engine::Time::UnscaledElapsed(); });
+  Engine::DeviceFacts facts;
+  facts.deviceUniqueIdentifier = "test-device-id";
+  facts.platform = Engine::RuntimePlatform::LinuxEditor;
+  Engine::Application::SetDevice(facts);
+}
+
+void EngineTest::StepFrames(int frames, float dt) {
+  for (int i = 0; i < frames; ++i) Engine::Player::Step(dt);
+}
+
+void EngineTest::StepSeconds(double seconds, float dt) {
+  const double end = Engine::Time::UnscaledElapsed() + seconds - 1e-9;
+  while (Engine::Time::UnscaledElapsed() < end) Engine::Player::Step(dt);
 }
 
 void EngineTest::TearDown() {
+  Engine::Player::Reset();
+  Engine::Time::SetRealtimeClock(nullptr);
   Engine::Log::ResetToDefaults();
   std::error_code ec;
   std::filesystem::remove_all(dataFolder_, ec);

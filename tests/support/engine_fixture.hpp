@@ -15,6 +15,12 @@ class EngineTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // Steps `frames` frames of `dt` seconds each on the simulated clock.
+  static void StepFrames(int frames, float dt = kFrame);
+  // Steps frames of `dt` until at least `seconds` of unscaled time have passed.
+  static void StepSeconds(double seconds, float dt = kFrame);
+  static constexpr float kFrame = 1.0f / 60.0f;
+
   Engine::CaptureLogSink& LogCapture() { return *log_; }
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
 

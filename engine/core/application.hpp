@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+
+namespace Engine {
+
+enum class SystemLanguage {
+  Unknown, English, Hindi, Vietnamese, Spanish, Portuguese, French, German, Russian, Japanese, Korean,
+  ChineseSimplified, ChineseTraditional, Chinese, Indonesian, Thai, Turkish, Italian, Arabic, Dutch,
+  Polish, Ukrainian, Malay, Filipino
+};
+
+enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer, LinuxEditor };
+
+// Facts about the device, set by the host or a test before the game starts.
+struct DeviceFacts {
+  SystemLanguage systemLanguage = SystemLanguage::English;
+  std::string cultureName = "en-US";   // e.g. "en-US"; the region is the part after '-'
+  std::string deviceUniqueIdentifier;  // never logged
+  std::string deviceModel = "Desktop";
+  std::string operatingSystem = "Linux";
+  std::string appVersion = "1.0.0";
+  std::string appIdentifier = "com.kel.puzzle";
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  float screenDpi = 440.0f;
+  int systemMemoryMegabytes = 4096;
+  RuntimePlatform platform = RuntimePlatform::Android;
+  bool isEditor = false;
+  bool internetReachable = true;
+};
+
+// The application's life cycle and settings. Pause, focus and quit come from the backend (or a
+// test) and reach every live component at the start of the next frame.
+class Application {
+ public:
+  static const DeviceFacts& Device();
+  static void SetDevice(const DeviceFacts& facts);
+  static bool IsEditor();
+  static bool IsPlaying();
+  static RuntimePlatform Platform();
+  static const std::string& Version();
+  static SystemLanguage Language();
+  static int ScreenWidth();
+  static int ScreenHeight();
+  static float ScreenDpi();
+
+  static int TargetFrameRate();
+  static void SetTargetFrameRate(int fps);
+  // Seconds before the screen dims; -1 keeps it awake.
+  static int SleepTimeout();
+  static void SetSleepTimeout(int timeout);
+  static constexpr int NeverSleep = -1;
+
+  static bool IsPaused();
+  static bool IsFocused();
+  static void QueuePause(bool paused);
+  static void QueueFocus(bool focused);
+  static void QueueQuit();
+  // The game asks to quit; the host ends the run after the current frame.
+  static void Quit();
+  static bool QuitRequested();
+};
+
+}  // namespace Engine

@@ -1,0 +1,58 @@
+#include "engine/core/component.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/core/world.hpp"
+
+namespace Engine {
+
+Component::Component() = default;
+Component::~Component() = default;
+
+SceneObject& Component::GetSceneObject() const {
+  if (!owner_) throw NullReferenceException("The component is not attached to a scene object.");
+  return *owner_;
+}
+
+Ref<SceneObject> Component::SceneObjectRef() const {
+  if (!owner_) return {};
+  return Ref<SceneObject>(owner_);
+}
+
+Transform& Component::GetTransform() const { return GetSceneObject().GetTransform(); }
+
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && owner_ && !IsDestroyed() && owner_->ActiveInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (IsDestroyed() || !owner_ || !owner_->ActiveInHierarchy() || !awoken_) return;
+  auto& world = Player::CurrentWorld();
+  if (enabled)
+    world.RunEnable(*this);
+  else
+    world.RunDisable(*this);
+}
+
+void Component::OnDestroyRequested() {
+  if (!owner_) {
+    MarkDestroyed();
+    return;
+  }
+  if (static_cast<Component*>(&owner_->GetTransform()) == this) {
+    Log::Error("Destroying the Transform component is not permitted; destroy the scene object instead.");
+    return;
+  }
+  auto keepAlive = SharedFromThis();
+  auto& world = Player::CurrentWorld();
+  if (enabledCalled_) world.RunDisable(*this);
+  if (awoken_) world.RunDestroyCallback(*this);
+  world.Unregister(*this);
+  MarkDestroyed();
+  auto& list = owner_->components_;
+  std::erase_if(list, [this](const std::shared_ptr<Component>& c) { return c.get() == this; });
+}
+
+}  // namespace Engine

@@ -1,0 +1,81 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/object.hpp"
+
+namespace Engine {
+
+class SceneObject;
+class Transform;
+
+// Base of everything attached to a scene object. Callbacks run in this order: Awake (inside the
+// spawn call, or at first activation of an inactive object), OnEnable, Start (before the first
+// frame step), Update / LateUpdate / FixedUpdate each frame, OnDisable, OnDestroy. Application
+// pause, focus and quit reach every live component.
+class Component : public Object {
+ public:
+  Component();
+  ~Component() override;
+
+  SceneObject& GetSceneObject() const;
+  Ref<SceneObject> SceneObjectRef() const;
+  Transform& GetTransform() const;
+
+  // Own enabled flag (Behaviour.enabled); components that cannot be disabled ignore it.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+
+  bool HasAwoken() const { return awoken_; }
+  bool HasStarted() const { return started_; }
+
+  template <class T>
+  Ref<T> GetComponent() const;
+  template <class T>
+  std::vector<Ref<T>> GetComponents() const;
+  template <class T>
+  Ref<T> GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  Ref<T> GetComponentInParent() const;
+
+  // Holds this component's memory alive (coroutines of a component take one).
+  std::shared_ptr<Component> SharedFromThis() { return std::static_pointer_cast<Component>(shared_from_this()); }
+
+  // Whether the engine should call Update/LateUpdate/FixedUpdate at all; a component that returns
+  // false is left out of the frame lists.
+  virtual bool WantsFrameSteps() const { return true; }
+
+ protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationQuit() {}
+  // Called once after the component's object was fully set up by a template or clone, before Awake.
+  virtual void OnAfterDeserialize() {}
+
+  void OnDestroyRequested() override;
+
+ private:
+  friend class SceneObject;
+  friend class World;
+
+  std::shared_ptr<SceneObject> owner_;  // strong: a component's memory keeps its object's memory alive
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool startQueued_ = false;
+  int updateSlot_ = -1;
+};
+
+}  // namespace Engine

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <typeindex>
+
+namespace Engine {
+
+// The frame's stages, in the order Player::Step runs them. Subsystems hook into a stage; within a
+// stage hooks run by ascending order value, then in registration order.
+enum class FrameStage : int {
+  MainThreadQueue = 0,  // work posted from other threads
+  Input,                // touch and pointer events
+  PlatformEvents,       // pause, focus, quit
+  SceneLoaded,          // scene activation and the scene-loaded notification
+  FixedUpdate,          // after the components' FixedUpdate of each fixed step (physics)
+  Start,                // after the Start calls of new components
+  EarlyUpdate,          // before component Update: task continuations waiting for the update phase
+  Update,               // after component Update: component routines, global routines, tweens
+  PreLateUpdate,        // before component LateUpdate: task continuations waiting for late update
+  LateUpdate,           // after component LateUpdate
+  EndOfFrame,           // end-of-frame waits
+  Destroy,              // before deferred destroys take effect
+  Count
+};
+
+// Per-engine state of a subsystem (tasks, tweens, input...). Created on first use, destroyed when
+// the engine resets, so every test starts from nothing.
+class IEngineModule {
+ public:
+  virtual ~IEngineModule() = default;
+  // Called on every module before any is destroyed at reset, in reverse creation order.
+  virtual void Shutdown() {}
+};
+
+class World;
+
+// Runs the engine: one call of Step is one frame on the main thread.
+class Player {
+ public:
+  static void Step(float dt);
+  // Tears the engine down (destroys every object and module) and starts a fresh one.
+  static void Reset();
+  static World& CurrentWorld();
+  static bool IsInFrame();
+  static FrameStage CurrentStage();
+
+  using HookId = uint64_t;
+  static HookId AddHook(FrameStage stage, std::function<void()> hook, int order = 0);
+  static void RemoveHook(HookId id);
+
+  template <class T>
+  static T& Module() {
+    IEngineModule* existing = FindModule(typeid(T));
+    if (existing) return static_cast<T&>(*existing);
+    auto created = std::make_unique<T>();
+    T& ref = *created;
+    AddModule(typeid(T), std::move(created));
+    return ref;
+  }
+  template <class T>
+  static T* TryModule() {
+    return static_cast<T*>(FindModule(typeid(T)));
+  }
+
+ private:
+  static IEngineModule* FindModule(std::type_index type);
+  static void AddModule(std::type_index type, std::unique_ptr<IEngineModule> module);
+};
+
+}  // namespace Engine

@@ -1,0 +1,328 @@
+#include "engine/core/transform.hpp"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <stdexcept>
+
+#include "engine/core/log.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/math/quaternion.hpp"
+
+namespace Engine {
+
+Transform::Transform() = default;
+Transform::~Transform() = default;
+
+void Transform::SetLocalRotation(const Quaternion& q) {
+  localRotation_ = Quat::Normalize(q);
+  OnPoseChanged();
+}
+
+Matrix4x4 Transform::LocalToWorldMatrix() const {
+  Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(Matrix4x4(1.0f), localScale_);
+  return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+}
+
+Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+
+Vector3 Transform::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void Transform::SetPosition(const Vector3& world) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  OnPoseChanged();
+}
+
+Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+
+void Transform::SetRotation(const Quaternion& world) {
+  localRotation_ = Quat::Normalize(parent_ ? Quat::Inverse(parent_->Rotation()) * world : world);
+  OnPoseChanged();
+}
+
+Vector3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
+
+Vector3 Transform::EulerAngles() const { return Quat::EulerAngles(Rotation()); }
+void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Quat::Euler(degrees)); }
+Vector3 Transform::LocalEulerAngles() const { return Quat::EulerAngles(localRotation_); }
+void Transform::SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quat::Euler(degrees)); }
+
+Vector3 Transform::Forward() const { return Quat::Rotate(Rotation(), Vector3(0, 0, 1)); }
+Vector3 Transform::Right() const { return Quat::Rotate(Rotation(), Vector3(1, 0, 0)); }
+Vector3 Transform::Up() const { return Quat::Rotate(Rotation(), Vector3(0, 1, 0)); }
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+  return Vector3(LocalToWorldMatrix() * Vector4(local, 1.0f));
+}
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+  return Vector3(WorldToLocalMatrix() * Vector4(world, 1.0f));
+}
+Vector3 Transform::TransformDirection(const Vector3& local) const { return Quat::Rotate(Rotation(), local); }
+Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
+  return Quat::Rotate(Quat::Inverse(Rotation()), world);
+}
+Vector3 Transform::TransformVector(const Vector3& local) const {
+  return Vector3(LocalToWorldMatrix() * Vector4(local, 0.0f));
+}
+Vector3 Transform::InverseTransformVector(const Vector3& world) const {
+  return Vector3(WorldToLocalMatrix() * Vector4(world, 0.0f));
+}
+
+void Transform::Translate(const Vector3& translation, Space relativeTo) {
+  SetPosition(Position() + (relativeTo == Space::Self ? TransformDirection(translation) : translation));
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
+  Quaternion delta = Quat::Euler(eulerDegrees);
+  if (relativeTo == Space::Self)
+    SetLocalRotation(localRotation_ * delta);
+  else
+    SetRotation(delta * Rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float degrees, Space relativeTo) {
+  Quaternion delta = Quat::AngleAxis(degrees, axis);
+  if (relativeTo == Space::Self)
+    SetLocalRotation(localRotation_ * delta);
+  else
+    SetRotation(delta * Rotation());
+}
+
+void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+  SetPosition(position);
+  SetRotation(rotation);
+}
+
+Ref<Transform> Transform::ParentRef() const { return parent_ ? RefTo(parent_) : Ref<Transform>(); }
+
+void Transform::SetParent(const Ref<Transform>& parent, bool worldPositionStays) {
+  SetParent(parent.TryGet(), worldPositionStays);
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  SceneObject& self = GetSceneObject();
+  if (self.IsDestroyed()) return;
+  if (parent == parent_) return;
+  if (parent && (parent == this || parent->IsChildOf(*this))) {
+    Log::Error("Cannot make a transform a child of itself or of one of its descendants.");
+    return;
+  }
+  if (parent && parent->IsDestroyed()) {
+    Log::Error("Cannot parent to a destroyed transform.");
+    return;
+  }
+  Vector3 worldPosition = Position();
+  Quaternion worldRotation = Rotation();
+  Vector3 worldScale = LossyScale();
+
+  std::shared_ptr<SceneObject> held;
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == &self; });
+    if (it != siblings.end()) {
+      held = *it;
+      siblings.erase(it);
+    }
+  } else if (self.scene_) {
+    held = self.scene_->RemoveRoot(&self);
+  }
+  if (!held) held = std::static_pointer_cast<SceneObject>(self.shared_from_this());
+
+  Scene* scene = self.scene_;
+  parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(held);
+    scene = parent->GetSceneObject().scene_;
+  } else {
+    if (!scene) scene = &Player::CurrentWorld().ActiveScene();
+    scene->AddRoot(held);
+  }
+  self.SetSceneRecursive(scene);
+
+  if (worldPositionStays) {
+    SetPosition(worldPosition);
+    SetRotation(worldRotation);
+    Vector3 parentScale = parent ? parent->LossyScale() : Vector3(1.0f);
+    auto safeDiv = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+    localScale_ = Vector3(safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                          safeDiv(worldScale.z, parentScale.z));
+  }
+  OnParentChanged();
+  OnPoseChanged();
+  self.UpdateActiveInHierarchy(parent ? parent->GetSceneObject().activeInHierarchy_ : true);
+}
+
+Transform& Transform::Root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+Transform& Transform::GetChild(int index) const {
+  if (index < 0 || index >= ChildCount()) throw std::out_of_range("Transform child index out of bounds.");
+  return children_[static_cast<size_t>(index)]->GetTransform();
+}
+
+Ref<Transform> Transform::GetChildRef(int index) const {
+  if (index < 0 || index >= ChildCount()) return {};
+  return children_[static_cast<size_t>(index)]->TransformRef();
+}
+
+int Transform::GetSiblingIndex() const {
+  const SceneObject& self = GetSceneObject();
+  if (parent_) {
+    for (size_t i = 0; i < parent_->children_.size(); ++i)
+      if (parent_->children_[i].get() == &self) return static_cast<int>(i);
+    return 0;
+  }
+  return self.scene_ ? std::max(0, self.scene_->RootIndex(&self)) : 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+  SceneObject& self = GetSceneObject();
+  std::vector<std::shared_ptr<SceneObject>>* list = parent_ ? &parent_->children_ : (self.scene_ ? &self.scene_->roots_ : nullptr);
+  if (!list) return;
+  auto it = std::find_if(list->begin(), list->end(), [&](const auto& c) { return c.get() == &self; });
+  if (it == list->end()) return;
+  auto held = *it;
+  list->erase(it);
+  index = std::clamp(index, 0, static_cast<int>(list->size()));
+  list->insert(list->begin() + index, std::move(held));
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* current = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view step = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (step.empty()) continue;
+    const Transform* next = nullptr;
+    for (const auto& child : current->children_)
+      if (child->Name() == step) {
+        next = &child->GetTransform();
+        break;
+      }
+    if (!next) return nullptr;
+    current = next;
+  }
+  return const_cast<Transform*>(current);
+}
+
+Ref<Transform> Transform::FindRef(std::string_view path) const {
+  Transform* found = Find(path);
+  return found ? RefTo(found) : Ref<Transform>();
+}
+
+void Transform::DetachChildren() {
+  auto children = children_;
+  for (auto& child : children) child->GetTransform().SetParent(nullptr, true);
+}
+
+void Transform::CopyHierarchyFrom(Transform& other) {
+  localPosition_ = other.localPosition_;
+  localRotation_ = other.localRotation_;
+  localScale_ = other.localScale_;
+  parent_ = other.parent_;
+  children_ = std::move(other.children_);
+  other.children_.clear();
+  other.parent_ = nullptr;
+  for (auto& child : children_) child->transform_->parent_ = this;
+}
+
+// RectTransform
+
+Vector2 RectTransform::ParentSize() const {
+  if (auto* rect = dynamic_cast<const RectTransform*>(Parent())) return rect->Size();
+  return Vector2(0.0f);
+}
+
+Vector2 RectTransform::ParentRectMin() const {
+  if (auto* rect = dynamic_cast<const RectTransform*>(Parent())) {
+    auto r = rect->Rect();
+    return Vector2(r.x, r.y);
+  }
+  return Vector2(0.0f);
+}
+
+Vector2 RectTransform::AnchorReference() const {
+  Vector2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
+  return ParentRectMin() + anchor * ParentSize();
+}
+
+Vector2 RectTransform::Size() const { return ParentSize() * (anchorMax_ - anchorMin_) + sizeDelta_; }
+
+RectTransform::LocalRect RectTransform::Rect() const {
+  Vector2 size = Size();
+  return LocalRect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+Vector2 RectTransform::AnchoredPosition() const { return Vector2(LocalPosition()) - AnchorReference(); }
+
+void RectTransform::SetAnchoredPosition(const Vector2& v) {
+  Vector2 local = AnchorReference() + v;
+  SetLocalPosition(Vector3(local, LocalPosition().z));
+}
+
+void RectTransform::SetAnchorMin(const Vector2& v) {
+  Vector2 keep = AnchoredPosition();
+  anchorMin_ = v;
+  SetAnchoredPosition(keep);
+}
+void RectTransform::SetAnchorMax(const Vector2& v) {
+  Vector2 keep = AnchoredPosition();
+  anchorMax_ = v;
+  SetAnchoredPosition(keep);
+}
+void RectTransform::SetPivot(const Vector2& v) {
+  Vector2 keep = AnchoredPosition();
+  pivot_ = v;
+  SetAnchoredPosition(keep);
+}
+void RectTransform::SetSizeDelta(const Vector2& v) {
+  Vector2 keep = AnchoredPosition();
+  sizeDelta_ = v;
+  SetAnchoredPosition(keep);
+}
+
+Vector2 RectTransform::OffsetMin() const { return AnchoredPosition() - sizeDelta_ * pivot_; }
+Vector2 RectTransform::OffsetMax() const { return AnchoredPosition() + sizeDelta_ * (Vector2(1.0f) - pivot_); }
+
+void RectTransform::SetOffsetMin(const Vector2& v) {
+  Vector2 offset = v - OffsetMin();
+  Vector2 ap = AnchoredPosition();
+  sizeDelta_ -= offset;
+  SetAnchoredPosition(ap + offset * (Vector2(1.0f) - pivot_));
+}
+
+void RectTransform::SetOffsetMax(const Vector2& v) {
+  Vector2 offset = v - OffsetMax();
+  Vector2 ap = AnchoredPosition();
+  sizeDelta_ += offset;
+  SetAnchoredPosition(ap + offset * pivot_);
+}
+
+void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
+  auto r = Rect();
+  corners[0] = TransformPoint(Vector3(r.x, r.y, 0));
+  corners[1] = TransformPoint(Vector3(r.x, r.y + r.height, 0));
+  corners[2] = TransformPoint(Vector3(r.x + r.width, r.y + r.height, 0));
+  corners[3] = TransformPoint(Vector3(r.x + r.width, r.y, 0));
+}
+
+bool RectTransform::ContainsWorldPoint(const Vector3& world) const {
+  Vector3 local = InverseTransformPoint(world);
+  auto r = Rect();
+  return local.x >= r.x && local.x <= r.x + r.width && local.y >= r.y && local.y <= r.y + r.height;
+}
+
+}  // namespace Engine

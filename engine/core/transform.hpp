@@ -1,0 +1,140 @@
+#pragma once
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/math/vector.hpp"
+
+namespace Engine {
+
+enum class Space { World, Self };
+
+// Position, rotation and scale relative to the parent, and the ordered children. A parent owns its
+// children's objects; `Parent()` is a plain link that is cleared whenever the child leaves.
+class Transform : public Component {
+ public:
+  Transform();
+  ~Transform() override;
+
+  bool WantsFrameSteps() const override { return false; }
+
+  const Vector3& LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vector3& p) { localPosition_ = p; OnPoseChanged(); }
+  const Quaternion& LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quaternion& q);
+  const Vector3& LocalScale() const { return localScale_; }
+  void SetLocalScale(const Vector3& s) { localScale_ = s; OnPoseChanged(); }
+
+  Vector3 Position() const;
+  void SetPosition(const Vector3& world);
+  Quaternion Rotation() const;
+  void SetRotation(const Quaternion& world);
+  Vector3 LossyScale() const;
+
+  // Euler angles in degrees, each read back in [0, 360).
+  Vector3 EulerAngles() const;
+  void SetEulerAngles(const Vector3& degrees);
+  Vector3 LocalEulerAngles() const;
+  void SetLocalEulerAngles(const Vector3& degrees);
+
+  Vector3 Forward() const;
+  Vector3 Right() const;
+  Vector3 Up() const;
+
+  Matrix4x4 LocalToWorldMatrix() const;
+  Matrix4x4 WorldToLocalMatrix() const;
+  Vector3 TransformPoint(const Vector3& local) const;
+  Vector3 InverseTransformPoint(const Vector3& world) const;
+  Vector3 TransformDirection(const Vector3& local) const;  // rotation only
+  Vector3 InverseTransformDirection(const Vector3& world) const;
+  Vector3 TransformVector(const Vector3& local) const;  // rotation and scale
+  Vector3 InverseTransformVector(const Vector3& world) const;
+
+  void Translate(const Vector3& translation, Space relativeTo = Space::Self);
+  void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
+  void Rotate(const Vector3& axis, float degrees, Space relativeTo = Space::Self);
+  void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+
+  Transform* Parent() const { return parent_; }
+  Ref<Transform> ParentRef() const;
+  // Moves this transform under `parent` (null: to the root of its scene). With worldPositionStays
+  // the world pose is kept; otherwise the local pose is.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  void SetParent(const Ref<Transform>& parent, bool worldPositionStays = true);
+  Transform& Root();
+  bool IsChildOf(const Transform& ancestor) const;  // true for itself too
+
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  Transform& GetChild(int index) const;  // throws std::out_of_range
+  Ref<Transform> GetChildRef(int index) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // Child by "a/b/c" path of names; null when a step is missing.
+  Transform* Find(std::string_view path) const;
+  Ref<Transform> FindRef(std::string_view path) const;
+  void DetachChildren();
+
+ protected:
+  virtual void OnPoseChanged() {}
+  virtual void OnParentChanged() {}
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  friend class World;
+  friend class RectTransform;
+
+  void CopyHierarchyFrom(Transform& other);
+
+  Vector3 localPosition_{0.0f};
+  Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vector3 localScale_{1.0f};
+  Transform* parent_ = nullptr;
+  std::vector<std::shared_ptr<SceneObject>> children_;
+};
+
+// Layout box of a UI object inside its parent's rectangle. anchoredPosition is the pivot's offset
+// from the anchor reference point; the local position is kept in step with it.
+class RectTransform : public Transform {
+ public:
+  Vector2 AnchorMin() const { return anchorMin_; }
+  void SetAnchorMin(const Vector2& v);
+  Vector2 AnchorMax() const { return anchorMax_; }
+  void SetAnchorMax(const Vector2& v);
+  Vector2 Pivot() const { return pivot_; }
+  void SetPivot(const Vector2& v);
+  Vector2 SizeDelta() const { return sizeDelta_; }
+  void SetSizeDelta(const Vector2& v);
+  Vector2 AnchoredPosition() const;
+  void SetAnchoredPosition(const Vector2& v);
+  Vector2 OffsetMin() const;
+  void SetOffsetMin(const Vector2& v);
+  Vector2 OffsetMax() const;
+  void SetOffsetMax(const Vector2& v);
+
+  // The rectangle in local space: x, y of the lower-left corner relative to the pivot, and size.
+  struct LocalRect {
+    float x, y, width, height;
+  };
+  LocalRect Rect() const;
+  Vector2 Size() const;
+  // Corners in world space: lower-left, upper-left, upper-right, lower-right.
+  void GetWorldCorners(Vector3 corners[4]) const;
+  // Whether a world point (z ignored) falls inside the rectangle.
+  bool ContainsWorldPoint(const Vector3& world) const;
+
+ private:
+  Vector2 ParentSize() const;
+  Vector2 ParentRectMin() const;
+  Vector2 AnchorReference() const;
+
+  Vector2 anchorMin_{0.5f, 0.5f};
+  Vector2 anchorMax_{0.5f, 0.5f};
+  Vector2 pivot_{0.5f, 0.5f};
+  Vector2 sizeDelta_{100.0f, 100.0f};
+};
+
+}  // namespace Engine

@@ -1,0 +1,443 @@
+#include "engine/core/world.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/log.hpp"
+#include "engine/core/main_thread.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/core/time.hpp"
+
+namespace Engine {
+namespace {
+
+std::unique_ptr<World>& CurrentWorldStorage() {
+  static std::unique_ptr<World> world;
+  return world;
+}
+
+std::function<double()>& RealtimeClock() {
+  static std::function<double()> clock;
+  return clock;
+}
+
+double SteadySeconds() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A fixed-step loop that falls behind catches up at most this many steps per frame.
+constexpr int kMaxFixedStepsPerFrame = 8;
+
+}  // namespace
+
+World::World()
+    : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", 0)),
+      active_(std::make_unique<Scene>("Main", nextSceneHandle_++)) {}
+
+World::~World() { Shutdown(); }
+
+void World::Shutdown() {
+  if (shuttingDown_) return;
+  shuttingDown_ = true;
+  for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) {
+    try {
+      it->second->Shutdown();
+    } catch (const std::exception& e) {
+      Log::Exception(e);
+    }
+  }
+  if (active_) active_->DestroyAllImmediate();
+  if (persistent_) persistent_->DestroyAllImmediate();
+  pendingDestroy_.clear();
+  pendingStart_.clear();
+  updateList_.clear();
+  while (!modules_.empty()) modules_.pop_back();
+  for (auto& list : hooks_) list.clear();
+}
+
+void World::ReplaceActiveScene(std::unique_ptr<Scene> scene) {
+  auto old = std::move(active_);
+  active_ = std::move(scene);
+  if (old) old->DestroyAllImmediate();
+}
+
+template <class F>
+void World::Guarded(Component& c, F&& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    Log::Exception(std::string(e.what()) + " (in component of '" + (c.owner_ ? c.owner_->Name() : std::string()) + "')");
+  }
+}
+
+void World::RunAwake(Component& c) {
+  if (c.awoken_ || c.IsDestroyed()) return;
+  c.awoken_ = true;
+  Guarded(c, [&] {
+    c.OnAfterDeserialize();
+    c.Awake();
+  });
+}
+
+void World::RunEnable(Component& c) {
+  if (c.enabledCalled_ || c.IsDestroyed()) return;
+  c.enabledCalled_ = true;
+  Guarded(c, [&] { c.OnEnable(); });
+  if (c.IsDestroyed() || !c.enabledCalled_) return;
+  if (!c.started_) {
+    if (!c.startQueued_) {
+      c.startQueued_ = true;
+      pendingStart_.push_back(std::static_pointer_cast<Component>(c.shared_from_this()));
+    }
+  } else if (c.updateSlot_ < 0 && c.WantsFrameSteps()) {
+    c.updateSlot_ = static_cast<int>(updateList_.size());
+    updateList_.push_back(&c);
+  }
+}
+
+void World::RunDisable(Component& c) {
+  if (!c.enabledCalled_) return;
+  c.enabledCalled_ = false;
+  if (c.updateSlot_ >= 0) {
+    updateList_[static_cast<size_t>(c.updateSlot_)] = nullptr;
+    c.updateSlot_ = -1;
+    updateListDirty_ = true;
+  }
+  Guarded(c, [&] { c.OnDisable(); });
+}
+
+void World::RunDestroyCallback(Component& c) {
+  Guarded(c, [&] { c.OnDestroy(); });
+}
+
+void World::Unregister(Component& c) {
+  if (c.updateSlot_ >= 0 && static_cast<size_t>(c.updateSlot_) < updateList_.size() &&
+      updateList_[static_cast<size_t>(c.updateSlot_)] == &c) {
+    updateList_[static_cast<size_t>(c.updateSlot_)] = nullptr;
+    updateListDirty_ = true;
+  }
+  c.updateSlot_ = -1;
+}
+
+void World::ScheduleDestroy(Object& target, float delay) {
+  if (target.IsDestroyed()) return;
+  if (delay <= 0.0f) {
+    if (target.destroyPending_) return;
+    target.destroyPending_ = true;
+    pendingDestroy_.push_back({target.weak_from_this(), -std::numeric_limits<double>::infinity()});
+  } else {
+    pendingDestroy_.push_back({target.weak_from_this(), time.elapsed + delay});
+  }
+}
+
+void World::DestroyNow(Object& target) {
+  if (target.IsDestroyed()) return;
+  auto keepAlive = target.shared_from_this();
+  target.destroyPending_ = true;
+  target.OnDestroyRequested();
+  if (!target.IsDestroyed() && !dynamic_cast<Transform*>(&target)) target.MarkDestroyed();
+  if (dynamic_cast<Transform*>(&target)) target.destroyPending_ = false;
+}
+
+Player::HookId World::AddHook(FrameStage stage, std::function<void()> hook, int order) {
+  Player::HookId id = nextHookId_++;
+  if (runningStage_ == static_cast<int>(stage)) {
+    // Joining the stage that is running: takes effect from the next frame, keeps indices stable.
+    deferredHooks_.push_back({stage, Hook{id, order, std::move(hook)}});
+    return id;
+  }
+  InsertHook(stage, Hook{id, order, std::move(hook)});
+  return id;
+}
+
+void World::InsertHook(FrameStage stage, Hook hook) {
+  auto& list = hooks_[static_cast<size_t>(stage)];
+  auto pos = std::upper_bound(list.begin(), list.end(), hook.order, [](int o, const Hook& h) { return o < h.order; });
+  list.insert(pos, std::move(hook));
+}
+
+void World::RemoveHook(Player::HookId id) {
+  std::erase_if(deferredHooks_, [id](const auto& d) { return d.second.id == id; });
+  for (auto& list : hooks_) {
+    auto it = std::find_if(list.begin(), list.end(), [id](const Hook& h) { return h.id == id; });
+    if (it != list.end()) {
+      it->id = 0;  // erased after its stage runs next, so a running hook may remove itself
+      return;
+    }
+  }
+}
+
+void World::RunHooks(FrameStage stage) {
+  stage_ = stage;
+  auto& list = hooks_[static_cast<size_t>(stage)];
+  if (list.empty()) return;
+  runningStage_ = static_cast<int>(stage);
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].id == 0) continue;
+    try {
+      list[i].call();
+    } catch (const std::exception& e) {
+      Log::Exception(e);
+    }
+  }
+  runningStage_ = -1;
+  std::erase_if(list, [](const Hook& h) { return h.id == 0; });
+  if (!deferredHooks_.empty()) {
+    auto deferred = std::move(deferredHooks_);
+    deferredHooks_.clear();
+    for (auto& [s, h] : deferred) InsertHook(s, std::move(h));
+  }
+}
+
+IEngineModule* World::FindModule(std::type_index type) {
+  for (auto& [t, m] : modules_)
+    if (t == type) return m.get();
+  return nullptr;
+}
+
+void World::AddModule(std::type_index type, std::unique_ptr<IEngineModule> module) {
+  modules_.emplace_back(type, std::move(module));
+}
+
+void World::RunStarts() {
+  // New components can appear during Start; they start in this same pass, before any Update.
+  for (int guard = 0; guard < 64 && !pendingStart_.empty(); ++guard) {
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& weak : batch) {
+      auto c = weak.lock();
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->IsDestroyed() || c->started_ || !c->enabledCalled_) continue;
+      c->started_ = true;
+      Guarded(*c, [&] { c->Start(); });
+      if (!c->IsDestroyed() && c->enabledCalled_ && c->updateSlot_ < 0 && c->WantsFrameSteps()) {
+        c->updateSlot_ = static_cast<int>(updateList_.size());
+        updateList_.push_back(c.get());
+      }
+    }
+  }
+}
+
+void World::CompactUpdateList() {
+  if (!updateListDirty_) return;
+  updateListDirty_ = false;
+  size_t out = 0;
+  for (size_t i = 0; i < updateList_.size(); ++i) {
+    Component* c = updateList_[i];
+    if (!c) continue;
+    c->updateSlot_ = static_cast<int>(out);
+    updateList_[out++] = c;
+  }
+  updateList_.resize(out);
+}
+
+void World::RunComponentStep(int which) {
+  const size_t count = updateList_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = updateList_[i];
+    if (!c) continue;
+    try {
+      switch (which) {
+        case 0: c->Update(); break;
+        case 1: c->LateUpdate(); break;
+        default: c->FixedUpdate(); break;
+      }
+    } catch (const std::exception& e) {
+      Log::Exception(e);
+    }
+  }
+  CompactUpdateList();
+}
+
+void World::DeliverPlatformEvents() {
+  if (app.queued.empty()) return;
+  auto events = std::move(app.queued);
+  app.queued.clear();
+  for (auto [kind, value] : events) {
+    if (kind == AppState::EventKind::Pause) app.paused = value;
+    if (kind == AppState::EventKind::Focus) app.focused = value;
+    std::vector<std::weak_ptr<Component>> targets;
+    Scene::VisitAllRoots([&](SceneObject& root) {
+      root.VisitDepthFirst(true, [&](const SceneObject& o) {
+        for (auto& c : o.Components())
+          if (c->awoken_ && !c->IsDestroyed()) targets.push_back(c);
+        return true;
+      });
+      return true;
+    });
+    for (auto& weak : targets) {
+      auto c = weak.lock();
+      if (!c || c->IsDestroyed()) continue;
+      Guarded(*c, [&] {
+        switch (kind) {
+          case AppState::EventKind::Pause: c->OnApplicationPause(value); break;
+          case AppState::EventKind::Focus: c->OnApplicationFocus(value); break;
+          case AppState::EventKind::Quit: c->OnApplicationQuit(); break;
+        }
+      });
+    }
+  }
+}
+
+void World::ProcessDestroys() {
+  if (pendingDestroy_.empty()) return;
+  // Destroys requested by OnDestroy callbacks in this pass take effect in the same pass.
+  for (int guard = 0; guard < 64; ++guard) {
+    std::vector<std::shared_ptr<Object>> due;
+    std::erase_if(pendingDestroy_, [&](const PendingDestroy& p) {
+      auto target = p.target.lock();
+      if (!target || target->IsDestroyed()) return true;
+      if (p.due > time.elapsed) return false;
+      due.push_back(std::move(target));
+      return true;
+    });
+    if (due.empty()) return;
+    for (auto& target : due) DestroyNow(*target);
+  }
+}
+
+void World::Step(float dt) {
+  if (inFrame_) {
+    Log::Error("Player::Step called from inside a frame; ignored.");
+    return;
+  }
+  if (dt < 0.0f || !std::isfinite(dt)) dt = 0.0f;
+  inFrame_ = true;
+  time.frameCount++;
+  time.unscaledDeltaTime = dt;
+  time.deltaTime = std::min(dt, time.maximumDeltaTime) * time.timeScale;
+  time.unscaledElapsed += dt;
+  time.elapsed += time.deltaTime;
+
+  stage_ = FrameStage::MainThreadQueue;
+  MainThreadQueue::Drain();
+  RunHooks(FrameStage::MainThreadQueue);
+  RunHooks(FrameStage::Input);
+  stage_ = FrameStage::PlatformEvents;
+  DeliverPlatformEvents();
+  RunHooks(FrameStage::PlatformEvents);
+  RunHooks(FrameStage::SceneLoaded);
+
+  stage_ = FrameStage::FixedUpdate;
+  time.fixedAccumulator += time.deltaTime;
+  int steps = 0;
+  const float frameDelta = time.deltaTime;
+  while (time.fixedDeltaTime > 0.0f && time.fixedAccumulator + 1e-9 >= time.fixedDeltaTime &&
+         steps < kMaxFixedStepsPerFrame) {
+    time.inFixedStep = true;
+    time.deltaTime = time.fixedDeltaTime;
+    RunComponentStep(2);
+    RunHooks(FrameStage::FixedUpdate);
+    time.fixedAccumulator -= time.fixedDeltaTime;
+    ++steps;
+  }
+  if (steps == kMaxFixedStepsPerFrame) time.fixedAccumulator = 0.0;
+  time.inFixedStep = false;
+  time.deltaTime = frameDelta;
+
+  stage_ = FrameStage::Start;
+  RunStarts();
+  RunHooks(FrameStage::Start);
+  RunHooks(FrameStage::EarlyUpdate);
+  stage_ = FrameStage::Update;
+  RunComponentStep(0);
+  RunHooks(FrameStage::Update);
+  RunHooks(FrameStage::PreLateUpdate);
+  stage_ = FrameStage::LateUpdate;
+  RunComponentStep(1);
+  RunHooks(FrameStage::LateUpdate);
+  RunHooks(FrameStage::EndOfFrame);
+  RunHooks(FrameStage::Destroy);
+  stage_ = FrameStage::Destroy;
+  ProcessDestroys();
+  inFrame_ = false;
+}
+
+// Player
+
+World& Player::CurrentWorld() {
+  auto& world = CurrentWorldStorage();
+  if (!world) world = std::make_unique<World>();
+  return *world;
+}
+
+void Player::Step(float dt) { CurrentWorld().Step(dt); }
+
+void Player::Reset() {
+  auto& world = CurrentWorldStorage();
+  if (world) {
+    world->Shutdown();
+    world.reset();
+  }
+  MainThreadQueue::Clear();
+  world = std::make_unique<World>();
+}
+
+bool Player::IsInFrame() { return CurrentWorld().InFrame(); }
+FrameStage Player::CurrentStage() { return CurrentWorld().Stage(); }
+Player::HookId Player::AddHook(FrameStage stage, std::function<void()> hook, int order) {
+  return CurrentWorld().AddHook(stage, std::move(hook), order);
+}
+void Player::RemoveHook(HookId id) { CurrentWorld().RemoveHook(id); }
+IEngineModule* Player::FindModule(std::type_index type) { return CurrentWorld().FindModule(type); }
+void Player::AddModule(std::type_index type, std::unique_ptr<IEngineModule> module) {
+  CurrentWorld().AddModule(type, std::move(module));
+}
+
+// Time
+
+float Time::DeltaTime() { return Player::CurrentWorld().time.deltaTime; }
+float Time::UnscaledDeltaTime() { return Player::CurrentWorld().time.unscaledDeltaTime; }
+double Time::Elapsed() { return Player::CurrentWorld().time.elapsed; }
+double Time::UnscaledElapsed() { return Player::CurrentWorld().time.unscaledElapsed; }
+float Time::TimeScale() { return Player::CurrentWorld().time.timeScale; }
+void Time::SetTimeScale(float scale) { Player::CurrentWorld().time.timeScale = std::max(0.0f, scale); }
+int64_t Time::FrameCount() { return Player::CurrentWorld().time.frameCount; }
+float Time::FixedDeltaTime() { return Player::CurrentWorld().time.fixedDeltaTime; }
+void Time::SetFixedDeltaTime(float seconds) { Player::CurrentWorld().time.fixedDeltaTime = std::max(0.0001f, seconds); }
+float Time::MaximumDeltaTime() { return Player::CurrentWorld().time.maximumDeltaTime; }
+void Time::SetMaximumDeltaTime(float seconds) { Player::CurrentWorld().time.maximumDeltaTime = seconds; }
+bool Time::InFixedStep() { return Player::CurrentWorld().time.inFixedStep; }
+double Time::RealtimeSinceStartup() {
+  auto& clock = RealtimeClock();
+  return clock ? clock() : SteadySeconds();
+}
+void Time::SetRealtimeClock(std::function<double()> secondsSinceStartup) {
+  RealtimeClock() = std::move(secondsSinceStartup);
+}
+
+// Application
+
+const DeviceFacts& Application::Device() { return Player::CurrentWorld().app.device; }
+void Application::SetDevice(const DeviceFacts& facts) { Player::CurrentWorld().app.device = facts; }
+bool Application::IsEditor() { return Device().isEditor; }
+bool Application::IsPlaying() { return true; }
+RuntimePlatform Application::Platform() { return Device().platform; }
+const std::string& Application::Version() { return Device().appVersion; }
+SystemLanguage Application::Language() { return Device().systemLanguage; }
+int Application::ScreenWidth() { return Device().screenWidth; }
+int Application::ScreenHeight() { return Device().screenHeight; }
+float Application::ScreenDpi() { return Device().screenDpi; }
+int Application::TargetFrameRate() { return Player::CurrentWorld().app.targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { Player::CurrentWorld().app.targetFrameRate = fps; }
+int Application::SleepTimeout() { return Player::CurrentWorld().app.sleepTimeout; }
+void Application::SetSleepTimeout(int timeout) { Player::CurrentWorld().app.sleepTimeout = timeout; }
+bool Application::IsPaused() { return Player::CurrentWorld().app.paused; }
+bool Application::IsFocused() { return Player::CurrentWorld().app.focused; }
+void Application::QueuePause(bool paused) {
+  Player::CurrentWorld().app.queued.emplace_back(World::AppState::EventKind::Pause, paused);
+}
+void Application::QueueFocus(bool focused) {
+  Player::CurrentWorld().app.queued.emplace_back(World::AppState::EventKind::Focus, focused);
+}
+void Application::QueueQuit() {
+  Player::CurrentWorld().app.queued.emplace_back(World::AppState::EventKind::Quit, true);
+}
+void Application::Quit() { Player::CurrentWorld().app.quitRequested = true; }
+bool Application::QuitRequested() { return Player::CurrentWorld().app.quitRequested; }
+
+}  // namespace Engine

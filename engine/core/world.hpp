@@ -1,0 +1,115 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/application.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/player.hpp"
+#include "engine/core/scene.hpp"
+
+namespace Engine {
+
+// The state of one running engine. Player owns exactly one; Player::Reset replaces it.
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Scene& ActiveScene() { return *active_; }
+  Scene& PersistentScene() { return *persistent_; }
+  // Makes `scene` the active scene; the previous active scene's objects are destroyed at once.
+  void ReplaceActiveScene(std::unique_ptr<Scene> scene);
+  int NextSceneHandle() { return nextSceneHandle_++; }
+
+  void Step(float dt);
+  bool InFrame() const { return inFrame_; }
+  FrameStage Stage() const { return stage_; }
+
+  // Life-cycle plumbing used by SceneObject and Component.
+  void RunAwake(Component& c);
+  void RunEnable(Component& c);
+  void RunDisable(Component& c);
+  void RunDestroyCallback(Component& c);
+  void Unregister(Component& c);
+  void ScheduleDestroy(Object& target, float delay);
+  void DestroyNow(Object& target);
+
+  Player::HookId AddHook(FrameStage stage, std::function<void()> hook, int order);
+  void RemoveHook(Player::HookId id);
+  IEngineModule* FindModule(std::type_index type);
+  void AddModule(std::type_index type, std::unique_ptr<IEngineModule> module);
+
+  struct TimeState {
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    double elapsed = 0.0;
+    double unscaledElapsed = 0.0;
+    float timeScale = 1.0f;
+    int64_t frameCount = 0;
+    float fixedDeltaTime = 0.02f;
+    float maximumDeltaTime = 1.0f / 3.0f;
+    double fixedAccumulator = 0.0;
+    bool inFixedStep = false;
+  };
+  TimeState time;
+
+  struct AppState {
+    DeviceFacts device;
+    int targetFrameRate = -1;
+    int sleepTimeout = -2;  // system setting
+    bool paused = false;
+    bool focused = true;
+    bool quitRequested = false;
+    enum class EventKind { Pause, Focus, Quit };
+    std::vector<std::pair<EventKind, bool>> queued;
+  };
+  AppState app;
+
+  // Tear-down in a fixed order: modules shut down, then every object is destroyed.
+  void Shutdown();
+
+ private:
+  template <class F>
+  void Guarded(Component& c, F&& call);
+  void RunStarts();
+  void RunComponentStep(int which);
+  void RunHooks(FrameStage stage);
+  void DeliverPlatformEvents();
+  void ProcessDestroys();
+  void CompactUpdateList();
+
+  std::unique_ptr<Scene> persistent_;
+  std::unique_ptr<Scene> active_;
+  int nextSceneHandle_ = 1;
+  bool inFrame_ = false;
+  bool shuttingDown_ = false;
+  FrameStage stage_ = FrameStage::MainThreadQueue;
+
+  std::vector<Component*> updateList_;
+  bool updateListDirty_ = false;
+  std::vector<std::weak_ptr<Component>> pendingStart_;
+  struct PendingDestroy {
+    std::weak_ptr<Object> target;
+    double due;
+  };
+  std::vector<PendingDestroy> pendingDestroy_;
+
+  struct Hook {
+    Player::HookId id;
+    int order;
+    std::function<void()> call;
+  };
+  void InsertHook(FrameStage stage, Hook hook);
+  std::array<std::vector<Hook>, static_cast<size_t>(FrameStage::Count)> hooks_;
+  std::vector<std::pair<FrameStage, Hook>> deferredHooks_;
+  int runningStage_ = -1;
+  Player::HookId nextHookId_ = 1;
+  std::vector<std::pair<std::type_index, std::unique_ptr<IEngineModule>>> modules_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,228 @@
+#include <string>
+#include <vector>
+
+#include "engine/core/application.hpp"
+#include "engine/core/player.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/core/time.hpp"
+#include "tests/support/engine_fixture.hpp"
+
+namespace {
+
+using namespace Engine;
+
+std::vector<std::string>& Calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+class Recorder : public Component {
+ public:
+  explicit Recorder(std::string tag = "r") : tag_(std::move(tag)) {}
+  std::function<void(Recorder&)> onAwake, onEnable, onStart, onUpdate;
+
+ protected:
+  void Awake() override { Note("Awake"); if (onAwake) onAwake(*this); }
+  void OnEnable() override { Note("OnEnable"); if (onEnable) onEnable(*this); }
+  void Start() override { Note("Start"); if (onStart) onStart(*this); }
+  void Update() override { Note("Update"); if (onUpdate) onUpdate(*this); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void OnApplicationPause(bool p) override { Note(p ? "Pause" : "Resume"); }
+  void OnApplicationFocus(bool f) override { Note(f ? "Focus" : "Blur"); }
+  void OnApplicationQuit() override { Note("Quit"); }
+
+ private:
+  void Note(const std::string& what) { Calls().push_back(tag_ + ":" + what); }
+  std::string tag_;
+};
+
+class LifecycleTest : public TestSupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Calls().clear();
+  }
+  static std::vector<std::string> Take() {
+    auto out = Calls();
+    Calls().clear();
+    return out;
+  }
+};
+
+using Seq = std::vector<std::string>;
+
+TEST_F(LifecycleTest, ActiveObjectRunsCallbacksInEngineOrder) {
+  auto object = SceneObject::Create("a");
+  object->AddComponent<Recorder>();
+  EXPECT_EQ(Take(), (Seq{"r:Awake", "r:OnEnable"}));  // inside the spawn call
+  StepFrames(1);
+  EXPECT_EQ(Take(), (Seq{"r:Start", "r:Update", "r:LateUpdate"}));
+  StepFrames(1);
+  EXPECT_EQ(Take(), (Seq{"r:Update", "r:LateUpdate"}));
+  object->SetActive(false);
+  EXPECT_EQ(Take(), (Seq{"r:OnDisable"}));
+  StepFrames(1);
+  EXPECT_TRUE(Take().empty());
+  Object::Destroy(object);
+  EXPECT_TRUE(object);  // still exists until the end of the frame
+  StepFrames(1);
+  EXPECT_EQ(Take(), (Seq{"r:OnDestroy"}));
+  EXPECT_FALSE(object);
+  EXPECT_THROW(object->Name(), NullReferenceException);
+}
+
+TEST_F(LifecycleTest, InactiveObjectAwakesAtFirstActivation) {
+  auto parent = SceneObject::Create("p");
+  parent->SetActive(false);
+  auto child = SceneObject::Create("c", &parent->GetTransform());
+  child->AddComponent<Recorder>("c");
+  parent->AddComponent<Recorder>("p");
+  EXPECT_TRUE(Take().empty());
+  StepFrames(1);
+  EXPECT_TRUE(Take().empty());
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (Seq{"p:Awake", "p:OnEnable", "c:Awake", "c:OnEnable"}));
+  StepFrames(1);
+  EXPECT_EQ(Take(), (Seq{"p:Start", "c:Start", "p:Update", "c:Update", "p:LateUpdate", "c:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyedInOwnAwakeNeverEnablesOrUpdates) {
+  auto object = SceneObject::Create("a");
+  auto rec = object->AddComponent<Recorder>();
+  rec->onAwake = nullptr;
+  Take();
+  // A second component whose Awake destroys its own object at once.
+  auto other = SceneObject::Create("b", nullptr, false);
+  auto doomed = other->AddComponent<Recorder>("d");
+  doomed->onAwake = [](Recorder& r) { Object::DestroyImmediate(r.SceneObjectRef()); };
+  other->SetActive(true);
+  EXPECT_EQ(Take(), (Seq{"d:Awake", "d:OnDestroy"}));
+  EXPECT_FALSE(other);
+  EXPECT_FALSE(doomed);
+  StepFrames(1);
+  EXPECT_EQ(Take(), (Seq{"r:Start", "r:Update", "r:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyDuringUpdateTakesEffectAtEndOfFrame) {
+  auto a = SceneObject::Create("a");
+  auto ra = a->AddComponent<Recorder>("a");
+  auto b = SceneObject::Create("b");
+  b->AddComponent<Recorder>("b");
+  StepFrames(1);
+  Take();
+  ra->onUpdate = [b](Recorder&) { Object::Destroy(b); };
+  StepFrames(1);
+  // b still updates this frame: destruction waits for the end of the frame.
+  EXPECT_EQ(Take(), (Seq{"a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate", "b:OnDisable", "b:OnDestroy"}));
+  EXPECT_FALSE(b);
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
+  auto a = SceneObject::Create("a");
+  auto ra = a->AddComponent<Recorder>("a");
+  StepFrames(1);
+  Take();
+  ra->onUpdate = [](Recorder& r) {
+    r.onUpdate = nullptr;
+    r.GetSceneObject().AddComponent<Recorder>("n");
+  };
+  StepFrames(1);
+  EXPECT_EQ(Take(), (Seq{"a:Update", "n:Awake", "n:OnEnable", "a:LateUpdate"}));
+  StepFrames(1);
+  EXPECT_EQ(Take(), (Seq{"n:Start", "a:Update", "n:Update", "a:LateUpdate", "n:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentStartsOnlyWhenEnabled) {
+  auto a = SceneObject::Create("a");
+  auto r = a->AddComponent<Recorder>();
+  r->SetEnabled(false);
+  EXPECT_EQ(Take(), (Seq{"r:Awake", "r:OnEnable", "r:OnDisable"}));
+  StepFrames(2);
+  EXPECT_TRUE(Take().empty());
+  r->SetEnabled(true);
+  StepFrames(1);
+  EXPECT_EQ(Take(), (Seq{"r:OnEnable", "r:Start", "r:Update", "r:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ApplicationEventsReachEveryLiveComponentNextFrame) {
+  auto a = SceneObject::Create("a");
+  a->AddComponent<Recorder>("a");
+  auto b = SceneObject::Create("b");
+  b->AddComponent<Recorder>("b");
+  b->SetActive(false);
+  StepFrames(1);
+  Take();
+  Application::QueuePause(true);
+  EXPECT_FALSE(Application::IsPaused());
+  Application::QueueFocus(false);
+  StepFrames(1);
+  auto calls = Take();
+  EXPECT_EQ(Seq(calls.begin(), calls.begin() + 4), (Seq{"a:Pause", "b:Pause", "a:Blur", "b:Blur"}));
+  EXPECT_TRUE(Application::IsPaused());
+  EXPECT_FALSE(Application::IsFocused());
+}
+
+TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndOthersStillRun) {
+  auto a = SceneObject::Create("a");
+  auto ra = a->AddComponent<Recorder>("a");
+  auto b = SceneObject::Create("b");
+  b->AddComponent<Recorder>("b");
+  StepFrames(1);
+  Take();
+  ra->onUpdate = [](Recorder&) { throw std::runtime_error("boom"); };
+  StepFrames(1);
+  EXPECT_EQ(Take(), (Seq{"a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate"}));
+  EXPECT_TRUE(LogCapture().Contains(LogLevel::Exception, "boom"));
+}
+
+TEST_F(LifecycleTest, ResetDestroysEverythingAndRefsGoDead) {
+  auto a = SceneObject::Create("a");
+  auto r = a->AddComponent<Recorder>();
+  Take();
+  Player::Reset();
+  EXPECT_EQ(Take(), (Seq{"r:OnDisable", "r:OnDestroy"}));
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(Scene::Active().RootCount(), 0u);
+}
+
+TEST_F(LifecycleTest, DestroyedComponentMemoryOutlivesObjectWhileHeld) {
+  auto a = SceneObject::Create("a");
+  auto r = a->AddComponent<Recorder>();
+  std::shared_ptr<Component> held = r.Lock();
+  Object::DestroyImmediate(a);
+  EXPECT_FALSE(r);
+  EXPECT_TRUE(held->IsDestroyed());
+  // The late holder can still read its object's data safely.
+  EXPECT_EQ(held->GetSceneObject().Name(), "a");
+  EXPECT_FALSE(held->GetSceneObject().TransformRef());
+}
+
+TEST_F(LifecycleTest, TimeScaleZeroFreezesScaledTimeOnly) {
+  StepFrames(10, 0.1f);
+  EXPECT_NEAR(Time::Elapsed(), 1.0, 1e-5);
+  Time::SetTimeScale(0.0f);
+  StepFrames(10, 0.1f);
+  EXPECT_NEAR(Time::Elapsed(), 1.0, 1e-5);
+  EXPECT_NEAR(Time::UnscaledElapsed(), 2.0, 1e-5);
+  EXPECT_EQ(Time::FrameCount(), 20);
+  EXPECT_EQ(Time::DeltaTime(), 0.0f);
+}
+
+TEST_F(LifecycleTest, HooksRunInStageOrderAndMayRemoveThemselves) {
+  Seq order;
+  Player::HookId self = 0;
+  Player::AddHook(FrameStage::LateUpdate, [&] { order.push_back("late"); });
+  Player::AddHook(FrameStage::Update, [&] { order.push_back("update10"); }, 10);
+  Player::AddHook(FrameStage::Update, [&] { order.push_back("update0"); }, 0);
+  self = Player::AddHook(FrameStage::EarlyUpdate, [&] {
+    order.push_back("early-once");
+    Player::RemoveHook(self);
+  });
+  StepFrames(2);
+  EXPECT_EQ(order, (Seq{"early-once", "update0", "update10", "late", "update0", "update10", "late"}));
+}
+
+}  // namespace
