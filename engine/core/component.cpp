@@ -7,6 +7,9 @@
 namespace Engine {
 
 Component::Component() = default;
+void Component::Update() { lacksStep_[0] = true; }
+void Component::LateUpdate() { lacksStep_[1] = true; }
+void Component::FixedUpdate() { lacksStep_[2] = true; }
 Component::~Component() = default;
 
 SceneObject& Component::GetSceneObject() const {

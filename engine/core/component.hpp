@@ -52,9 +52,12 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
+  // The base versions mark the step as not overridden, and the engine drops the component from
+  // that step's list, so a frame only calls the steps a component really has. Overrides must not
+  // call these.
+  virtual void Update();
+  virtual void LateUpdate();
+  virtual void FixedUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -75,7 +78,8 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool startQueued_ = false;
-  int updateSlot_ = -1;
+  int frameSlots_[3] = {-1, -1, -1};      // positions in the update, late-update and fixed lists
+  bool lacksStep_[3] = {false, false, false};  // the step turned out not to be overridden
 };
 
 }  // namespace Engine

@@ -19,10 +19,10 @@ std::vector<Ref<SceneObject>> Scene::GetRootObjects() const {
 }
 
 void Scene::DestroyAllImmediate() {
-  // Snapshot: destroying a root removes it from roots_.
-  auto roots = roots_;
-  for (auto& r : roots) Player::CurrentWorld().DestroyNow(*r);
+  // Destroying a root removes it from roots_; take them all first so that is not a search each.
+  auto roots = std::move(roots_);
   roots_.clear();
+  for (auto& r : roots) Player::CurrentWorld().DestroyNow(*r);
 }
 
 Scene& Scene::Active() { return Player::CurrentWorld().ActiveScene(); }

@@ -53,7 +53,7 @@ void World::Shutdown() {
   if (persistent_) persistent_->DestroyAllImmediate();
   pendingDestroy_.clear();
   pendingStart_.clear();
-  updateList_.clear();
+  for (auto& list : frameLists_) list.items.clear();
   while (!modules_.empty()) modules_.pop_back();
   for (auto& list : hooks_) list.clear();
 }
@@ -92,20 +92,15 @@ void World::RunEnable(Component& c) {
       c.startQueued_ = true;
       pendingStart_.push_back(std::static_pointer_cast<Component>(c.shared_from_this()));
     }
-  } else if (c.updateSlot_ < 0 && c.WantsFrameSteps()) {
-    c.updateSlot_ = static_cast<int>(updateList_.size());
-    updateList_.push_back(&c);
+  } else {
+    AddToFrameLists(c);
   }
 }
 
 void World::RunDisable(Component& c) {
   if (!c.enabledCalled_) return;
   c.enabledCalled_ = false;
-  if (c.updateSlot_ >= 0) {
-    updateList_[static_cast<size_t>(c.updateSlot_)] = nullptr;
-    c.updateSlot_ = -1;
-    updateListDirty_ = true;
-  }
+  RemoveFromFrameLists(c);
   Guarded(c, [&] { c.OnDisable(); });
 }
 
@@ -113,13 +108,28 @@ void World::RunDestroyCallback(Component& c) {
   Guarded(c, [&] { c.OnDestroy(); });
 }
 
-void World::Unregister(Component& c) {
-  if (c.updateSlot_ >= 0 && static_cast<size_t>(c.updateSlot_) < updateList_.size() &&
-      updateList_[static_cast<size_t>(c.updateSlot_)] == &c) {
-    updateList_[static_cast<size_t>(c.updateSlot_)] = nullptr;
-    updateListDirty_ = true;
+void World::Unregister(Component& c) { RemoveFromFrameLists(c); }
+
+void World::AddToFrameLists(Component& c) {
+  if (!c.WantsFrameSteps()) return;
+  for (size_t k = 0; k < frameLists_.size(); ++k) {
+    if (c.frameSlots_[k] >= 0 || c.lacksStep_[k]) continue;
+    c.frameSlots_[k] = static_cast<int>(frameLists_[k].items.size());
+    frameLists_[k].items.push_back(&c);
   }
-  c.updateSlot_ = -1;
+}
+
+void World::RemoveFromFrameLists(Component& c) {
+  for (size_t k = 0; k < frameLists_.size(); ++k) {
+    int slot = c.frameSlots_[k];
+    if (slot < 0) continue;
+    auto& list = frameLists_[k];
+    if (static_cast<size_t>(slot) < list.items.size() && list.items[static_cast<size_t>(slot)] == &c) {
+      list.items[static_cast<size_t>(slot)] = nullptr;
+      list.dirty = true;
+    }
+    c.frameSlots_[k] = -1;
+  }
 }
 
 void World::ScheduleDestroy(Object& target, float delay) {
@@ -214,34 +224,20 @@ void World::RunStarts() {
       if (c->IsDestroyed() || c->started_ || !c->enabledCalled_) continue;
       c->started_ = true;
       Guarded(*c, [&] { c->Start(); });
-      if (!c->IsDestroyed() && c->enabledCalled_ && c->updateSlot_ < 0 && c->WantsFrameSteps()) {
-        c->updateSlot_ = static_cast<int>(updateList_.size());
-        updateList_.push_back(c.get());
-      }
+      if (!c->IsDestroyed() && c->enabledCalled_) AddToFrameLists(*c);
     }
   }
 }
 
-void World::CompactUpdateList() {
-  if (!updateListDirty_) return;
-  updateListDirty_ = false;
-  size_t out = 0;
-  for (size_t i = 0; i < updateList_.size(); ++i) {
-    Component* c = updateList_[i];
-    if (!c) continue;
-    c->updateSlot_ = static_cast<int>(out);
-    updateList_[out++] = c;
-  }
-  updateList_.resize(out);
-}
-
-void World::RunComponentStep(int which) {
-  const size_t count = updateList_.size();
+void World::RunComponentStep(int kind) {
+  auto& list = frameLists_[static_cast<size_t>(kind)];
+  // Index loop over the size at entry: components that join during the step wait a frame.
+  const size_t count = list.items.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = updateList_[i];
+    Component* c = list.items[i];
     if (!c) continue;
     try {
-      switch (which) {
+      switch (kind) {
         case 0: c->Update(); break;
         case 1: c->LateUpdate(); break;
         default: c->FixedUpdate(); break;
@@ -249,8 +245,21 @@ void World::RunComponentStep(int which) {
     } catch (const std::exception& e) {
       Log::Exception(e);
     }
+    if (c->lacksStep_[kind] && list.items[i] == c) {
+      list.items[i] = nullptr;
+      c->frameSlots_[kind] = -1;
+      list.dirty = true;
+    }
   }
-  CompactUpdateList();
+  if (!list.dirty) return;
+  list.dirty = false;
+  size_t out = 0;
+  for (Component* c : list.items) {
+    if (!c) continue;
+    c->frameSlots_[kind] = static_cast<int>(out);
+    list.items[out++] = c;
+  }
+  list.items.resize(out);
 }
 
 void World::DeliverPlatformEvents() {

@@ -77,11 +77,12 @@ class World {
   template <class F>
   void Guarded(Component& c, F&& call);
   void RunStarts();
-  void RunComponentStep(int which);
+  void RunComponentStep(int kind);
+  void AddToFrameLists(Component& c);
+  void RemoveFromFrameLists(Component& c);
   void RunHooks(FrameStage stage);
   void DeliverPlatformEvents();
   void ProcessDestroys();
-  void CompactUpdateList();
 
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
@@ -90,8 +91,11 @@ class World {
   bool shuttingDown_ = false;
   FrameStage stage_ = FrameStage::MainThreadQueue;
 
-  std::vector<Component*> updateList_;
-  bool updateListDirty_ = false;
+  struct FrameList {
+    std::vector<Component*> items;
+    bool dirty = false;
+  };
+  std::array<FrameList, 3> frameLists_;  // Update, LateUpdate, FixedUpdate
   std::vector<std::weak_ptr<Component>> pendingStart_;
   struct PendingDestroy {
     std::weak_ptr<Object> target;
