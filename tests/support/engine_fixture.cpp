@@ -9,6 +9,8 @@
 #include "engine/core/paths.hpp"
 #include "engine/core/player.hpp"
 #include "engine/core/time.hpp"
+#include "kel/event_system/messenger.hpp"
+#include "kel/services/service_locator.hpp"
 
 namespace TestSupport {
 
@@ -28,6 +30,8 @@ void EngineTest::SetUp() {
   Engine::Paths::SetContentRoot(KEL_CONTENT_DIR);
   Engine::MainThreadQueue::BindToCurrentThread();
   Engine::Player::Reset();
+  Kel::Services::ServiceLocator::Clear();
+  Kel::EventSystem::Messenger::Cleanup(true);
   // Real time follows the simulated clock so nothing in a unit test depends on the wall clock.
   Engine::Time::SetRealtimeClock([] { return Engine::Time::UnscaledElapsed(); });
   Engine::DeviceFacts facts;
@@ -46,6 +50,8 @@ void EngineTest::StepSeconds(double seconds, float dt) {
 }
 
 void EngineTest::TearDown() {
+  Kel::EventSystem::Messenger::Cleanup(true);
+  Kel::Services::ServiceLocator::Clear();
   Engine::Player::Reset();
   Engine::Time::SetRealtimeClock(nullptr);
   Engine::Log::ResetToDefaults();

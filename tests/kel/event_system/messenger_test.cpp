@@ -347,3 +347,16 @@ TEST_F(MessengerTest, PrintEventTableDescribesNormalEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessengerTest, ReceiverDestroyedWithoutRemovingIsSkippedNotCalled) {
+  auto receiver = std::make_shared<Receiver>();
+  Messenger::AddListener("evt", Callback<int>(std::weak_ptr<Receiver>(receiver), &Receiver::OnLevel));
+  Messenger::Broadcast<int>("evt", 1);
+  EXPECT_EQ(receiver->calls, 1);
+  receiver.reset();
+  EXPECT_NO_THROW(Messenger::Broadcast<int>("evt", 2));  // ASan would flag a call into freed memory
+}
+
+}  // namespace
