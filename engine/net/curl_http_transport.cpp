@@ -276,7 +276,9 @@ HttpResult CurlHttpTransport::Perform(const HttpRequest& request, const HttpOper
     result.error = detail;
   }
 
-  if (result.status == HttpStatus::Success) {
+  if (code == CURLE_ABORTED_BY_CALLBACK) {
+    // Cancelled or shutting down: nobody waits for this answer, so nothing is logged.
+  } else if (result.status == HttpStatus::Success) {
     Log::Info("[Http] " + method + " " + logUrl + " -> " + std::to_string(result.responseCode) +
               " (" + std::to_string(result.text.size()) + " bytes)");
   } else {

@@ -4,12 +4,20 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/core/log.hpp"
+#include "engine/core/main_thread.hpp"
 #include "engine/net/curl_http_transport.hpp"
 
 namespace Engine {
 namespace {
 
 struct HttpState {
+  // The installed transport may still log and post while it shuts down at exit, so the log and
+  // the main-thread queue must be constructed first (and so destroyed after this state).
+  HttpState() {
+    (void)Log::Enabled();
+    (void)MainThreadQueue::IsMainThread();
+  }
   std::mutex mutex;
   std::shared_ptr<IHttpTransport> transport;
   std::atomic<bool> allowInsecure{false};
