@@ -9,6 +9,7 @@
 #include "engine/core/paths.hpp"
 #include "engine/core/player.hpp"
 #include "engine/core/time.hpp"
+#include "engine/net/http.hpp"
 #include "kel/event_system/messenger.hpp"
 #include "kel/services/service_locator.hpp"
 
@@ -29,6 +30,7 @@ void EngineTest::SetUp() {
   Engine::Paths::SetDataFolder(dataFolder_);
   Engine::Paths::SetContentRoot(KEL_CONTENT_DIR);
   Engine::MainThreadQueue::BindToCurrentThread();
+  Engine::Http::Reset();
   Engine::Player::Reset();
   Kel::Services::ServiceLocator::Clear();
   Kel::EventSystem::Messenger::Cleanup(true);
@@ -53,6 +55,8 @@ void EngineTest::TearDown() {
   Kel::EventSystem::Messenger::Cleanup(true);
   Kel::Services::ServiceLocator::Clear();
   Engine::Player::Reset();
+  Engine::Http::Reset();
+  Engine::MainThreadQueue::Clear();
   Engine::Time::SetRealtimeClock(nullptr);
   Engine::Log::ResetToDefaults();
   std::error_code ec;
