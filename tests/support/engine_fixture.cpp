@@ -8,7 +8,11 @@
 #include "engine/core/main_thread.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/core/player.hpp"
+#include "engine/core/date_time.hpp"
+#include "engine/core/prefs.hpp"
+#include "engine/core/random.hpp"
 #include "engine/core/time.hpp"
+#include "engine/io/file_system.hpp"
 #include "engine/net/http.hpp"
 #include "kel/event_system/messenger.hpp"
 #include "kel/services/service_locator.hpp"
@@ -31,6 +35,10 @@ void EngineTest::SetUp() {
   Engine::Paths::SetContentRoot(KEL_CONTENT_DIR);
   Engine::MainThreadQueue::BindToCurrentThread();
   Engine::Http::Reset();
+  Engine::Prefs::Reset();
+  Engine::Random::Reset();
+  Engine::Clock::Reset();
+  Engine::FileSystem::SetFaultInjector(nullptr);
   Engine::Player::Reset();
   Kel::Services::ServiceLocator::Clear();
   Kel::EventSystem::Messenger::Cleanup(true);
@@ -57,6 +65,8 @@ void EngineTest::TearDown() {
   Engine::Player::Reset();
   Engine::Http::Reset();
   Engine::MainThreadQueue::Clear();
+  Engine::FileSystem::SetFaultInjector(nullptr);
+  Engine::Prefs::Reset();
   Engine::Time::SetRealtimeClock(nullptr);
   Engine::Log::ResetToDefaults();
   std::error_code ec;
