@@ -7,6 +7,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
+#include "engine/core/prefs.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
 
@@ -289,6 +290,9 @@ void World::DeliverPlatformEvents() {
         }
       });
     }
+    // A phone may kill a paused app without warning: stored preferences are written on pause
+    // as well as on quit.
+    if ((kind == AppState::EventKind::Pause && value) || kind == AppState::EventKind::Quit) Prefs::Save();
   }
 }
 

@@ -226,3 +226,17 @@ TEST_F(LifecycleTest, HooksRunInStageOrderAndMayRemoveThemselves) {
 }
 
 }  // namespace
+
+#include "engine/core/prefs.hpp"
+
+namespace {
+
+TEST_F(LifecycleTest, PauseAndQuitWriteStoredPreferences) {
+  Engine::Prefs::SetInt("k", 7);
+  Engine::Application::QueuePause(true);
+  StepFrames(1);
+  Engine::Prefs::Reset();  // drop the in-memory copy: the value must come back from the file
+  EXPECT_EQ(Engine::Prefs::GetInt("k", 0), 7);
+}
+
+}  // namespace
