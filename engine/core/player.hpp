@@ -35,13 +35,18 @@ class IEngineModule {
 
 class World;
 
+namespace Detail {
+// The running engine, read on every hot path; owned by Player.
+extern World* currentWorld;
+}  // namespace Detail
+
 // Runs the engine: one call of Step is one frame on the main thread.
 class Player {
  public:
   static void Step(float dt);
   // Tears the engine down (destroys every object and module) and starts a fresh one.
   static void Reset();
-  static World& CurrentWorld();
+  static World& CurrentWorld() { return Detail::currentWorld ? *Detail::currentWorld : CreateWorld(); }
   static bool IsInFrame();
   static FrameStage CurrentStage();
 
@@ -64,6 +69,7 @@ class Player {
   }
 
  private:
+  static World& CreateWorld();
   static IEngineModule* FindModule(std::type_index type);
   static void AddModule(std::type_index type, std::unique_ptr<IEngineModule> module);
 };

@@ -372,9 +372,14 @@ void World::Step(float dt) {
 
 // Player
 
-World& Player::CurrentWorld() {
+namespace Detail {
+World* currentWorld = nullptr;
+}
+
+World& Player::CreateWorld() {
   auto& world = CurrentWorldStorage();
   if (!world) world = std::make_unique<World>();
+  Detail::currentWorld = world.get();
   return *world;
 }
 
@@ -384,10 +389,12 @@ void Player::Reset() {
   auto& world = CurrentWorldStorage();
   if (world) {
     world->Shutdown();
+    Detail::currentWorld = nullptr;
     world.reset();
   }
   MainThreadQueue::Clear();
   world = std::make_unique<World>();
+  Detail::currentWorld = world.get();
 }
 
 bool Player::IsInFrame() { return CurrentWorld().InFrame(); }

@@ -34,7 +34,8 @@ void TaskModule::Shutdown() {
 }
 
 TaskModule& TaskModule::Get() {
-  if (TaskModule* m = currentModule.load()) return *m;
+  // Main-thread only; relaxed is enough and keeps this off the hot path's critical cost.
+  if (TaskModule* m = currentModule.load(std::memory_order_relaxed)) return *m;
   return Player::Module<TaskModule>();
 }
 
