@@ -1,5 +1,6 @@
 #include "kel/extensions/scene_object_extension.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -38,8 +39,13 @@ Engine::Ref<Engine::SceneObject> SceneObjectExtension::RaycastCollider2DTarget(c
   if (layer < 0) return {};
   const float length = glm::length(direction);
   const Engine::Vector3 unit = length > 1e-5f ? direction / length : Engine::Vector3(0.0f);
-  const Engine::Ray ray(object.GetTransform().Position(), unit);
-  const auto hit = Engine::Physics2D::GetRayIntersection(ray, maxDistance, Engine::LayerMask::MaskOf(layer));
+  const Engine::Vector3 origin = object.GetTransform().Position();
+  const int mask = Engine::LayerMask::MaskOf(layer);
+  // A ray lying in the 2D plane never crosses a collider's plane, so it is cast as a 2D ray; any
+  // other ray is met where it crosses each collider's plane.
+  const bool inPlane = std::fabs(unit.z) <= 1e-6f;
+  const auto hit = inPlane ? Engine::Physics2D::Raycast(Engine::Vector2(origin), Engine::Vector2(unit), maxDistance, mask)
+                           : Engine::Physics2D::GetRayIntersection(Engine::Ray(origin, unit), maxDistance, mask);
   if (!hit) return {};
   return hit.collider->SceneObjectRef();
 }

@@ -27,7 +27,8 @@ struct SceneObjectExtension {
   static void SetLayerRecursively(Engine::SceneObject& object, std::string_view layerName);
   // The object of the first 2D collider on layer `layerName` hit by the ray from the object's
   // world position along `direction` (normalised; 1e-5 or shorter counts as zero) within
-  // maxDistance; null when nothing is hit or the layer name is unknown.
+  // maxDistance; null when nothing is hit or the layer name is unknown. A ray in the xy plane is
+  // a 2D cast; one leaving it meets each collider where it crosses the collider's plane.
   static Engine::Ref<Engine::SceneObject> RaycastCollider2DTarget(const Engine::SceneObject& object,
                                                                   const Engine::Vector3& direction,
                                                                   std::string_view layerName, float maxDistance);
