@@ -1,0 +1,126 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/math/vector.hpp"
+#include "engine/physics/collider_bounds.hpp"
+#include "engine/physics/physics2d.hpp"
+
+class b2Body;
+class b2Fixture;
+
+namespace Engine {
+
+class Rigidbody2D;
+class Physics2DWorld;
+
+// Geometry of a collider in its own space (offset applied), before its transform.
+struct ColliderShape2D {
+  enum class Kind { Polygon, Circle, Chain };
+  Kind kind = Kind::Polygon;
+  std::vector<Vector2> points;  // polygon outline (any winding, may be concave) or chain vertices
+  Vector2 center{0.0f};         // circle
+  float radius = 0.0f;          // circle
+};
+
+// Base of the 2D colliders. Without a Rigidbody2D on its object or a parent it is a static
+// collider that follows its transform; with one it moves with that body. The transform's rotation
+// about z and its x/y scale shape the collider; depth plays no part.
+class Collider2D : public Component {
+ public:
+  ~Collider2D() override;
+  bool WantsFrameSteps() const override { return false; }
+
+  bool IsTrigger() const { return isTrigger_; }
+  void SetIsTrigger(bool value);
+  const Vector2& Offset() const { return offset_; }
+  void SetOffset(const Vector2& offset);
+  float Density() const { return density_; }
+  void SetDensity(float density);
+  float Friction() const { return friction_; }
+  void SetFriction(float friction);
+  float Bounciness() const { return bounciness_; }
+  void SetBounciness(float bounciness);
+
+  // World-space bounding box (z: the transform's depth, no thickness); empty at the transform's
+  // position while the collider is disabled or has no usable geometry.
+  ColliderBounds Bounds() const;
+  // Whether the world point lies inside (edges count as inside; edge colliders have no inside).
+  bool OverlapPoint(const Vector2& point) const;
+  // Contact state after the last physics step.
+  bool IsTouching(const Collider2D& other) const;
+  bool IsTouching(const Ref<Collider2D>& other) const;
+  Ref<Rigidbody2D> AttachedRigidbody() const;
+
+  // The collider's geometry in its own space; subclasses describe their shape.
+  virtual void Describe(std::vector<ColliderShape2D>& out) const = 0;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  // Geometry changed: the physics shape is rebuilt at the next sync.
+  void MarkShapeDirty() { shapeDirty_ = true; }
+
+ private:
+  friend class Physics2DWorld;
+
+  bool isTrigger_ = false;
+  Vector2 offset_{0.0f};
+  float density_ = 1.0f;
+  float friction_ = 0.4f;
+  float bounciness_ = 0.0f;
+
+  // Physics-world state, owned by Physics2DWorld.
+  bool shapeDirty_ = true;
+  b2Body* ownBody_ = nullptr;  // the static body of a collider without a Rigidbody2D
+  b2Body* body_ = nullptr;     // body the fixtures hang on (ownBody_ or the rigidbody's)
+  Rigidbody2D* rigidbody_ = nullptr;
+  std::vector<b2Fixture*> fixtures_;
+  Matrix4x4 shapeMatrix_{0.0f};  // collider space to body space used for the current fixtures
+};
+
+class BoxCollider2D : public Collider2D {
+ public:
+  const Vector2& Size() const { return size_; }
+  void SetSize(const Vector2& size) { size_ = size; MarkShapeDirty(); }
+  void Describe(std::vector<ColliderShape2D>& out) const override;
+
+ private:
+  Vector2 size_{1.0f, 1.0f};
+};
+
+class CircleCollider2D : public Collider2D {
+ public:
+  float Radius() const { return radius_; }
+  void SetRadius(float radius) { radius_ = radius; MarkShapeDirty(); }
+  void Describe(std::vector<ColliderShape2D>& out) const override;
+
+ private:
+  float radius_ = 0.5f;
+};
+
+// A simple polygon (convex or concave, either winding); split into convex pieces for Box2D.
+class PolygonCollider2D : public Collider2D {
+ public:
+  PolygonCollider2D();
+  const std::vector<Vector2>& Points() const { return points_; }
+  void SetPoints(std::vector<Vector2> points) { points_ = std::move(points); MarkShapeDirty(); }
+  void Describe(std::vector<ColliderShape2D>& out) const override;
+
+ private:
+  std::vector<Vector2> points_;
+};
+
+// An open chain of line segments; it collides but has no inside.
+class EdgeCollider2D : public Collider2D {
+ public:
+  EdgeCollider2D();
+  const std::vector<Vector2>& Points() const { return points_; }
+  void SetPoints(std::vector<Vector2> points) { points_ = std::move(points); MarkShapeDirty(); }
+  void Describe(std::vector<ColliderShape2D>& out) const override;
+
+ private:
+  std::vector<Vector2> points_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "engine/core/player.hpp"
+#include "engine/math/vector.hpp"
+
+namespace Engine {
+
+class Collider2D;
+class Rigidbody2D;
+class Transform;
+
+// Engine-internal owner of the Box2D world (not for game code; use Physics2D and the components).
+// Components register while enabled; fixtures are (re)built lazily at the next sync, so setting
+// fields after AddComponent costs nothing extra. Stepped in the FixedUpdate stage.
+class Physics2DWorld final : public IEngineModule {
+ public:
+  Physics2DWorld();
+  ~Physics2DWorld() override;
+  void Shutdown() override;
+
+  static Physics2DWorld& Instance() { return Player::Module<Physics2DWorld>(); }
+  static Physics2DWorld* TryInstance() { return Player::TryModule<Physics2DWorld>(); }
+
+  void Register(Collider2D& c);
+  void Unregister(Collider2D& c);
+  void Register(Rigidbody2D& rb);
+  void Unregister(Rigidbody2D& rb);
+
+  // Brings every body and collider up to date with its transform.
+  void SyncAll();
+  // Brings one collider (and its body) up to date.
+  void Sync(Collider2D& c);
+  void Step(float dt);
+  void ApplyMass(Rigidbody2D& rb);
+
+  b2World* World() { return world_.get(); }
+  const std::vector<Collider2D*>& Colliders() const { return colliders_; }
+  bool Accepts(const Collider2D& c, int layerMask) const;
+  static Collider2D* FromFixture(const b2Fixture* f);
+
+  bool queriesHitTriggers = true;
+  bool queriesStartInColliders = true;
+
+ private:
+  struct PairState {
+    std::shared_ptr<Collider2D> a, b;  // held so an exit can still name a destroyed collider
+    bool trigger = false;
+    Vector2 normal{0.0f};  // from a towards b
+    std::vector<Vector2> points;
+    std::vector<float> separations;
+  };
+  using PairKey = std::pair<int64_t, int64_t>;
+
+  void SyncBody(Rigidbody2D& rb);
+  Rigidbody2D* ResolveRigidbody(const Collider2D& c) const;
+  void Rebuild(Collider2D& c, const Matrix4x4& toBody);
+  void DestroyFixtures(Collider2D& c);
+  void DestroyOwnBody(Collider2D& c);
+  void WriteBack(Rigidbody2D& rb);
+  void DispatchContacts();
+
+  std::unique_ptr<b2World> world_;
+  std::vector<Collider2D*> colliders_;
+  std::vector<Rigidbody2D*> bodies_;
+  std::map<PairKey, PairState> touching_;
+  Player::HookId hook_ = 0;
+  bool shutdown_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/math/color.hpp"
+
+namespace Kel::Extensions {
+
+struct ColorExtension {
+  // Keeps red, green and blue and sets alpha, on anything with a colour (images, sprite
+  // renderers, graphics): a Color()/SetColor() pair or a public `color` field.
+  template <class T>
+  static void SetAlpha(T& target, float a) {
+    if constexpr (requires { target.SetColor(target.Color()); }) {
+      auto c = target.Color();
+      c.a = a;
+      target.SetColor(c);
+    } else {
+      target.color.a = a;
+    }
+  }
+
+  // Leading '#' characters are dropped; then "RRGGBB" (alpha 255) or "RRGGBBAA", on the 0-255
+  // scale (255, not 1, is full intensity); characters past the eighth are ignored. Throws
+  // std::out_of_range for fewer than 6 characters or 7, Engine::FormatException for a pair that
+  // is not two hexadecimal digits.
+  static Engine::Color HexToColor(std::string_view hex);
+  static std::string GetHexRGB(const Engine::Color& color) { return Engine::ColorUtility::ToHtmlStringRGB(color); }
+  static std::string GetHexRGBA(const Engine::Color& color) { return Engine::ColorUtility::ToHtmlStringRGBA(color); }
+};
+
+}  // namespace Kel::Extensions

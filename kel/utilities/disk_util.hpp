@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "engine/io/file_system.hpp"
+
+namespace Kel::Utilities {
+
+// A failed file operation as the save layer reports it: the message, the engine's error code and
+// the numeric result code derived from it.
+class IOException : public std::runtime_error {
+ public:
+  IOException(const std::string& message, std::error_code error);
+  explicit IOException(const Engine::IOResult& failure);
+  IOException(const std::string& message, std::uint32_t hresult) : std::runtime_error(message), hresult_(hresult) {}
+
+  const std::error_code& Error() const { return error_; }
+  std::uint32_t HResult() const { return hresult_; }
+
+ private:
+  std::error_code error_;
+  std::uint32_t hresult_ = 0;
+};
+
+// Tells a full disk from other file failures, so the save layer can pick the right message.
+struct DiskUtil {
+  static constexpr std::uint32_t DiskFullResult = 0x80070070;        // no space left on the device
+  static constexpr std::uint32_t HandleDiskFullResult = 0x80070027;  // the same, met writing an open handle
+  static constexpr std::uint32_t GenericIOResult = 0x80131620;       // any other I/O failure
+
+  // The numeric result code of an engine file error: no space (ENOSPC) and an exhausted quota
+  // (EDQUOT) both count as a full disk; other errors give the generic I/O code, success 0.
+  static std::uint32_t ResultCodeOf(const std::error_code& error);
+
+  static bool IsDiskFull(std::uint32_t hresult) { return hresult == DiskFullResult || hresult == HandleDiskFullResult; }
+  static bool IsDiskFull(const std::error_code& error);
+  static bool IsDiskFull(const Engine::IOResult& result) { return IsDiskFull(result.Error()); }
+  // An IOException by its result code; a std::system_error (std::filesystem errors included) by its
+  // error code; anything else is not a full disk.
+  static bool IsDiskFull(const std::exception& error);
+  static bool IsDiskFull(const std::exception_ptr& error);
+};
+
+}  // namespace Kel::Utilities
