@@ -1,5 +1,6 @@
 #include "engine/touch/drag_translate.hpp"
 
+#include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/touch/touch.hpp"
 
