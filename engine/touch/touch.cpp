@@ -113,7 +113,9 @@ void Touch::Process() {
       f->screenPosition = in.position;
     } else if (f && f->set) {
       f->screenPosition = in.position;
-      f->set = false;
+      // Down and up within one frame: it stays down for this frame so both edges are seen; not
+      // being reported next frame lifts it.
+      if (f->lastSet) f->set = false;
     }
   }
   injected_.clear();

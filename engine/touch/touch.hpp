@@ -40,6 +40,8 @@ class Touch final : public IEngineModule {
 
   // Reports a finger for the coming frame: down = true keeps (or puts) it on the screen at the
   // point, false lifts it there. A finger not reported in a frame is lifted where it last was.
+  // Down and up reported for the same frame give a down frame, then the up in the next frame.
+  // Index 0 and up are touches; negative indices are mouse buttons.
   static void InjectFinger(int index, const Vector2& screenPosition, bool down = true);
 
   // Fingers of the current frame, those lifted this frame included.

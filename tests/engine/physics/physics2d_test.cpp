@@ -178,6 +178,26 @@ TEST_F(Physics2DTest, TriggerEnterStayExitOnTheSimulatedClock) {
   EXPECT_FALSE(zone->IsTouching(mover));
 }
 
+TEST_F(Physics2DTest, DestroyedColliderLeavesQueriesAndEndsItsContacts) {
+  auto zone = Make<CircleCollider2D>("zone", {0, 0, 0});
+  zone->SetIsTrigger(true);
+  auto zoneRec = zone->GetSceneObject().AddComponent<Recorder>();
+  // A dynamic body made of a child collider under the body's object.
+  auto parent = SceneObject::Create("crate");
+  auto rb = parent->AddComponent<Rigidbody2D>();
+  rb->SetGravityScale(0);
+  auto child = SceneObject::Create("part", &parent->GetTransform());
+  child->GetTransform().SetLocalPosition({0.25f, 0, 0});
+  auto part = child->AddComponent<BoxCollider2D>();
+  StepFrames(2);
+  EXPECT_TRUE(part->AttachedRigidbody() == rb);
+  EXPECT_EQ(zoneRec->events, (std::vector<std::string>{"enter part"}));
+  Object::DestroyImmediate(parent);
+  EXPECT_FALSE(Physics2D::OverlapPoint({0.25f, 0}, Physics2D::AllLayers) == part);
+  StepFrames(2);
+  EXPECT_EQ(zoneRec->events, (std::vector<std::string>{"enter part", "exit part"}));
+}
+
 TEST_F(Physics2DTest, DynamicBodyFallsOntoStaticGroundAndReportsTheHit) {
   auto ground = Make<BoxCollider2D>("ground", {0, -1, 0});
   ground->SetSize({20, 2});

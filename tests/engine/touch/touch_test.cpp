@@ -57,6 +57,14 @@ TEST_F(TouchTest, EventsFollowTheFingerFrameByFrame) {
   EXPECT_TRUE(Touch::Fingers().empty());
 }
 
+TEST_F(TouchTest, DownAndUpInOneFrameStillTaps) {
+  Record();
+  Touch::InjectFinger(2, {5, 5}, true);
+  Touch::InjectFinger(2, {6, 5}, false);
+  StepFrames(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"down2", "update2", "up2", "tap2"}));
+}
+
 TEST_F(TouchTest, FingerRecordTracksPositionsAndWorldPoints) {
   auto camObj = SceneObject::Create("cam");
   camObj->SetTag("MainCamera");
