@@ -102,14 +102,8 @@ ColliderBounds Collider2D::Bounds() const {
 
 bool Collider2D::IsTouching(const Collider2D& other) const {
   if (!body_ || !other.body_ || &other == this) return false;
-  for (const b2ContactEdge* ce = body_->GetContactList(); ce; ce = ce->next) {
-    const b2Contact* ct = ce->contact;
-    if (!ct->IsTouching()) continue;
-    const Collider2D* a = Physics2DWorld::FromFixture(ct->GetFixtureA());
-    const Collider2D* b = Physics2DWorld::FromFixture(ct->GetFixtureB());
-    if ((a == this && b == &other) || (a == &other && b == this)) return true;
-  }
-  return false;
+  auto* w = Physics2DWorld::TryInstance();
+  return w && w->WereTouching(*this, other);
 }
 
 bool Collider2D::IsTouching(const Ref<Collider2D>& other) const {

@@ -355,6 +355,11 @@ void Physics2DWorld::ApplyMass(Rigidbody2D& rb) {
   rb.body_->SetMassData(&md);
 }
 
+bool Physics2DWorld::WereTouching(const Collider2D& a, const Collider2D& b) const {
+  const int64_t x = a.GetInstanceID(), y = b.GetInstanceID();
+  return touching_.count(x < y ? PairKey{x, y} : PairKey{y, x}) != 0;
+}
+
 bool Physics2DWorld::Accepts(const Collider2D& c, int layerMask) const {
   if (c.IsDestroyed() || !c.body_ || !c.body_->IsEnabled()) return false;
   if (c.isTrigger_ && !queriesHitTriggers) return false;
@@ -389,7 +394,12 @@ void Physics2DWorld::Step(float dt) {
       rb->restoreVelocity_ = true;
       if (rb->hasMoveTarget_) {
         const b2Vec2 p = rb->body_->GetPosition();
-        rb->body_->SetLinearVelocity(b2Vec2((rb->moveTarget_.x - p.x) / dt, (rb->moveTarget_.y - p.y) / dt));
+        const b2Vec2 step(rb->moveTarget_.x - p.x, rb->moveTarget_.y - p.y);
+        // Box2D caps a body's travel per step; a longer move is a jump.
+        if (step.Length() > 0.9f * b2_maxTranslation)
+          rb->body_->SetTransform(b2Vec2(rb->moveTarget_.x, rb->moveTarget_.y), rb->body_->GetAngle());
+        else
+          rb->body_->SetLinearVelocity(b2Vec2(step.x / dt, step.y / dt));
       }
       if (rb->hasRotationTarget_) {
         const float delta = rb->rotationTarget_ * kDegToRad - rb->body_->GetAngle();
@@ -445,6 +455,63 @@ void Deliver(ContactPhase phase, bool trigger, Collider2D& self, Collider2D& oth
 
 }  // namespace
 
+namespace {
+
+class OverlapCollector final : public b2QueryCallback {
+ public:
+  explicit OverlapCollector(std::vector<b2Fixture*>& out) : out_(out) {}
+  bool ReportFixture(b2Fixture* fixture) override {
+    out_.push_back(fixture);
+    return true;
+  }
+
+ private:
+  std::vector<b2Fixture*>& out_;
+};
+
+bool NeedsOwnOverlapTest(const b2Fixture& a, const b2Fixture& b) {
+  const b2BodyType ta = a.GetBody()->GetType(), tb = b.GetBody()->GetType();
+  // Box2D makes contacts only when a dynamic body takes part; triggers also react to kinematic ones.
+  if (ta == b2_dynamicBody || tb == b2_dynamicBody) return false;
+  if (ta != b2_kinematicBody && tb != b2_kinematicBody) return false;
+  return a.IsSensor() || b.IsSensor();
+}
+
+}  // namespace
+
+void Physics2DWorld::FindKinematicTriggerOverlaps(std::map<PairKey, PairState>& now) {
+  std::vector<b2Fixture*> near;
+  for (Collider2D* c : colliders_) {
+    if (!c->isTrigger_ || !c->body_ || !c->body_->IsEnabled()) continue;
+    for (b2Fixture* f : c->fixtures_) {
+      for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+        near.clear();
+        OverlapCollector collect(near);
+        world_->QueryAABB(&collect, f->GetAABB(child));
+        for (b2Fixture* g : near) {
+          Collider2D* d = FromFixture(g);
+          if (!d || d == c || !g->GetBody()->IsEnabled() || !NeedsOwnOverlapTest(*f, *g)) continue;
+          const bool swap = c->GetInstanceID() > d->GetInstanceID();
+          const PairKey key = swap ? PairKey{d->GetInstanceID(), c->GetInstanceID()} : PairKey{c->GetInstanceID(), d->GetInstanceID()};
+          if (now.count(key)) continue;
+          bool overlap = false;
+          for (int32 gc = 0; gc < g->GetShape()->GetChildCount() && !overlap; ++gc)
+            overlap = b2TestOverlap(f->GetShape(), child, g->GetShape(), gc, f->GetBody()->GetTransform(),
+                                    g->GetBody()->GetTransform());
+          if (!overlap) continue;
+          PairState st;
+          st.trigger = true;
+          Collider2D* first = swap ? d : c;
+          Collider2D* second = swap ? c : d;
+          st.a = std::static_pointer_cast<Collider2D>(first->SharedFromThis());
+          st.b = std::static_pointer_cast<Collider2D>(second->SharedFromThis());
+          now.emplace(key, std::move(st));
+        }
+      }
+    }
+  }
+}
+
 void Physics2DWorld::DispatchContacts() {
   std::map<PairKey, PairState> now;
   for (b2Contact* ct = world_->GetContactList(); ct; ct = ct->GetNext()) {
@@ -473,6 +540,7 @@ void Physics2DWorld::DispatchContacts() {
     st.b = std::static_pointer_cast<Collider2D>(b->SharedFromThis());
     now.emplace(key, std::move(st));
   }
+  FindKinematicTriggerOverlaps(now);
 
   struct Event {
     ContactPhase phase;

@@ -39,6 +39,8 @@ class Physics2DWorld final : public IEngineModule {
   void Sync(Collider2D& c);
   void Step(float dt);
   void ApplyMass(Rigidbody2D& rb);
+  // Contact or trigger overlap found by the last step.
+  bool WereTouching(const Collider2D& a, const Collider2D& b) const;
 
   b2World* World() { return world_.get(); }
   const std::vector<Collider2D*>& Colliders() const { return colliders_; }
@@ -65,6 +67,7 @@ class Physics2DWorld final : public IEngineModule {
   void DestroyOwnBody(Collider2D& c);
   void WriteBack(Rigidbody2D& rb);
   void DispatchContacts();
+  void FindKinematicTriggerOverlaps(std::map<PairKey, PairState>& now);
 
   std::unique_ptr<b2World> world_;
   std::vector<Collider2D*> colliders_;

@@ -1,0 +1,45 @@
+#include "engine/touch/drag_translate.hpp"
+
+#include "engine/core/scene_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/touch/touch.hpp"
+
+namespace Engine {
+
+void DragTranslate::Update() {
+  Translate();
+  OnAfterTranslate();
+}
+
+void DragTranslate::Translate() {
+  std::vector<Finger*> fingers;
+  if (requireSelection) {
+    auto selectable = GetComponent<Selectable>();
+    if (!selectable || !selectable->IsSelected()) return;
+    if (selectable->SelectedByFinger()) {
+      // Only the finger that took it; once that finger is gone nothing moves it.
+      Finger* f = selectable->SelectingFinger();
+      if (f && f->set) fingers.push_back(f);
+    } else {
+      fingers = Touch::GetFingers(false, ignoreStartedOverGui);
+    }
+  } else {
+    fingers = Touch::GetFingers(false, ignoreStartedOverGui);
+  }
+  if (fingers.empty()) return;
+  const Vector2 delta = Touch::GetScreenDelta(fingers) * sensitivity;
+  if (delta == Vector2(0.0f)) return;
+  Ref<Camera> cam = camera ? camera : Camera::Main();
+  if (!cam) return;
+  Transform& t = GetTransform();
+  const Vector3 before = t.Position();
+  Vector3 screen = cam->WorldToScreenPoint(before);
+  screen.x += delta.x;
+  screen.y += delta.y;
+  Vector3 after = cam->ScreenToWorldPoint(screen);
+  if (lockX) after.x = before.x;
+  if (lockY) after.y = before.y;
+  t.SetPosition(after);
+}
+
+}  // namespace Engine

@@ -1,0 +1,167 @@
+#include "engine/touch/selectable.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/player.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/physics2d.hpp"
+#include "engine/touch/touch.hpp"
+
+namespace Engine {
+
+namespace {
+
+struct SelectorModule final : IEngineModule {
+  Ref<Camera> camera;
+  int layerMask = Physics2D::DefaultRaycastLayers;
+  bool deselectOthers = false;
+  bool deselectOnEmpty = false;
+  bool ignoreStartedOverGui = true;
+  std::function<std::optional<int64_t>(const SceneObject&)> sortingProvider;
+  std::vector<SelectableByFinger*> byFinger;  // enabled
+  std::vector<Selectable*> selected;
+  bool listening = false;
+
+  static SelectorModule& Get() { return Player::Module<SelectorModule>(); }
+  static SelectorModule* TryGet() { return Player::TryModule<SelectorModule>(); }
+
+  void Listen() {
+    if (listening) return;
+    listening = true;
+    Touch::SelectionPhase().Add([this](Finger& f) { OnDown(f); });
+    Touch::OnFingerUp().Add([this](Finger& f) { OnUp(f); });
+  }
+
+  void OnDown(Finger& finger) {
+    if (ignoreStartedOverGui && finger.startedOverGui) return;
+    Ref<SelectableByFinger> top = Selector::PickAt(finger.screenPosition);
+    if (!top) {
+      if (deselectOnEmpty) DeselectByFinger(nullptr);
+      return;
+    }
+    if (deselectOthers) DeselectByFinger(top.Get());
+    top->Select(&finger);
+  }
+
+  void DeselectByFinger(const Selectable* keep) {
+    const std::vector<SelectableByFinger*> all = byFinger;
+    for (SelectableByFinger* s : all)
+      if (s != keep && !s->IsDestroyed() && s->IsSelected()) s->Deselect();
+  }
+
+  void OnUp(Finger& finger) {
+    const std::vector<Selectable*> snapshot = selected;
+    for (Selectable* s : snapshot) {
+      // A handler may have deselected or destroyed a later one already.
+      if (std::find(selected.begin(), selected.end(), s) == selected.end() || s->IsDestroyed()) continue;
+      if (!s->IsSelected() || s->SelectingFinger() != &finger) continue;
+      s->OnSelectUp().Raise(finger);
+      if (s->deselectOnUp && s->IsSelected()) s->Deselect();
+    }
+  }
+};
+
+// Candidate order: true when a lies above b.
+bool Above(const SelectableByFinger& a, float da, const SelectableByFinger& b, float db) {
+  const auto ka = a.SortingKey(), kb = b.SortingKey();
+  if (ka && kb && *ka != *kb) return *ka > *kb;
+  if (std::fabs(da - db) > 1e-5f) return da < db;
+  return a.GetInstanceID() > b.GetInstanceID();
+}
+
+}  // namespace
+
+Selectable::~Selectable() = default;
+
+void Selectable::SetSelected(bool selected) {
+  if (selected)
+    Select(nullptr);
+  else
+    Deselect();
+}
+
+void Selectable::Select(Finger* finger) {
+  if (selected_ || IsDestroyed()) return;
+  selected_ = true;
+  fingerSerial_ = finger ? finger->serial : 0;
+  auto& module = SelectorModule::Get();
+  module.selected.push_back(this);
+  onSelect_.Raise(finger);
+}
+
+void Selectable::Deselect() {
+  if (!selected_) return;
+  selected_ = false;
+  fingerSerial_ = 0;
+  if (auto* module = SelectorModule::TryGet()) std::erase(module->selected, this);
+  onDeselect_.Raise();
+}
+
+Finger* Selectable::SelectingFinger() const {
+  if (fingerSerial_ == 0 || !Player::TryModule<Touch>()) return nullptr;
+  return Touch::FindBySerial(fingerSerial_);
+}
+
+void Selectable::OnDestroy() {
+  if (auto* module = SelectorModule::TryGet()) std::erase(module->selected, this);
+}
+
+std::optional<int64_t> SelectableByFinger::SortingKey() const {
+  auto* module = SelectorModule::TryGet();
+  if (!module || !module->sortingProvider) return std::nullopt;
+  return module->sortingProvider(GetSceneObject());
+}
+
+void SelectableByFinger::OnEnable() {
+  auto& module = SelectorModule::Get();
+  module.Listen();
+  module.byFinger.push_back(this);
+}
+
+void SelectableByFinger::OnDisable() {
+  if (auto* module = SelectorModule::TryGet()) std::erase(module->byFinger, this);
+}
+
+void Selector::SetCamera(const Ref<Camera>& camera) { SelectorModule::Get().camera = camera; }
+void Selector::SetLayerMask(int mask) { SelectorModule::Get().layerMask = mask; }
+void Selector::SetDeselectOthers(bool value) { SelectorModule::Get().deselectOthers = value; }
+void Selector::SetDeselectOnEmpty(bool value) { SelectorModule::Get().deselectOnEmpty = value; }
+void Selector::SetIgnoreStartedOverGui(bool value) { SelectorModule::Get().ignoreStartedOverGui = value; }
+void Selector::SetSortingOrderProvider(std::function<std::optional<int64_t>(const SceneObject&)> provider) {
+  SelectorModule::Get().sortingProvider = std::move(provider);
+}
+void Selector::EnsureActive() { SelectorModule::Get().Listen(); }
+
+void Selector::DeselectAll() {
+  auto* module = SelectorModule::TryGet();
+  if (!module) return;
+  const std::vector<Selectable*> snapshot = module->selected;
+  for (Selectable* s : snapshot)
+    if (!s->IsDestroyed()) s->Deselect();
+}
+
+Ref<SelectableByFinger> Selector::PickAt(const Vector2& screen) {
+  auto& module = SelectorModule::Get();
+  if (module.byFinger.empty()) return {};
+  Ref<Camera> camera = module.camera ? module.camera : Camera::Main();
+  if (!camera) return {};
+  const Ray ray = camera->ScreenPointToRay(screen);
+  SelectableByFinger* best = nullptr;
+  float bestDistance = 0.0f;
+  for (const RaycastHit2D& hit : Physics2D::GetRayIntersectionAll(ray, Physics2D::Infinity, module.layerMask)) {
+    Collider2D* collider = hit.collider.TryGet();
+    if (!collider) continue;
+    auto candidateRef = collider->GetComponentInParent<SelectableByFinger>();
+    SelectableByFinger* candidate = candidateRef.TryGet();
+    if (!candidate || !candidate->IsActiveAndEnabled()) continue;
+    if (!best || Above(*candidate, hit.distance, *best, bestDistance)) {
+      best = candidate;
+      bestDistance = hit.distance;
+    }
+  }
+  return best ? RefTo(best) : Ref<SelectableByFinger>();
+}
+
+}  // namespace Engine

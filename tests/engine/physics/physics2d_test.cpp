@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_object.hpp"
+#include "engine/core/time.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/layer_mask.hpp"
+#include "engine/physics/physics2d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "tests/support/engine_fixture.hpp"
+
+namespace {
+
+using namespace Engine;
+
+class Physics2DTest : public TestSupport::EngineTest {
+ protected:
+  template <class T>
+  Ref<T> Make(const char* name, const Vector3& pos, int layer = 0) {
+    auto go = SceneObject::Create(name);
+    go->GetTransform().SetPosition(pos);
+    go->SetLayer(layer);
+    return go->AddComponent<T>();
+  }
+};
+
+TEST_F(Physics2DTest, OverlapPointFollowsShapesAndTransforms) {
+  auto box = Make<BoxCollider2D>("box", {0, 0, 0});
+  box->SetSize({2, 1});
+  auto circle = Make<CircleCollider2D>("circle", {5, 0, 3});
+  circle->SetOffset({1, 0});
+  auto poly = Make<PolygonCollider2D>("L", {-5, 0, 0});
+  // A concave L: the notch at the upper right is outside.
+  poly->SetPoints({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+  Make<EdgeCollider2D>("edge", {0, -5, 0});
+
+  EXPECT_TRUE(Physics2D::OverlapPoint({1, 0.5f}) == box);  // on the edge counts
+  EXPECT_FALSE(Physics2D::OverlapPoint({1.1f, 0}));
+  EXPECT_TRUE(Physics2D::OverlapPoint({6.4f, 0}) == circle);
+  EXPECT_TRUE(Physics2D::OverlapPoint({-4.5f, 1.5f}) == poly);
+  EXPECT_FALSE(Physics2D::OverlapPoint({-3.5f, 1.5f}));
+  EXPECT_FALSE(Physics2D::OverlapPoint({0, -5}));  // an edge has no inside
+
+  // Moved, turned and scaled by game code between frames: seen by the next query.
+  box->GetTransform().SetPosition({10, 10, 0});
+  box->GetTransform().SetEulerAngles({0, 0, 90});
+  box->GetTransform().SetLocalScale({2, 1, 1});
+  EXPECT_FALSE(Physics2D::OverlapPoint({0, 0}));
+  EXPECT_TRUE(box->OverlapPoint({10, 11.9f}));   // width 4 now along y
+  EXPECT_FALSE(box->OverlapPoint({10.6f, 10}));  // height 1 along x
+  const ColliderBounds b = box->Bounds();
+  EXPECT_NEAR(b.Min().x, 9.5f, 1e-4f);
+  EXPECT_NEAR(b.Max().y, 12.0f, 1e-4f);
+
+  box->SetEnabled(false);
+  EXPECT_FALSE(Physics2D::OverlapPoint({10, 10}));
+  box->SetEnabled(true);
+  box->GetSceneObject().SetActive(false);
+  EXPECT_FALSE(Physics2D::OverlapPoint({10, 10}));
+  box->GetSceneObject().SetActive(true);
+  EXPECT_TRUE(Physics2D::OverlapPoint({10, 10}) == box);
+}
+
+TEST_F(Physics2DTest, OverlapPointAllAndLayerMasks) {
+  LayerMask::SetLayerName(8, "Items");
+  auto a = Make<BoxCollider2D>("a", {0, 0, 0});
+  auto b = Make<BoxCollider2D>("b", {0, 0, 0}, 8);
+  auto ignored = Make<BoxCollider2D>("ignored", {0, 0, 0}, 2);
+  EXPECT_EQ(Physics2D::OverlapPointAll({0, 0}).size(), 2u);  // Ignore Raycast is not in the default
+  EXPECT_EQ(Physics2D::OverlapPointAll({0, 0}, Physics2D::AllLayers).size(), 3u);
+  EXPECT_TRUE(Physics2D::OverlapPoint({0, 0}, LayerMask::GetMask("Items")) == b);
+  EXPECT_EQ(LayerMask::GetMask("Default", "Items", "NoSuchLayer"), 1 | (1 << 8));
+  EXPECT_EQ(LayerMask::NameToLayer("Water"), 4);
+  EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
+  EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+  EXPECT_FALSE(LayerMask::SetLayerName(0, "Renamed"));
+  EXPECT_TRUE(LogCapture().Contains("cannot be named"));
+  (void)a;
+  (void)ignored;
+}
+
+TEST_F(Physics2DTest, RaycastReportsTheNearestInTheMask) {
+  LayerMask::SetLayerName(9, "Walls");
+  auto near = Make<BoxCollider2D>("near", {3, 0, 0});
+  auto far = Make<CircleCollider2D>("far", {8, 0, 0}, 9);
+  auto farther = Make<BoxCollider2D>("farther", {12, 0, 0}, 9);
+
+  RaycastHit2D hit = Physics2D::Raycast({0, 0}, {2, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(hit.collider == near);
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+  EXPECT_NEAR(hit.point.x, 2.5f, 1e-3f);
+  EXPECT_NEAR(hit.normal.x, -1.0f, 1e-4f);
+  EXPECT_EQ(hit.fraction, 0.0f);  // unlimited length
+
+  hit = Physics2D::Raycast({0, 0}, {1, 0}, 20, LayerMask::GetMask("Walls"));
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(hit.collider == far);
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+  EXPECT_NEAR(hit.fraction, 7.5f / 20, 1e-4f);
+  EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 7, LayerMask::GetMask("Walls")));
+  EXPECT_FALSE(Physics2D::Raycast({0, 0}, {-1, 0}));
+
+  const auto all = Physics2D::RaycastAll({0, 0}, {1, 0});
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_TRUE(all[0].collider == near);
+  EXPECT_TRUE(all[1].collider == far);
+  EXPECT_TRUE(all[2].collider == farther);
+
+  // Starting inside a collider reports it first, at distance 0.
+  hit = Physics2D::Raycast({3, 0}, {1, 0});
+  EXPECT_TRUE(hit.collider == near);
+  EXPECT_EQ(hit.distance, 0.0f);
+}
+
+TEST_F(Physics2DTest, ZeroDirectionRaycastIsAPointQuery) {
+  auto trigger = Make<BoxCollider2D>("area", {1, 1, 0});
+  trigger->SetIsTrigger(true);
+  RaycastHit2D hit = Physics2D::Raycast({1.2f, 0.8f}, {0, 0}, Physics2D::Infinity);
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(hit.collider == trigger);  // triggers are hit by queries
+  EXPECT_EQ(hit.distance, 0.0f);
+  EXPECT_EQ(hit.normal, Vector2(0, 0));
+  EXPECT_EQ(hit.point, Vector2(1.2f, 0.8f));
+  EXPECT_FALSE(Physics2D::Raycast({3, 3}, {0, 0}));
+  Physics2D::SetQueriesHitTriggers(false);
+  EXPECT_FALSE(Physics2D::Raycast({1, 1}, {0, 0}));
+}
+
+struct Recorder : Component, IPhysicsListener2D {
+  std::vector<std::string> events;
+  void OnTriggerEnter2D(Collider2D& other) override { events.push_back("enter " + other.GetSceneObject().Name()); }
+  void OnTriggerStay2D(Collider2D&) override { ++stays; }
+  void OnTriggerExit2D(Collider2D& other) override { events.push_back("exit " + other.GetSceneObject().Name()); }
+  void OnCollisionEnter2D(const Collision2D& c) override {
+    events.push_back("hit " + c.gameObject->Name());
+    normal = c.contacts.empty() ? Vector2(0.0f) : c.contacts[0].normal;
+  }
+  int stays = 0;
+  Vector2 normal{0.0f};
+};
+
+TEST_F(Physics2DTest, TriggerEnterStayExitOnTheSimulatedClock) {
+  auto zone = Make<BoxCollider2D>("zone", {0, 0, 0});
+  zone->SetSize({2, 2});
+  zone->SetIsTrigger(true);
+  auto zoneRec = zone->GetSceneObject().AddComponent<Recorder>();
+
+  auto mover = Make<CircleCollider2D>("mover", {-5, 0, 0});
+  auto body = mover->GetSceneObject().AddComponent<Rigidbody2D>();
+  body->SetBodyType(RigidbodyType2D::Kinematic);
+  auto moverRec = mover->GetSceneObject().AddComponent<Recorder>();
+  body->SetVelocity({5, 0});  // enters the zone after about half a second, leaves after ~1.5 s
+
+  StepSeconds(0.4);
+  EXPECT_TRUE(zoneRec->events.empty());
+  StepSeconds(0.5);
+  EXPECT_EQ(zoneRec->events, (std::vector<std::string>{"enter mover"}));
+  EXPECT_EQ(moverRec->events, (std::vector<std::string>{"enter zone"}));
+  EXPECT_GT(zoneRec->stays, 0);
+  EXPECT_NEAR(mover->GetTransform().Position().x, -5 + 5 * Time::Elapsed(), 0.15f);
+  StepSeconds(1.0);
+  EXPECT_EQ(zoneRec->events, (std::vector<std::string>{"enter mover", "exit mover"}));
+
+  // Teleported back in by game code, then disabled: enter, then exit for the disabled one.
+  mover->GetTransform().SetPosition({0, 0, 0});
+  body->SetVelocity({0, 0});
+  StepFrames(3);
+  ASSERT_EQ(zoneRec->events.size(), 3u);
+  EXPECT_EQ(zoneRec->events[2], "enter mover");
+  EXPECT_TRUE(zone->IsTouching(mover));
+  EXPECT_TRUE(Physics2D::IsTouching(*mover, *zone));
+  mover->SetEnabled(false);
+  StepFrames(3);
+  EXPECT_EQ(zoneRec->events.back(), "exit mover");
+  EXPECT_FALSE(zone->IsTouching(mover));
+}
+
+TEST_F(Physics2DTest, DestroyedColliderLeavesQueriesAndEndsItsContacts) {
+  auto zone = Make<CircleCollider2D>("zone", {0, 0, 0});
+  zone->SetIsTrigger(true);
+  auto zoneRec = zone->GetSceneObject().AddComponent<Recorder>();
+  // A dynamic body made of a child collider under the body's object.
+  auto parent = SceneObject::Create("crate");
+  auto rb = parent->AddComponent<Rigidbody2D>();
+  rb->SetGravityScale(0);
+  auto child = SceneObject::Create("part", &parent->GetTransform());
+  child->GetTransform().SetLocalPosition({0.25f, 0, 0});
+  auto part = child->AddComponent<BoxCollider2D>();
+  StepFrames(2);
+  EXPECT_TRUE(part->AttachedRigidbody() == rb);
+  EXPECT_EQ(zoneRec->events, (std::vector<std::string>{"enter part"}));
+  Object::DestroyImmediate(parent);
+  EXPECT_FALSE(Physics2D::OverlapPoint({0.25f, 0}, Physics2D::AllLayers) == part);
+  StepFrames(2);
+  EXPECT_EQ(zoneRec->events, (std::vector<std::string>{"enter part", "exit part"}));
+}
+
+TEST_F(Physics2DTest, DynamicBodyFallsOntoStaticGroundAndReportsTheHit) {
+  auto ground = Make<BoxCollider2D>("ground", {0, -1, 0});
+  ground->SetSize({20, 2});
+  auto ball = Make<CircleCollider2D>("ball", {0, 3, 4});
+  auto rb = ball->GetSceneObject().AddComponent<Rigidbody2D>();
+  auto rec = ball->GetSceneObject().AddComponent<Recorder>();
+  StepSeconds(0.3);
+  EXPECT_LT(ball->GetTransform().Position().y, 3.0f);
+  EXPECT_LT(rb->Velocity().y, 0.0f);
+  EXPECT_EQ(ball->GetTransform().Position().z, 4.0f);  // depth is the game's
+  StepSeconds(2.0);
+  EXPECT_NEAR(ball->GetTransform().Position().y, 0.5f, 0.05f);
+  EXPECT_EQ(rec->events, (std::vector<std::string>{"hit ground"}));
+  EXPECT_NEAR(rec->normal.y, 1.0f, 1e-3f);  // from the ground towards the ball
+
+  // An impulse sends it up; gravity scale 0 keeps it going.
+  rb->SetGravityScale(0);
+  rb->AddForce({0, 2}, ForceMode2D::Impulse);
+  EXPECT_NEAR(rb->Velocity().y, 2.0f, 1e-3f);  // mass 1
+  StepSeconds(0.5);
+  EXPECT_GT(ball->GetTransform().Position().y, 1.4f);
+}
+
+TEST_F(Physics2DTest, MovePositionAndSimulatedFlag) {
+  auto box = Make<BoxCollider2D>("box", {0, 0, 0});
+  auto rb = box->GetSceneObject().AddComponent<Rigidbody2D>();
+  rb->SetBodyType(RigidbodyType2D::Kinematic);
+  rb->MovePosition({2, 1});
+  StepFrames(2, Time::FixedDeltaTime());
+  EXPECT_NEAR(box->GetTransform().Position().x, 2.0f, 1e-4f);
+  EXPECT_NEAR(box->GetTransform().Position().y, 1.0f, 1e-4f);
+  EXPECT_NEAR(rb->Velocity().x, 0.0f, 1e-4f);
+  rb->SetSimulated(false);
+  EXPECT_FALSE(Physics2D::OverlapPoint({2, 1}));
+}
+
+}  // namespace

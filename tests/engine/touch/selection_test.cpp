@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/core/scene_object.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/touch/drag_translate.hpp"
+#include "engine/touch/selectable.hpp"
+#include "engine/touch/touch.hpp"
+#include "tests/support/engine_fixture.hpp"
+#include "tests/support/touch_script.hpp"
+
+namespace {
+
+using namespace Engine;
+
+// Default device: 1080 x 1920 pixels; an orthographic size of 5 gives 192 pixels per world unit,
+// with the world origin at the screen centre (540, 960).
+class SelectionTest : public TestSupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    auto camObj = SceneObject::Create("Main Camera");
+    camObj->SetTag("MainCamera");
+    camObj->GetTransform().SetPosition({0, 0, -10});
+    auto cam = camObj->AddComponent<Camera>();
+    cam->SetOrthographic(true);
+    cam->SetOrthographicSize(5);
+  }
+  static Vector2 Screen(float x, float y) { return {540 + x * 192, 960 + y * 192}; }
+  Ref<SelectableByFinger> Item(const char* name, const Vector3& pos) {
+    auto go = SceneObject::Create(name);
+    go->GetTransform().SetPosition(pos);
+    go->AddComponent<BoxCollider2D>()->SetSize({2, 2});
+    return go->AddComponent<SelectableByFinger>();
+  }
+  TestSupport::FingerScript fingers;
+};
+
+TEST_F(SelectionTest, FingerSelectsTheTopColliderUnderIt) {
+  auto far = Item("far", {0, 0.5f, 5});
+  auto near = Item("near", {0.5f, 0, 1});
+  auto nearLater = Item("nearLater", {-0.5f, 0, 1});
+  // Same depth: the one created last is on top.
+  EXPECT_TRUE(Selector::PickAt(Screen(0, 0)) == nearLater);
+  EXPECT_TRUE(Selector::PickAt(Screen(-1.2f, 0)) == nearLater);
+  EXPECT_TRUE(Selector::PickAt(Screen(1.2f, 0)) == near);
+  EXPECT_TRUE(Selector::PickAt(Screen(0, 1.2f)) == far);  // only the far one reaches up here
+  EXPECT_TRUE(Selector::PickAt(Screen(0, 3)) == nullptr);
+  // A drawing order, where the renderer gives one, beats depth.
+  Selector::SetSortingOrderProvider([&](const SceneObject& o) -> std::optional<int64_t> {
+    return o.Name() == "far" ? 10 : 0;
+  });
+  EXPECT_TRUE(Selector::PickAt(Screen(0, 0)) == far);
+  Selector::SetSortingOrderProvider(nullptr);
+  nearLater->SetEnabled(false);
+  EXPECT_TRUE(Selector::PickAt(Screen(0, 0)) == near);
+
+  int selected = 0, ups = 0;
+  near->OnSelect().Add([&](Finger* f) { selected += f ? 1 : 100; });
+  near->OnSelectUp().Add([&](Finger&) { ++ups; });
+  fingers.Press(0, Screen(0, 0)).Step();
+  EXPECT_TRUE(near->IsSelected());
+  EXPECT_FALSE(far->IsSelected());
+  EXPECT_EQ(near->SelectingFinger(), Touch::FindFinger(0));
+  fingers.Release(0).Step();
+  EXPECT_EQ(ups, 1);
+  EXPECT_TRUE(near->IsSelected());  // releasing does not deselect unless asked to
+  EXPECT_EQ(selected, 1);
+}
+
+TEST_F(SelectionTest, SelectionIsSettledBeforeFingerDownHandlersRun) {
+  auto item = Item("item", {0, 0, 0});
+  bool selectedAtDown = false;
+  Touch::OnFingerDown().Add([&](Finger&) { selectedAtDown = item->IsSelected(); });
+  fingers.Press(0, Screen(0, 0)).Step();
+  EXPECT_TRUE(selectedAtDown);
+}
+
+TEST_F(SelectionTest, CodeSelectionRaisesEventsOnlyOnChange) {
+  auto item = Item("item", {0, 0, 0});
+  int selects = 0, deselects = 0;
+  item->OnSelect().Add([&](Finger* f) { selects += f == nullptr; });
+  item->OnDeselect().Add([&] { ++deselects; });
+  item->SetSelected(true);
+  item->SetSelected(true);
+  item->Deselect();
+  item->Deselect();
+  EXPECT_EQ(selects, 1);
+  EXPECT_EQ(deselects, 1);
+  // A disabled selectable ignores fingers but keeps its state.
+  item->Select();
+  item->SetEnabled(false);
+  EXPECT_TRUE(item->IsSelected());
+  item->Deselect();
+  fingers.Press(0, Screen(0, 0)).Step();
+  EXPECT_FALSE(item->IsSelected());
+}
+
+class DragTranslateTest : public SelectionTest {};
+
+struct LockCase {
+  bool lockX, lockY;
+  Vector3 expected;
+};
+
+class DragLocks : public DragTranslateTest, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(DragLocks, MovesWithTheSelectingFingerOnUnlockedAxes) {
+  auto item = Item("item", {0, 0, 2});
+  auto drag = item->GetSceneObject().AddComponent<DragTranslate>();
+  drag->lockX = GetParam().lockX;
+  drag->lockY = GetParam().lockY;
+  // Another finger down elsewhere must not move it.
+  fingers.Press(1, Screen(4, 4)).Step().Move(1, Screen(3, 3)).Step();
+  fingers.Press(0, Screen(0.5f, 0.5f)).Step();
+  fingers.Drag(0, Screen(2.5f, -0.5f), 4);
+  const Vector3 p = item->GetTransform().Position();
+  EXPECT_NEAR(p.x, GetParam().expected.x, 1e-4f);
+  EXPECT_NEAR(p.y, GetParam().expected.y, 1e-4f);
+  EXPECT_NEAR(p.z, 2.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, DragLocks,
+                         ::testing::Values(LockCase{false, false, {2, -1, 2}}, LockCase{true, false, {0, -1, 2}},
+                                           LockCase{false, true, {2, 0, 2}}, LockCase{true, true, {0, 0, 2}}));
+
+struct CountingDrag : DragTranslate {
+  int after = 0;
+  void OnAfterTranslate() override { ++after; }
+};
+
+TEST_F(DragTranslateTest, RequiresSelectionAndCallsTheHookEveryFrame) {
+  auto go = SceneObject::Create("item");
+  auto selectable = go->AddComponent<Selectable>();
+  auto drag = go->AddComponent<CountingDrag>();
+  fingers.Press(0, Screen(0, 0)).Step().Move(0, Screen(1, 0)).Step();
+  EXPECT_EQ(go->GetTransform().Position(), Vector3(0, 0, 0));
+  // Selected by code: every touching finger drags it.
+  selectable->Select();
+  fingers.Move(0, Screen(2, 1)).Step();
+  EXPECT_NEAR(go->GetTransform().Position().x, 1.0f, 1e-4f);
+  EXPECT_NEAR(go->GetTransform().Position().y, 1.0f, 1e-4f);
+  EXPECT_EQ(drag->after, 3);
+  // Without the requirement it follows fingers whether selected or not.
+  selectable->Deselect();
+  drag->requireSelection = false;
+  fingers.Move(0, Screen(3, 1)).Step();
+  EXPECT_NEAR(go->GetTransform().Position().x, 2.0f, 1e-4f);
+}
+
+}  // namespace
