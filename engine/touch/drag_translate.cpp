@@ -14,7 +14,7 @@ void DragTranslate::Update() {
 void DragTranslate::Translate() {
   std::vector<Finger*> fingers;
   if (requireSelection) {
-    auto selectable = GetComponent<Selectable>();
+    auto selectable = GetComponent<TouchSelectable>();
     if (!selectable || !selectable->IsSelected()) return;
     if (selectable->SelectedByFinger()) {
       // Only the finger that took it; once that finger is gone nothing moves it.

@@ -1,13 +1,13 @@
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/touch/selectable.hpp"
+#include "engine/touch/touch_selectable.hpp"
 
 namespace Engine {
 
 // Moves its transform with the finger(s) in world space: the object stays under the same screen
 // point through the camera, at its own depth. With requireSelection it moves only while the
-// Selectable on its object is selected, following the selecting finger (every touching finger when
+// TouchSelectable on its object is selected, following the selecting finger (every touching finger when
 // selected by code; none once the selecting finger has been lifted). A locked axis keeps its world value.
 class DragTranslate : public Component {
  public:

@@ -6,7 +6,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/touch/drag_translate.hpp"
-#include "engine/touch/selectable.hpp"
+#include "engine/touch/touch_selectable.hpp"
 #include "engine/touch/touch.hpp"
 #include "tests/support/engine_fixture.hpp"
 #include "tests/support/touch_script.hpp"
@@ -29,11 +29,11 @@ class SelectionTest : public TestSupport::EngineTest {
     cam->SetOrthographicSize(5);
   }
   static Vector2 Screen(float x, float y) { return {540 + x * 192, 960 + y * 192}; }
-  Ref<SelectableByFinger> Item(const char* name, const Vector3& pos) {
+  Ref<TouchSelectableByFinger> Item(const char* name, const Vector3& pos) {
     auto go = SceneObject::Create(name);
     go->GetTransform().SetPosition(pos);
     go->AddComponent<BoxCollider2D>()->SetSize({2, 2});
-    return go->AddComponent<SelectableByFinger>();
+    return go->AddComponent<TouchSelectableByFinger>();
   }
   TestSupport::FingerScript fingers;
 };
@@ -133,7 +133,7 @@ struct CountingDrag : DragTranslate {
 
 TEST_F(DragTranslateTest, RequiresSelectionAndCallsTheHookEveryFrame) {
   auto go = SceneObject::Create("item");
-  auto selectable = go->AddComponent<Selectable>();
+  auto selectable = go->AddComponent<TouchSelectable>();
   auto drag = go->AddComponent<CountingDrag>();
   fingers.Press(0, Screen(0, 0)).Step().Move(0, Screen(1, 0)).Step();
   EXPECT_EQ(go->GetTransform().Position(), Vector3(0, 0, 0));

@@ -13,11 +13,11 @@ namespace Engine {
 class SceneObject;
 
 // Selection state of an object. Selected by code (SetSelected, Select) or by a finger through
-// SelectableByFinger. Disabling the component stops finger selection but keeps the current state,
+// TouchSelectableByFinger. Disabling the component stops finger selection but keeps the current state,
 // so a held object can still be released by its finger.
-class Selectable : public Component {
+class TouchSelectable : public Component {
  public:
-  ~Selectable() override;
+  ~TouchSelectable() override;
   bool WantsFrameSteps() const override { return false; }
 
   bool IsSelected() const { return selected_; }
@@ -55,7 +55,7 @@ class Selectable : public Component {
 // A selectable that a finger selects by touching one of its object's 2D colliders (or those of
 // its children). When several are under the finger the top one wins: the higher sorting key, then
 // the one nearer the camera along the finger's ray, then the one created last.
-class SelectableByFinger : public Selectable {
+class TouchSelectableByFinger : public TouchSelectable {
  public:
   // Drawing order of the object, higher on top; by default the one the renderer reports through
   // Selector::SetSortingOrderProvider, none without a provider.
@@ -66,7 +66,7 @@ class SelectableByFinger : public Selectable {
   void OnDisable() override;
 };
 
-// Decides which SelectableByFinger a new finger selects. Engine-wide settings.
+// Decides which TouchSelectableByFinger a new finger selects. Engine-wide settings.
 class Selector {
  public:
   // Camera for picking (null: the main camera at the time of the touch).
@@ -82,10 +82,10 @@ class Selector {
   static void SetSortingOrderProvider(std::function<std::optional<int64_t>(const SceneObject&)> provider);
 
   // The top finger-selectable under the screen point; null when none.
-  static Ref<SelectableByFinger> PickAt(const Vector2& screen);
+  static Ref<TouchSelectableByFinger> PickAt(const Vector2& screen);
   static void DeselectAll();
 
-  // Makes sure the selector listens to the touch system (done when a SelectableByFinger is enabled).
+  // Makes sure the selector listens to the touch system (done when a TouchSelectableByFinger is enabled).
   static void EnsureActive();
 };
 

@@ -1,4 +1,4 @@
-#include "engine/touch/selectable.hpp"
+#include "engine/touch/touch_selectable.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +20,8 @@ struct SelectorModule final : IEngineModule {
   bool deselectOnEmpty = false;
   bool ignoreStartedOverGui = true;
   std::function<std::optional<int64_t>(const SceneObject&)> sortingProvider;
-  std::vector<SelectableByFinger*> byFinger;  // enabled
-  std::vector<Selectable*> selected;
+  std::vector<TouchSelectableByFinger*> byFinger;  // enabled
+  std::vector<TouchSelectable*> selected;
   bool listening = false;
 
   static SelectorModule& Get() { return Player::Module<SelectorModule>(); }
@@ -36,7 +36,7 @@ struct SelectorModule final : IEngineModule {
 
   void OnDown(Finger& finger) {
     if (ignoreStartedOverGui && finger.startedOverGui) return;
-    Ref<SelectableByFinger> top = Selector::PickAt(finger.screenPosition);
+    Ref<TouchSelectableByFinger> top = Selector::PickAt(finger.screenPosition);
     if (!top) {
       if (deselectOnEmpty) DeselectByFinger(nullptr);
       return;
@@ -45,15 +45,15 @@ struct SelectorModule final : IEngineModule {
     top->Select(&finger);
   }
 
-  void DeselectByFinger(const Selectable* keep) {
-    const std::vector<SelectableByFinger*> all = byFinger;
-    for (SelectableByFinger* s : all)
+  void DeselectByFinger(const TouchSelectable* keep) {
+    const std::vector<TouchSelectableByFinger*> all = byFinger;
+    for (TouchSelectableByFinger* s : all)
       if (s != keep && !s->IsDestroyed() && s->IsSelected()) s->Deselect();
   }
 
   void OnUp(Finger& finger) {
-    const std::vector<Selectable*> snapshot = selected;
-    for (Selectable* s : snapshot) {
+    const std::vector<TouchSelectable*> snapshot = selected;
+    for (TouchSelectable* s : snapshot) {
       // A handler may have deselected or destroyed a later one already.
       if (std::find(selected.begin(), selected.end(), s) == selected.end() || s->IsDestroyed()) continue;
       if (!s->IsSelected() || s->SelectingFinger() != &finger) continue;
@@ -64,7 +64,7 @@ struct SelectorModule final : IEngineModule {
 };
 
 // Candidate order: true when a lies above b.
-bool Above(const SelectableByFinger& a, float da, const SelectableByFinger& b, float db) {
+bool Above(const TouchSelectableByFinger& a, float da, const TouchSelectableByFinger& b, float db) {
   const auto ka = a.SortingKey(), kb = b.SortingKey();
   if (ka && kb && *ka != *kb) return *ka > *kb;
   if (std::fabs(da - db) > 1e-5f) return da < db;
@@ -73,16 +73,16 @@ bool Above(const SelectableByFinger& a, float da, const SelectableByFinger& b, f
 
 }  // namespace
 
-Selectable::~Selectable() = default;
+TouchSelectable::~TouchSelectable() = default;
 
-void Selectable::SetSelected(bool selected) {
+void TouchSelectable::SetSelected(bool selected) {
   if (selected)
     Select(nullptr);
   else
     Deselect();
 }
 
-void Selectable::Select(Finger* finger) {
+void TouchSelectable::Select(Finger* finger) {
   if (selected_ || IsDestroyed()) return;
   selected_ = true;
   fingerSerial_ = finger ? finger->serial : 0;
@@ -91,7 +91,7 @@ void Selectable::Select(Finger* finger) {
   onSelect_.Raise(finger);
 }
 
-void Selectable::Deselect() {
+void TouchSelectable::Deselect() {
   if (!selected_) return;
   selected_ = false;
   fingerSerial_ = 0;
@@ -99,28 +99,28 @@ void Selectable::Deselect() {
   onDeselect_.Raise();
 }
 
-Finger* Selectable::SelectingFinger() const {
+Finger* TouchSelectable::SelectingFinger() const {
   if (fingerSerial_ == 0 || !Player::TryModule<Touch>()) return nullptr;
   return Touch::FindBySerial(fingerSerial_);
 }
 
-void Selectable::OnDestroy() {
+void TouchSelectable::OnDestroy() {
   if (auto* module = SelectorModule::TryGet()) std::erase(module->selected, this);
 }
 
-std::optional<int64_t> SelectableByFinger::SortingKey() const {
+std::optional<int64_t> TouchSelectableByFinger::SortingKey() const {
   auto* module = SelectorModule::TryGet();
   if (!module || !module->sortingProvider) return std::nullopt;
   return module->sortingProvider(GetSceneObject());
 }
 
-void SelectableByFinger::OnEnable() {
+void TouchSelectableByFinger::OnEnable() {
   auto& module = SelectorModule::Get();
   module.Listen();
   module.byFinger.push_back(this);
 }
 
-void SelectableByFinger::OnDisable() {
+void TouchSelectableByFinger::OnDisable() {
   if (auto* module = SelectorModule::TryGet()) std::erase(module->byFinger, this);
 }
 
@@ -137,31 +137,31 @@ void Selector::EnsureActive() { SelectorModule::Get().Listen(); }
 void Selector::DeselectAll() {
   auto* module = SelectorModule::TryGet();
   if (!module) return;
-  const std::vector<Selectable*> snapshot = module->selected;
-  for (Selectable* s : snapshot)
+  const std::vector<TouchSelectable*> snapshot = module->selected;
+  for (TouchSelectable* s : snapshot)
     if (!s->IsDestroyed()) s->Deselect();
 }
 
-Ref<SelectableByFinger> Selector::PickAt(const Vector2& screen) {
+Ref<TouchSelectableByFinger> Selector::PickAt(const Vector2& screen) {
   auto& module = SelectorModule::Get();
   if (module.byFinger.empty()) return {};
   Ref<Camera> camera = module.camera ? module.camera : Camera::Main();
   if (!camera) return {};
   const Ray ray = camera->ScreenPointToRay(screen);
-  SelectableByFinger* best = nullptr;
+  TouchSelectableByFinger* best = nullptr;
   float bestDistance = 0.0f;
   for (const RaycastHit2D& hit : Physics2D::GetRayIntersectionAll(ray, Physics2D::Infinity, module.layerMask)) {
     Collider2D* collider = hit.collider.TryGet();
     if (!collider) continue;
-    auto candidateRef = collider->GetComponentInParent<SelectableByFinger>();
-    SelectableByFinger* candidate = candidateRef.TryGet();
+    auto candidateRef = collider->GetComponentInParent<TouchSelectableByFinger>();
+    TouchSelectableByFinger* candidate = candidateRef.TryGet();
     if (!candidate || !candidate->IsActiveAndEnabled()) continue;
     if (!best || Above(*candidate, hit.distance, *best, bestDistance)) {
       best = candidate;
       bestDistance = hit.distance;
     }
   }
-  return best ? RefTo(best) : Ref<SelectableByFinger>();
+  return best ? RefTo(best) : Ref<TouchSelectableByFinger>();
 }
 
 }  // namespace Engine
