@@ -1,0 +1,236 @@
+#include "engine/io/file_system.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace Engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileSystemCategoryImpl final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "engine.filesystem"; }
+  std::string message(int value) const override {
+    switch (static_cast<FileSystemError>(value)) {
+      case FileSystemError::SimulatedCrash: return "simulated crash during write";
+    }
+    return "unknown file system error";
+  }
+};
+
+struct InjectorState {
+  std::mutex mutex;
+  FaultInjector injector;
+};
+
+InjectorState& Injector() {
+  static InjectorState state;
+  return state;
+}
+
+FileFault AskInjector(FileOperation operation, const fs::path& path) {
+  FaultInjector injector;
+  {
+    std::lock_guard lock(Injector().mutex);
+    injector = Injector().injector;
+  }
+  return injector ? injector(operation, path) : FileFault::None();
+}
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+IOResult Failure(std::string_view operation, const fs::path& path, std::error_code error) {
+  return IOResult(error, std::string(operation) + " " + path.string() + ": " + error.message());
+}
+
+// Closes a descriptor once, whatever path the function leaves by.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  // Closes now and reports the result: close can be where a delayed write error shows up.
+  int Close() {
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteFully(int fd, const std::uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+template <class Container>
+IOResultOf<Container> ReadWhole(const fs::path& path) {
+  if (const auto fault = AskInjector(FileOperation::Read, path); fault.kind != FileFault::Kind::None)
+    return IOResultOf<Container>(Failure("read", path, fault.error));
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return IOResultOf<Container>(Failure("open", path, LastError()));
+  Container data;
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) == 0 && info.st_size > 0) data.reserve(static_cast<size_t>(info.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return IOResultOf<Container>(Failure("read", path, LastError()));
+    }
+    if (got == 0) break;
+    data.insert(data.end(), buffer, buffer + got);
+  }
+  return data;
+}
+
+std::atomic<unsigned> tempCounter{0};
+
+}  // namespace
+
+const std::error_category& FileSystemCategory() {
+  static FileSystemCategoryImpl category;
+  return category;
+}
+
+std::error_code make_error_code(FileSystemError error) { return {static_cast<int>(error), FileSystemCategory()}; }
+
+bool IsDiskFull(const std::error_code& error) {
+  return error == std::errc::no_space_on_device ||
+         (error.value() == EDQUOT &&
+          (error.category() == std::generic_category() || error.category() == std::system_category()));
+}
+
+IOResultOf<std::string> FileSystem::ReadAllText(const fs::path& path) { return ReadWhole<std::string>(path); }
+IOResultOf<Bytes> FileSystem::ReadAllBytes(const fs::path& path) { return ReadWhole<Bytes>(path); }
+
+IOResult FileSystem::WriteAllTextAtomic(const fs::path& path, std::string_view text) {
+  return WriteAllBytesAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+IOResult FileSystem::WriteAllBytesAtomic(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  const FileFault fault = AskInjector(FileOperation::Write, path);
+  if (fault.kind == FileFault::Kind::Fail) return Failure("write", path, fault.error);
+
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  // A name of its own per write, so two writers of one file never share a temporary file.
+  const fs::path temp = folder / (path.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                                  std::to_string(tempCounter++) + ".tmp");
+  Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (!fd.Valid()) return Failure("create", temp, LastError());
+
+  if (fault.kind == FileFault::Kind::Torn) {
+    // The crash: part of the data is on disk, nothing is renamed or cleaned up.
+    WriteFully(fd.Get(), bytes.data(), std::min(fault.bytesWritten, bytes.size()));
+    return Failure("write", path, fault.error);
+  }
+
+  auto abandon = [&](std::string_view operation, std::error_code error) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return Failure(operation, path, error);
+  };
+  if (!WriteFully(fd.Get(), bytes.data(), bytes.size())) return abandon("write", LastError());
+  if (::fsync(fd.Get()) != 0) return abandon("flush", LastError());
+  if (fd.Close() != 0) return abandon("close", LastError());
+  if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("rename", LastError());
+
+  // The rename itself is only durable once the folder is flushed.
+  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.Valid() || ::fsync(dir.Get()) != 0) return Failure("flush folder of", path, LastError());
+  return {};
+}
+
+bool FileSystem::Exists(const fs::path& path) {
+  std::error_code error;
+  return fs::exists(path, error);
+}
+
+IOResult FileSystem::Delete(const fs::path& path) {
+  if (const auto fault = AskInjector(FileOperation::Delete, path); fault.kind != FileFault::Kind::None)
+    return Failure("delete", path, fault.error);
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Failure("delete", path, LastError());
+  return {};
+}
+
+IOResult FileSystem::Copy(const fs::path& from, const fs::path& to) {
+  if (const auto fault = AskInjector(FileOperation::Copy, to); fault.kind != FileFault::Kind::None)
+    return Failure("copy to", to, fault.error);
+  std::error_code error;
+  fs::copy_file(from, to, fs::copy_options::none, error);
+  if (error) return Failure("copy " + from.string() + " to", to, error);
+  return {};
+}
+
+IOResult FileSystem::Move(const fs::path& from, const fs::path& to) {
+  if (const auto fault = AskInjector(FileOperation::Move, to); fault.kind != FileFault::Kind::None)
+    return Failure("move to", to, fault.error);
+  // rename() would silently replace the target; renameat2 refuses to.
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  const int renameError = errno;
+  const std::string operation = "move " + from.string() + " to";
+  if (renameError != EINVAL && renameError != ENOSYS && renameError != EXDEV)
+    return Failure(operation, to, {renameError, std::generic_category()});
+  // Fallbacks: where the flag is not supported, link (which fails when the target exists) and
+  // unlink; across devices, copy and remove the source.
+  if (renameError != EXDEV) {
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      ::unlink(from.c_str());
+      return {};
+    }
+    if (errno != EXDEV && errno != EPERM) return Failure(operation, to, LastError());
+  }
+  std::error_code error;
+  fs::copy_file(from, to, fs::copy_options::none, error);
+  if (error) return Failure(operation, to, error);
+  fs::remove(from, error);
+  return {};
+}
+
+IOResult FileSystem::CreateDirectories(const fs::path& path) {
+  if (const auto fault = AskInjector(FileOperation::CreateDirectories, path); fault.kind != FileFault::Kind::None)
+    return Failure("create folder", path, fault.error);
+  std::error_code error;
+  fs::create_directories(path, error);
+  if (error) return Failure("create folder", path, error);
+  return {};
+}
+
+void FileSystem::SetFaultInjector(FaultInjector injector) {
+  std::lock_guard lock(Injector().mutex);
+  Injector().injector = std::move(injector);
+}
+
+FaultInjector FileSystem::FailNth(FileOperation operation, int nth, FileFault fault) {
+  auto count = std::make_shared<std::atomic<int>>(0);
+  return [=](FileOperation op, const fs::path&) {
+    if (op != operation) return FileFault::None();
+    return ++*count == nth ? fault : FileFault::None();
+  };
+}
+
+}  // namespace Engine
