@@ -1,6 +1,8 @@
 #include "engine/save_storage/binary_format.hpp"
 
+#include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace Engine {
 
@@ -103,6 +105,14 @@ void BinaryReader::Enter() {
 }
 
 namespace SaveFormat {
+
+void CheckShape(const std::vector<std::int32_t>& dimensions, size_t elementCount) {
+  std::uint64_t total = dimensions.empty() ? 0 : 1;
+  for (std::int32_t d : dimensions) total = d < 0 ? 0 : total * static_cast<std::uint64_t>(d);
+  const bool negative = std::any_of(dimensions.begin(), dimensions.end(), [](std::int32_t d) { return d < 0; });
+  if (dimensions.empty() || negative || total != elementCount)
+    throw std::invalid_argument("MultiArray: dimensions do not match the element count");
+}
 
 std::string TimeSpanText(const TimeSpan& span) { return span.ToString("c"); }
 

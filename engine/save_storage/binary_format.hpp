@@ -51,11 +51,12 @@ struct Decimal {
   bool operator==(const Decimal&) const = default;
 };
 
-// An array of any rank, elements in row-major order (last index fastest).
+// An array of any rank (at least 1), elements in row-major order (last index fastest). The
+// element count must equal the product of the dimensions.
 template <class T>
 struct MultiArray {
   using value_type = T;
-  std::vector<std::int32_t> dimensions;
+  std::vector<std::int32_t> dimensions{0};
   std::vector<T> elements;
   bool operator==(const MultiArray&) const = default;
 };
@@ -262,6 +263,8 @@ template <class U>
 struct IsSharedPtr<std::shared_ptr<U>> : std::true_type {};
 
 std::string TimeSpanText(const TimeSpan& span);
+// Throws std::invalid_argument when the dimensions do not describe `elementCount` elements.
+void CheckShape(const std::vector<std::int32_t>& dimensions, size_t elementCount);
 TimeSpan ParseTimeSpan(std::string_view text);
 DateTime DateTimeFromBinary(std::int64_t data);
 template <class E>
@@ -315,6 +318,7 @@ void WriteBody(BinaryWriter& w, const V& value) {
     w.WriteInteger(static_cast<std::int32_t>(value.size()));
     for (const auto& element : value) WriteValue(w, element);
   } else if constexpr (IsMultiArray<V>::value) {
+    CheckShape(value.dimensions, value.elements.size());
     w.WriteInteger(static_cast<std::int32_t>(value.dimensions.size()));
     for (std::int32_t d : value.dimensions) w.WriteInteger(d);
     for (const auto& element : value.elements) WriteValue(w, element);
