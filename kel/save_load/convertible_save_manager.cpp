@@ -91,7 +91,10 @@ void ConvertibleSaveManager::Load() {
   }
   const SaveStorage storage = SaveStorage::Default();
   // Temporary files of a write that a crash cut short; nothing else is writing at start-up.
-  storage.RemoveStaleTemporaryFiles();
+  if (!staleFilesRemoved_) {
+    storage.RemoveStaleTemporaryFiles();
+    staleFilesRemoved_ = true;
+  }
   const int newest = loaders_.back()->SaveFileVersion();
   const std::string save = FileName(newest);
   const std::string backup = save + "-backup";
@@ -149,7 +152,6 @@ ConvertibleSaveManager::LoadOutcome ConvertibleSaveManager::LoadStored(const Sav
   const int newest = loaders_.back()->SaveFileVersion();
   const std::string save = FileName(newest);
   const std::string backup = save + "-backup";
-  const std::string recovery = save + "-Recovery";
 
   auto oldestStored = [&] {
     size_t i = 0;
@@ -167,7 +169,7 @@ ConvertibleSaveManager::LoadOutcome ConvertibleSaveManager::LoadStored(const Sav
   if (index == loaders_.size()) {
     if (loaders_.back()->Load(save)) {
       Log::Info("Create save game version " + Text(newest));
-      DeleteQuietly(storage, recovery);
+      // The recovery file was consumed before this step, so only the backup can remain.
       DeleteQuietly(storage, backup);
       return LoadOutcome::Loaded;
     }
@@ -194,7 +196,6 @@ ConvertibleSaveManager::LoadOutcome ConvertibleSaveManager::LoadStored(const Sav
       DeleteQuietly(storage, file);
     }
   }
-  DeleteQuietly(storage, recovery);
   DeleteQuietly(storage, backup);
   return LoadOutcome::Loaded;
 }

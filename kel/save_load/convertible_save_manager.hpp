@@ -64,6 +64,7 @@ class ConvertibleSaveManager final : public ISaveManager {
   std::vector<std::shared_ptr<IGameLoader>> loaders_;
   bool disableAsync_ = false;
   bool lastLoadSucceeded_ = false;
+  bool staleFilesRemoved_ = false;
 };
 
 }  // namespace Kel::SaveLoad
