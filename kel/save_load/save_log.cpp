@@ -1,0 +1,85 @@
+#include "kel/save_load/save_log.hpp"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/log.hpp"
+
+namespace Kel::SaveLoad::Detail {
+
+bool IsDiskFull(const std::exception& error) {
+  const auto* io = dynamic_cast<const Engine::IOException*>(&error);
+  return io != nullptr && Engine::IsDiskFull(io->Code());
+}
+
+std::string TypeName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+void LogLoadFailureKind(const std::exception& error) {
+  Engine::Log::Error(IsDiskFull(error) ? "Cannot load data because of full disk. Please clean up storage!"
+                                       : "Cannot load data. Please contact us for support!");
+}
+
+}  // namespace Kel::SaveLoad::Detail
+
+namespace Kel::SaveLoad::Detail {
+
+namespace {
+
+// After a failed write: the old content goes back under `fileName` from the backup by a rename,
+// which needs no free space (the usual reason for the failure). Without a backup, a file that
+// existed before is the only copy of the save and stays; only a file this write created goes.
+void RestoreAfterFailedWrite(const Engine::SaveStorage& storage, const std::string& fileName, const std::string& backup,
+                             bool existedBefore) {
+  try {
+    if (storage.Exists(backup)) {
+      storage.Delete(fileName);
+      storage.Move(backup, fileName);
+    } else if (!existedBefore) {
+      storage.Delete(fileName);
+    }
+  } catch (const Engine::IOException& e) {
+    Engine::Log::Error("Save Failed " + fileName + " cannot restore the previous save: " + e.what());
+  }
+}
+
+}  // namespace
+
+bool WriteWithBackup(const Engine::SaveStorage& storage, const std::string& fileName, const std::function<void()>& write) {
+  const std::string backup = fileName + "-backup";
+  bool existed = false;
+  try {
+    existed = storage.Exists(fileName);
+    if (existed) {
+      if (storage.Exists(backup)) storage.Delete(backup);
+      storage.Copy(fileName, backup);
+    }
+    write();
+    if (storage.Exists(backup)) storage.Delete(backup);
+    return true;
+  } catch (const Engine::IOException& e) {
+    Engine::Log::Error("Save Failed " + fileName + " " + e.what() + " " + e.StackTrace());
+    Engine::Log::Error(IsDiskFull(e) ? "Cannot save data because of full disk. Please clean up storage!"
+                                     : "Cannot save data. The disk is not full. Please contact us for support!");
+    RestoreAfterFailedWrite(storage, fileName, backup, existed);
+    return false;
+  }
+}
+
+bool ReadGuarded(const std::string& fileName, const std::function<void()>& read) {
+  try {
+    read();
+    return true;
+  } catch (const Engine::IOException& e) {
+    Engine::Log::Error("Load Save Game Failed " + fileName);
+    LogLoadFailureKind(e);
+    return false;
+  }
+}
+
+}  // namespace Kel::SaveLoad::Detail
