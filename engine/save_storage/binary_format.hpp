@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/core/date_time.hpp"
-#include "engine/save_storage/io_exception.hpp"
+#include "engine/io/io_exception.hpp"
 
 namespace Engine {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/io/file_system.hpp"
-#include "engine/save_storage/io_exception.hpp"
+#include "engine/io/io_exception.hpp"
 
 namespace Engine {
 

@@ -6,13 +6,11 @@
 #include <memory>
 
 #include "engine/core/log.hpp"
+#include "kel/utilities/disk_util.hpp"
 
 namespace Kel::SaveLoad::Detail {
 
-bool IsDiskFull(const std::exception& error) {
-  const auto* io = dynamic_cast<const Engine::IOException*>(&error);
-  return io != nullptr && Engine::IsDiskFull(io->Code());
-}
+bool IsDiskFull(const std::exception& error) { return Utilities::DiskUtil::IsDiskFull(error); }
 
 std::string TypeName(const std::type_info& type) {
   int status = 0;

@@ -2,11 +2,6 @@
 
 namespace Kel::Utilities {
 
-IOException::IOException(const std::string& message, std::error_code error)
-    : std::runtime_error(message), error_(error), hresult_(DiskUtil::ResultCodeOf(error)) {}
-
-IOException::IOException(const Engine::IOResult& failure) : IOException(failure.Message(), failure.Error()) {}
-
 std::uint32_t DiskUtil::ResultCodeOf(const std::error_code& error) {
   if (!error) return 0;
   return Engine::IsDiskFull(error) ? DiskFullResult : GenericIOResult;
@@ -15,7 +10,8 @@ std::uint32_t DiskUtil::ResultCodeOf(const std::error_code& error) {
 bool DiskUtil::IsDiskFull(const std::error_code& error) { return IsDiskFull(ResultCodeOf(error)); }
 
 bool DiskUtil::IsDiskFull(const std::exception& error) {
-  if (const auto* io = dynamic_cast<const IOException*>(&error)) return IsDiskFull(io->HResult());
+  if (const auto* io = dynamic_cast<const IOException*>(&error))
+    return io->ResultCode() != 0 ? IsDiskFull(io->ResultCode()) : IsDiskFull(io->Code());
   if (const auto* system = dynamic_cast<const std::system_error*>(&error)) return IsDiskFull(system->code());
   return false;
 }

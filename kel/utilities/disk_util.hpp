@@ -6,24 +6,12 @@
 #include <system_error>
 
 #include "engine/io/file_system.hpp"
+#include "engine/io/io_exception.hpp"
 
 namespace Kel::Utilities {
 
-// A failed file operation as the save layer reports it: the message, the engine's error code and
-// the numeric result code derived from it.
-class IOException : public std::runtime_error {
- public:
-  IOException(const std::string& message, std::error_code error);
-  explicit IOException(const Engine::IOResult& failure);
-  IOException(const std::string& message, std::uint32_t hresult) : std::runtime_error(message), hresult_(hresult) {}
-
-  const std::error_code& Error() const { return error_; }
-  std::uint32_t HResult() const { return hresult_; }
-
- private:
-  std::error_code error_;
-  std::uint32_t hresult_ = 0;
-};
+// File failures are the engine's IOException; the framework names it where its callers expect it.
+using IOException = Engine::IOException;
 
 // Tells a full disk from other file failures, so the save layer can pick the right message.
 struct DiskUtil {

@@ -1,24 +1,35 @@
 #pragma once
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
+#include "engine/io/file_system.hpp"
+
 namespace Engine {
 
-// A failed file or storage operation. Carries the operating system's (or the engine's) result code
-// so callers can tell a full disk from other failures, and the operation that failed, which stands
-// in for a stack trace in log lines.
+// A failed file or storage operation. Carries the operating system's (or the engine's) error code
+// so callers can tell a full disk from other failures, optionally the platform's numeric result
+// code, and the operation that failed, which stands in for a stack trace in log lines.
 class IOException : public std::runtime_error {
  public:
   IOException(std::error_code code, const std::string& message, std::string operation = {})
       : std::runtime_error(message), code_(code), operation_(std::move(operation)) {}
+  IOException(const std::string& message, std::error_code code) : IOException(code, message) {}
+  explicit IOException(const IOResult& failure) : IOException(failure.Error(), failure.Message()) {}
+  // A failure known only by the platform's numeric result code.
+  IOException(const std::string& message, std::uint32_t resultCode)
+      : std::runtime_error(message), resultCode_(resultCode) {}
 
   const std::error_code& Code() const noexcept { return code_; }
+  // The platform result code when one was given, else 0 (then Code() tells).
+  std::uint32_t ResultCode() const noexcept { return resultCode_; }
   // "at <operation>", or empty when the thrower did not say.
   std::string StackTrace() const { return operation_.empty() ? std::string() : "at " + operation_; }
 
  private:
   std::error_code code_;
+  std::uint32_t resultCode_ = 0;
   std::string operation_;
 };
 
