@@ -13,6 +13,17 @@ namespace {
 
 constexpr int kCurveSamplesPerSegment = 16;
 
+// The common polynomial curves evaluated in place (the hot loop cannot inline across files).
+inline float QuickEase(Ease ease, float t, float param, float period) {
+  switch (ease) {
+    case Ease::Linear: return t;
+    case Ease::InQuad: return t * t;
+    case Ease::OutQuad: return t * (2.0f - t);
+    case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+    default: return Eases::Evaluate(ease, t, param, period);
+  }
+}
+
 float WrapAngle(float degrees) {
   float d = std::fmod(degrees, 360.0f);
   if (d > 180.0f) d -= 360.0f;
@@ -574,6 +585,28 @@ void TweenModule::Update() {
       if (r.delayElapsed < r.delay) continue;
       dt = r.delayElapsed - r.delay;
       r.delayDone = true;
+    }
+    // Plain transform tweens without callbacks mid-way through their only loop take the short road.
+    if (!r.extras && r.started && r.loops == 1 && r.axisMask == 0x7 && r.ease != Ease::Custom) {
+      const double to = r.elapsed + dt;
+      if (to < r.duration) {
+        r.elapsed = to;
+        const float e = QuickEase(r.ease, static_cast<float>(to / r.duration), r.easeParam, r.easePeriod);
+        const Vector3 v = Vector3(r.start) * (1.0f - e) + Vector3(r.end) * e;
+        if (r.kind == Kind::Position) {
+          r.transform->SetPosition(v);
+          continue;
+        }
+        if (r.kind == Kind::LocalPosition) {
+          r.transform->SetLocalPosition(v);
+          continue;
+        }
+        if (r.kind == Kind::Scale) {
+          r.transform->SetLocalScale(v);
+          continue;
+        }
+        r.elapsed = to - dt;
+      }
     }
     try {
       Goto(slot, r.elapsed + dt, false);
