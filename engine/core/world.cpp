@@ -10,6 +10,7 @@
 #include "engine/core/prefs.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
+#include "engine/routines/routine_scheduler.hpp"
 
 namespace Engine {
 namespace {
@@ -102,6 +103,8 @@ void World::RunDisable(Component& c) {
   if (!c.enabledCalled_) return;
   c.enabledCalled_ = false;
   RemoveFromFrameLists(c);
+  // A component's routines stop the moment it is switched off, not at the next update.
+  Routines::OnComponentDisabled(c);
   Guarded(c, [&] { c.OnDisable(); });
 }
 
