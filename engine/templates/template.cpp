@@ -183,6 +183,12 @@ bool CompileComponent(const Json& j, Template::ComponentSpec& spec, std::unorder
 bool CompileNode(const Json& j, Template::NodeSpec& node, std::unordered_set<std::string>& ids, ReadContext& ctx) {
   if (!j.is_object()) return ctx.Fail("expected an object tree");
   bool havePose = false;
+  if (auto id = j.find("id"); id != j.end()) {
+    ReadScope s(ctx, "id");
+    if (!id->is_string()) return ctx.Fail("expected a string");
+    node.id = id->get<std::string>();
+    if (!ClaimId(node.id, ids, ctx)) return false;
+  }
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
     const Json& v = it.value();
@@ -191,9 +197,7 @@ bool CompileNode(const Json& j, Template::NodeSpec& node, std::unordered_set<std
       if (!v.is_string()) return ctx.Fail("expected a string");
       node.name = v.get<std::string>();
     } else if (k == "id") {
-      if (!v.is_string()) return ctx.Fail("expected a string");
-      node.id = v.get<std::string>();
-      if (!ClaimId(node.id, ids, ctx)) return false;
+      // claimed before the loop, so an object's id comes before its children's
     } else if (k == "active") {
       if (!v.is_boolean()) return ctx.Fail("expected true or false");
       node.active = v.get<bool>();
