@@ -63,7 +63,8 @@ bool LocalIds::ResolveMethodTarget(std::string_view id, std::string_view method,
       return true;
     }
   }
-  error = "'" + std::string(id) + "' has no registered method '" + std::string(method) + "'";
+  // Built with append: GCC 12 misreports the operator+ chain here (-Wrestrict).
+  error.assign("'").append(id).append("' has no registered method '").append(method).append("'");
   return false;
 }
 
@@ -267,9 +268,15 @@ void PushPath(ReadContext& ctx, const std::string& path, int& pushed) {
   while (pos < path.size()) {
     size_t next = path.find('/', pos);
     if (next == std::string::npos) next = path.size();
-    std::string segment = path.substr(pos, next - pos);
-    for (size_t p; (p = segment.find("~1")) != std::string::npos;) segment.replace(p, 2, "/");
-    for (size_t p; (p = segment.find("~0")) != std::string::npos;) segment.replace(p, 2, "~");
+    std::string segment;
+    for (size_t i = pos; i < next; ++i) {
+      if (path[i] == '~' && i + 1 < next) {
+        segment += path[i + 1] == '1' ? '/' : '~';
+        ++i;
+      } else {
+        segment += path[i];
+      }
+    }
     ctx.Push(segment);
     ++pushed;
     pos = next + 1;
