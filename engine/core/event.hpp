@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "engine/core/delegate.hpp"
@@ -87,87 +86,6 @@ class Event {
 
  private:
   std::shared_ptr<const HandlerList> handlers_;
-};
-
-// The optional fixed argument a template gives a persistent call.
-using PersistentArgument = std::variant<std::monostate, bool, int, float, std::string>;
-
-// One call set in a template: the target object (as the template's local id), the method to call
-// by name and an optional argument. The template loader resolves it through the type registry.
-struct PersistentCall {
-  std::string target;
-  std::string method;
-  PersistentArgument argument;
-};
-
-// An event whose template-set calls are kept apart from listeners added at run time.
-// Invoke runs the persistent calls first (in template order), then the run-time listeners, each
-// over the list as it stood when Invoke began. Listener calls only ever touch run-time listeners.
-// A persistent call the loader could not resolve is skipped (the loader logs the failure).
-// Copying copies the resolved calls as they are; a clone must re-resolve them for its own targets.
-template <class... Args>
-class TemplateEvent {
- public:
-  using Listener = Delegate<void(Args...)>;
-  using ResolvedCall = std::function<void(Args...)>;
-
-  std::size_t AddPersistentCall(PersistentCall call, ResolvedCall resolved = {}) {
-    auto next = CopyPersistent();
-    next->push_back(Entry{std::move(call), std::move(resolved)});
-    persistent_ = std::move(next);
-    return persistent_->size() - 1;
-  }
-
-  // Fills in (or replaces) what a persistent call runs. False for an index out of range.
-  bool ResolvePersistentCall(std::size_t index, ResolvedCall resolved) {
-    if (index >= GetPersistentEventCount()) return false;
-    auto next = CopyPersistent();
-    (*next)[index].resolved = std::move(resolved);
-    persistent_ = std::move(next);
-    return true;
-  }
-
-  void ClearPersistentCalls() { persistent_.reset(); }
-  std::size_t GetPersistentEventCount() const { return persistent_ ? persistent_->size() : 0; }
-  // Null for an index out of range.
-  const PersistentCall* GetPersistentCall(std::size_t index) const {
-    return index < GetPersistentEventCount() ? &(*persistent_)[index].call : nullptr;
-  }
-  bool IsPersistentCallResolved(std::size_t index) const {
-    return index < GetPersistentEventCount() && static_cast<bool>((*persistent_)[index].resolved);
-  }
-
-  void AddListener(Listener listener) { listeners_.Add(std::move(listener)); }
-  bool RemoveListener(const Listener& listener) { return listeners_.Remove(listener); }
-  void RemoveAllListeners() { listeners_.Clear(); }
-  std::size_t ListenerCount() const { return listeners_.Count(); }
-
-  void Invoke(Args... args) const {
-    const auto persistent = persistent_;
-    const auto listeners = listeners_.Snapshot();
-    if (persistent) {
-      for (const Entry& entry : *persistent) {
-        if (entry.resolved) entry.resolved(args...);
-      }
-    }
-    if (listeners) {
-      for (const Listener& listener : *listeners) listener(args...);
-    }
-  }
-
- private:
-  struct Entry {
-    PersistentCall call;
-    ResolvedCall resolved;
-  };
-
-  std::shared_ptr<std::vector<Entry>> CopyPersistent() const {
-    return persistent_ ? std::make_shared<std::vector<Entry>>(*persistent_)
-                       : std::make_shared<std::vector<Entry>>();
-  }
-
-  std::shared_ptr<const std::vector<Entry>> persistent_;
-  Event<Args...> listeners_;
 };
 
 }  // namespace Engine

@@ -295,42 +295,23 @@ bool TypeRegistry::Call(Object& object, std::string_view method, const MethodArg
 
 // TemplateEvent
 
-void TemplateEvent::Invoke() const {
+void TemplateEventCalls::InvokeTemplateCalls() const {
+  if (calls_.empty()) return;
   auto calls = calls_;
   for (const auto& call : calls) {
     Component* target = call.target.TryGet();
     if (!target) continue;  // a destroyed target drops out quietly, as a missing listener would
     TypeRegistry::Instance().Call(*target, call.method, call.arg);
   }
-  auto listeners = listeners_;
-  for (const auto& [id, listener] : listeners) {
-    try {
-      listener();
-    } catch (const NullReferenceException&) {
-      throw;
-    } catch (const std::exception& e) {
-      Log::Exception(e);
-    }
-  }
 }
 
-TemplateEvent::ListenerId TemplateEvent::AddListener(std::function<void()> listener) {
-  ListenerId id = nextId_++;
-  listeners_.emplace_back(id, std::move(listener));
-  return id;
-}
-
-void TemplateEvent::RemoveListener(ListenerId id) {
-  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
-}
-
-bool FieldCodec<TemplateEvent>::Read(const Json& j, TemplateEvent& out, ReadContext& ctx) {
+bool TemplateEventCodec::Read(const Json& j, std::vector<TemplateEventCall>& out, ReadContext& ctx) {
   if (j.is_null()) {
-    out.calls_.clear();
+    out.clear();
     return true;
   }
   if (!j.is_array()) return ctx.Fail("expected a list of event calls");
-  std::vector<TemplateEvent::Call> calls;
+  std::vector<TemplateEventCall> calls;
   for (size_t i = 0; i < j.size(); ++i) {
     ReadScope scope(ctx, i);
     const Json& c = j[i];
@@ -349,7 +330,7 @@ bool FieldCodec<TemplateEvent>::Read(const Json& j, TemplateEvent& out, ReadCont
       return ctx.Fail("expected a method name");
     }
     if (!ctx.ids) return ctx.Fail("event calls are only allowed inside a template");
-    TemplateEvent::Call call;
+    TemplateEventCall call;
     call.method = c["method"].get<std::string>();
     const MethodInfo* method = nullptr;
     std::string error;
@@ -410,13 +391,13 @@ bool FieldCodec<TemplateEvent>::Read(const Json& j, TemplateEvent& out, ReadCont
     }
     calls.push_back(std::move(call));
   }
-  out.calls_ = std::move(calls);
+  out = std::move(calls);
   return true;
 }
 
-OrderedJson FieldCodec<TemplateEvent>::Write(const TemplateEvent& v, WriteContext& ctx) {
+OrderedJson TemplateEventCodec::Write(const std::vector<TemplateEventCall>& calls, WriteContext& ctx) {
   OrderedJson out = OrderedJson::array();
-  for (const auto& call : v.calls_) {
+  for (const auto& call : calls) {
     Component* target = call.target.TryGet();
     std::string id = target ? ctx.IdFor(target) : std::string();
     if (id.empty()) continue;  // a call to something outside the written tree cannot be expressed
@@ -441,17 +422,17 @@ OrderedJson FieldCodec<TemplateEvent>::Write(const TemplateEvent& v, WriteContex
   return out;
 }
 
-void FieldCodec<TemplateEvent>::Copy(const TemplateEvent& src, TemplateEvent& dst, CloneContext& ctx) {
-  dst.calls_.clear();
-  for (const auto& call : src.calls_) {
-    TemplateEvent::Call copy = call;
+void TemplateEventCodec::Copy(const std::vector<TemplateEventCall>& src, std::vector<TemplateEventCall>& dst, CloneContext& ctx) {
+  dst.clear();
+  for (const auto& call : src) {
+    TemplateEventCall copy = call;
     FieldCodec<Ref<Component>>::Copy(call.target, copy.target, ctx);
     if (KindOf(call.arg) == ArgKind::Object) {
       Ref<Object> mapped;
       FieldCodec<Ref<Object>>::Copy(std::get<Ref<Object>>(call.arg), mapped, ctx);
       copy.arg = mapped;
     }
-    dst.calls_.push_back(std::move(copy));
+    dst.push_back(std::move(copy));
   }
 }
 

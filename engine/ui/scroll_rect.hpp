@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/event.hpp"
+#include "engine/registry/template_event.hpp"
 #include "engine/ui/event_system.hpp"
 
 namespace Engine {

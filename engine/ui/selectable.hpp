@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/event.hpp"
+#include "engine/registry/template_event.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/graphic.hpp"
 

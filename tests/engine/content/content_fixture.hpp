@@ -52,7 +52,7 @@ class Everything : public Engine::Component {
   Engine::AssetRef<Settings> settings;
   Engine::Ref<Engine::SceneObject> target;
   Engine::Ref<Everything> peer;
-  Engine::TemplateEvent onFire;
+  Engine::TemplateEvent<> onFire;
   Engine::TypeRef kind;
 };
 
@@ -78,7 +78,7 @@ class Holder : public Engine::Component {
   Engine::Ref<Engine::SceneObject> inside;
   Engine::Ref<Engine::SceneObject> outside;
   Engine::Ref<Probe> probe;
-  Engine::TemplateEvent onUse;
+  Engine::TemplateEvent<> onUse;
 };
 
 inline void RegisterTestTypes() {

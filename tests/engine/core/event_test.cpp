@@ -108,32 +108,4 @@ TEST_F(EventTest, IdleRaiseSharesTheSnapshot) {
   EXPECT_EQ(before->size(), 1u);  // earlier snapshots never change
 }
 
-TEST(TemplateEvent, PersistentCallsAreKeptApartFromListeners) {
-  Engine::TemplateEvent<int> event;
-  Log log;
-  event.AddPersistentCall({"Door", "Open", 3}, [&log](int v) { log.push_back("door" + std::to_string(v)); });
-  const auto unresolved = event.AddPersistentCall({"Gone", "Missing", {}});
-  const Engine::Delegate<void(int)> listener = [&log](int v) { log.push_back("listener" + std::to_string(v)); };
-  event.AddListener(listener);
-  event.AddListener([&log](int v) { log.push_back("other" + std::to_string(v)); });
-
-  event.Invoke(1);
-  EXPECT_EQ(log, (Log{"door1", "listener1", "other1"}));
-
-  EXPECT_TRUE(event.RemoveListener(listener));
-  event.RemoveAllListeners();
-  EXPECT_EQ(event.ListenerCount(), 0u);
-  EXPECT_EQ(event.GetPersistentEventCount(), 2u);
-  EXPECT_EQ(event.GetPersistentCall(0)->method, "Open");
-  EXPECT_EQ(std::get<int>(event.GetPersistentCall(0)->argument), 3);
-  EXPECT_EQ(event.GetPersistentCall(5), nullptr);
-  EXPECT_FALSE(event.IsPersistentCallResolved(unresolved));
-
-  log.clear();
-  EXPECT_TRUE(event.ResolvePersistentCall(unresolved, [&log](int) { log.push_back("late-bound"); }));
-  EXPECT_FALSE(event.ResolvePersistentCall(9, {}));
-  event.Invoke(2);
-  EXPECT_EQ(log, (Log{"door2", "late-bound"}));
-}
-
 }  // namespace
