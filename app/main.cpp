@@ -1,19 +1,21 @@
 #include <CLI/CLI.hpp>
 
-#include <iostream>
-
-#include "engine/core/log.hpp"
-#include "engine/core/paths.hpp"
+#include "app/headless_host.hpp"
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Kel puzzle game"};
-  std::string dataFolder = "data";
-  std::string contentRoot = KEL_CONTENT_DIR;
-  cli.add_option("--data", dataFolder, "Folder for saves and stored preferences");
-  cli.add_option("--content", contentRoot, "Folder the game loads its content from");
+  CLI::App cli{"Kel puzzle game. Without a display it runs headless on a simulated clock."};
+  App::HostOptions options;
+  options.contentRoot = KEL_CONTENT_DIR;
+  std::string dataFolder = options.dataFolder.string();
+  std::string contentRoot = options.contentRoot.string();
+  cli.add_option("--data", dataFolder, "Folder for saves and stored preferences")->capture_default_str();
+  cli.add_option("--content", contentRoot, "Folder the game loads its content from")->capture_default_str();
+  cli.add_option("--scene", options.scene, "Scene to start in")->capture_default_str();
+  cli.add_option("--frames", options.frames, "Frames to run before quitting")->capture_default_str()->check(CLI::PositiveNumber);
+  cli.add_option("--screenshot", options.screenshot, "Write a PNG of the final frame to this file");
+  cli.add_flag("--quiet", options.quiet, "Switch the engine log off, as release builds do");
   CLI11_PARSE(cli, argc, argv);
-  Engine::Paths::SetDataFolder(dataFolder);
-  Engine::Paths::SetContentRoot(contentRoot);
-  Engine::Log::Info("Kel game: headless start");
-  return 0;
+  options.dataFolder = dataFolder;
+  options.contentRoot = contentRoot;
+  return App::RunHeadless(options);
 }

@@ -1,0 +1,83 @@
+#include "app/headless_host.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/application.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/main_thread.hpp"
+#include "engine/core/paths.hpp"
+#include "engine/core/player.hpp"
+#include "engine/core/prefs.hpp"
+#include "engine/core/time.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/math/rect.hpp"
+#include "engine/registry/type_registry.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/software_renderer.hpp"
+#include "engine/scenes/scene_manager.hpp"
+
+namespace App {
+namespace {
+
+// The world rectangle the main orthographic camera sees, for the screenshot.
+Engine::Rect MainCameraView() {
+  const float aspect = static_cast<float>(Engine::Application::ScreenWidth()) /
+                       static_cast<float>(std::max(1, Engine::Application::ScreenHeight()));
+  float halfHeight = 5.0f;
+  Engine::Vector3 centre(0.0f);
+  if (auto camera = Engine::Camera::Main()) {
+    halfHeight = camera->OrthographicSize();
+    centre = camera->GetTransform().Position();
+  }
+  const float halfWidth = halfHeight * aspect;
+  return Engine::Rect(centre.x - halfWidth, centre.y - halfHeight, 2 * halfWidth, 2 * halfHeight);
+}
+
+}  // namespace
+
+int RunHeadless(const HostOptions& options) {
+  Engine::Paths::SetDataFolder(options.dataFolder);
+  if (!options.contentRoot.empty()) Engine::Paths::SetContentRoot(options.contentRoot);
+  Engine::Log::SetEnabled(!options.quiet);
+  Engine::MainThreadQueue::BindToCurrentThread();
+  // Real time follows the simulated clock, so a headless run is the same every time.
+  Engine::Time::SetRealtimeClock([] { return Engine::Time::UnscaledElapsed(); });
+  Engine::Player::Reset();
+  Engine::RegisterEngineTypes();
+
+  std::printf("Kel headless: content %s, data %s\n", Engine::Paths::ContentRoot().string().c_str(),
+              Engine::Paths::DataFolder().string().c_str());
+  if (!Engine::SceneManager::LoadScene(options.scene)) {
+    std::printf("Scene '%s' could not be loaded; see the log above.\n", options.scene.c_str());
+    Engine::Player::Reset();
+    return 1;
+  }
+  std::printf("Scene '%s' loaded with %zu root objects.\n", options.scene.c_str(),
+              Engine::SceneManager::GetActiveScene().RootCount());
+
+  int frame = 0;
+  for (; frame < options.frames && !Engine::Application::QuitRequested(); ++frame) {
+    Engine::Player::Step(options.frameSeconds);
+    if ((frame + 1) % 300 == 0) std::printf("  frame %d, game time %.2f s\n", frame + 1, Engine::Time::Elapsed());
+  }
+  std::printf("Ran %d frames (%.2f s of game time).\n", frame, Engine::Time::Elapsed());
+  // One more frame delivers the quit to every component (stored preferences are written then).
+  Engine::Application::QueueQuit();
+  Engine::Player::Step(options.frameSeconds);
+
+  int exitCode = 0;
+  if (!options.screenshot.empty()) {
+    if (Engine::SoftwareRenderer::RenderToPng(MainCameraView(), options.screenshot)) {
+      std::printf("Screenshot written to %s\n", options.screenshot.c_str());
+    } else {
+      std::printf("Screenshot could not be written to %s\n", options.screenshot.c_str());
+      exitCode = 1;
+    }
+  }
+  Engine::Prefs::Save();
+  Engine::Player::Reset();
+  return exitCode;
+}
+
+}  // namespace App

@@ -1,0 +1,36 @@
+#include <filesystem>
+#include <fstream>
+
+#include "app/headless_host.hpp"
+#include "tests/support/engine_fixture.hpp"
+
+namespace {
+
+class HeadlessHostTest : public TestSupport::EngineTest {
+ protected:
+  App::HostOptions Options() {
+    App::HostOptions options;
+    options.dataFolder = DataFolder();
+    options.contentRoot = DataFolder() / "content";
+    options.frames = 30;
+    options.quiet = true;
+    std::filesystem::create_directories(options.contentRoot / "scenes");
+    return options;
+  }
+};
+
+TEST_F(HeadlessHostTest, RunsTheSceneAndWritesTheScreenshot) {
+  auto options = Options();
+  std::ofstream(options.contentRoot / "scenes" / "boot.json") << R"([{"name": "Boot"}])";
+  options.screenshot = (DataFolder() / "shot.png").string();
+  EXPECT_EQ(App::RunHeadless(options), 0);
+  EXPECT_TRUE(std::filesystem::exists(options.screenshot));
+}
+
+TEST_F(HeadlessHostTest, MissingSceneEndsWithAnError) {
+  auto options = Options();
+  options.scene = "nowhere";
+  EXPECT_EQ(App::RunHeadless(options), 1);
+}
+
+}  // namespace
