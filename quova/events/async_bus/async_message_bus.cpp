@@ -86,10 +86,18 @@ std::shared_ptr<Engine::IDisposable> AsyncMessageBus::SubscribeErased(std::type_
                                                                       Detail::PipeFactory makePipe,
                                                                       const void* handler,
                                                                       const Engine::CancellationToken&) {
-  std::lock_guard<std::recursive_mutex> guard(table_->lock);
-  if (table_->disposed) throw Engine::ObjectDisposedException(kObjectName);
-  auto& pipe = table_->pipes[type];
-  if (!pipe) pipe = makePipe();
+  std::shared_ptr<Detail::IPipe> pipe;
+  {
+    std::lock_guard<std::recursive_mutex> guard(table_->lock);
+    if (table_->disposed) throw Engine::ObjectDisposedException(kObjectName);
+    auto& slot = table_->pipes[type];
+    if (!slot) slot = makePipe();
+    pipe = slot;
+  }
+  // The list lock is taken only after the table's is released. Handlers run under their list's
+  // lock and may subscribe (list, then table); holding the table's while waiting for a list
+  // would close that cycle between two threads. A dispose of the bus in between leaves this
+  // handler in a list nobody publishes to any more, as if it had subscribed just before.
   return pipe->AddErased(handler, table_);
 }
 

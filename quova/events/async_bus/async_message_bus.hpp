@@ -204,10 +204,12 @@ class IAsyncSubscriber {
                                                                const Engine::CancellationToken& cancellation) = 0;
 };
 
-// In-process typed message bus. Locks (all re-entrant): the type table, then one per handler
-// list; the table's is never held while handlers run, so a handler may publish, subscribe or
-// dispose on the same thread during its synchronous part. Safe from several threads; the
-// handlers' tasks follow the task library's rules (main thread in the game).
+// In-process typed message bus. Locks (all re-entrant): the type table and one per handler list.
+// The table's is held only for look-ups and never while a list's is taken, and handlers run
+// under their own list's lock alone, so a handler may publish, subscribe or dispose during its
+// synchronous part. Safe from several threads; the handlers' tasks follow the task library's
+// rules (main thread in the game). Across threads, two handlers that publish each other's types
+// wait on each other's lists, as any lock held around a callback would.
 class AsyncMessageBus final : public IAsyncPublisher, public IAsyncSubscriber, public Engine::IDisposable {
  public:
   AsyncMessageBus();
