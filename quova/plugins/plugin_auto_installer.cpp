@@ -6,12 +6,12 @@ namespace Quova::Games::Plugins {
 
 void PluginAutoInstaller::Awake() {
   MonoPluginInstaller::Awake();
-  if (persistent_) Engine::SceneObject::DontDestroyOnLoad(SceneObjectRef());
+  if (persistent) Engine::SceneObject::DontDestroyOnLoad(SceneObjectRef());
   Install().Forget();
 }
 
 void PluginAutoInstaller::OnDestroy() {
-  if (persistent_) return;
+  if (persistent) return;
   Uninstall().Forget();
 }
 

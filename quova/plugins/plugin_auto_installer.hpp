@@ -8,18 +8,14 @@ namespace Quova::Games::Plugins {
 // these phases: a failure reaches the log as an unobserved task error.
 class PluginAutoInstaller : public MonoPluginInstaller {
  public:
-  explicit PluginAutoInstaller(bool persistent = false) : persistent_(persistent) {}
+  explicit PluginAutoInstaller(bool persistent = false) : persistent(persistent) {}
 
-  bool Persistent() const { return persistent_; }
-  // Set before creation (the template does); later changes do not move the object.
-  void SetPersistent(bool persistent) { persistent_ = persistent; }
+  // Set in the template, read at creation and destruction.
+  bool persistent = false;
 
  protected:
   void Awake() override;
   void OnDestroy() override;
-
- private:
-  bool persistent_ = false;
 };
 
 }  // namespace Quova::Games::Plugins

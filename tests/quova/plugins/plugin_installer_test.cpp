@@ -10,9 +10,13 @@
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/core/player.hpp"
+#include "engine/registry/type_registry.hpp"
 #include "engine/tasks/async.hpp"
+#include "engine/templates/instantiate.hpp"
+#include "engine/templates/template.hpp"
 #include "quova/plugins/mono_plugin_installer.hpp"
 #include "quova/plugins/plugin_auto_installer.hpp"
+#include "quova/plugins/register_plugin_types.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace {
@@ -191,6 +195,43 @@ TEST_F(PluginInstallerTest, APersistentAutoInstallerSurvivesSceneLoadsAndNeverUn
   EXPECT_TRUE(root);
   Engine::Object::DestroyImmediate(root);
   EXPECT_EQ(phaseLog, (std::vector<std::string>{"A.Install"}));
+}
+
+}  // namespace
+
+namespace {
+
+class PluginTemplateTest : public PluginInstallerTest {
+ protected:
+  void SetUp() override {
+    PluginInstallerTest::SetUp();
+    Engine::RegisterEngineTypes();
+    Quova::Games::Plugins::RegisterPluginTypes();
+    Engine::TypeRegistry::Instance()
+        .Register<TestPlugin>("Tests.TestPlugin")
+        .Base<MonoPlugin>()
+        .Field("label", &TestPlugin::label);
+  }
+};
+
+// A template is built inactive and switched on at the end, so the installer's creation step runs
+// before its children are marked active; it must still collect the active ones.
+TEST_F(PluginTemplateTest, AnInstantiatedAutoInstallerCollectsItsActiveChildren) {
+  const char* text = R"({"name": "Plugins", "components": [
+      {"type": "Tests.TestPlugin", "fields": {"label": "A"}},
+      {"type": "Quova.Games.Plugins.PluginAutoInstaller", "fields": {"persistent": true}}],
+    "children": [
+      {"name": "ads", "components": [{"type": "Tests.TestPlugin", "fields": {"label": "B"}}]},
+      {"name": "off", "active": false, "components": [{"type": "Tests.TestPlugin", "fields": {"label": "Hidden"}}]}]})";
+  std::string error;
+  auto source = Engine::Template::Parse(Engine::Json::parse(text), "plugins.json", error);
+  ASSERT_TRUE(source) << error;
+  auto copy = Engine::Instantiate(*source);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(phaseLog, (std::vector<std::string>{"A.Install", "B.Install"}));
+  auto installer = copy->GetComponent<PluginAutoInstaller>();
+  ASSERT_TRUE(installer);
+  EXPECT_TRUE(installer->persistent);
 }
 
 }  // namespace
