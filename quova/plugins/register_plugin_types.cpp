@@ -1,0 +1,18 @@
+#include "quova/plugins/register_plugin_types.hpp"
+
+#include "engine/registry/type_registry.hpp"
+#include "quova/plugins/mono_plugin_installer.hpp"
+#include "quova/plugins/plugin_auto_installer.hpp"
+
+namespace Quova::Games::Plugins {
+
+void RegisterPluginTypes() {
+  auto& registry = Engine::TypeRegistry::Instance();
+  registry.Register<MonoPlugin>("Quova.Games.Plugins.MonoPlugin");
+  registry.Register<MonoPluginInstaller>("Quova.Games.Plugins.MonoPluginInstaller");
+  registry.Register<PluginAutoInstaller>("Quova.Games.Plugins.PluginAutoInstaller")
+      .Base<MonoPluginInstaller>()
+      .Field("persistent", &PluginAutoInstaller::persistent);
+}
+
+}  // namespace Quova::Games::Plugins
