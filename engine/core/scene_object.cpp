@@ -71,35 +71,46 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
     Deactivate();
 }
 
+// The whole subtree turns active first and the callbacks run afterwards, so a parent's Awake
+// already finds its children (and their components) active, as the engine's users expect.
 void SceneObject::Activate() {
-  auto keepAlive = std::static_pointer_cast<SceneObject>(shared_from_this());
-  activeInHierarchy_ = true;
+  std::vector<std::shared_ptr<SceneObject>> changed;
+  std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
+    o.activeInHierarchy_ = true;
+    changed.push_back(std::static_pointer_cast<SceneObject>(o.shared_from_this()));
+    for (auto& child : o.transform_->children_)
+      if (child->activeSelf_ && !child->activeInHierarchy_) mark(*child);
+  };
+  mark(*this);
   auto& world = Player::CurrentWorld();
-  // Index loop: a component's Awake may add components, which run their own callbacks.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    auto component = components_[i];
-    if (IsDestroyed() || !activeInHierarchy_) return;
-    if (!component->awoken_) world.RunAwake(*component);
-    if (IsDestroyed() || !activeInHierarchy_) return;
-    if (component->enabled_ && !component->enabledCalled_ && !component->IsDestroyed()) world.RunEnable(*component);
-  }
-  auto children = transform_->children_;
-  for (auto& child : children) {
-    if (IsDestroyed() || !activeInHierarchy_) return;
-    if (child->transform_->parent_ == transform_) child->UpdateActiveInHierarchy(true);
+  for (auto& object : changed) {
+    // Index loop: a component's Awake may add components, which run their own callbacks.
+    for (size_t i = 0; i < object->components_.size(); ++i) {
+      if (object->IsDestroyed() || !object->activeInHierarchy_) break;
+      auto component = object->components_[i];
+      if (!component->awoken_) world.RunAwake(*component);
+      if (object->IsDestroyed() || !object->activeInHierarchy_) break;
+      if (component->enabled_ && !component->enabledCalled_ && !component->IsDestroyed()) world.RunEnable(*component);
+    }
   }
 }
 
 void SceneObject::Deactivate() {
-  auto keepAlive = std::static_pointer_cast<SceneObject>(shared_from_this());
-  activeInHierarchy_ = false;
+  std::vector<std::shared_ptr<SceneObject>> changed;
+  std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
+    o.activeInHierarchy_ = false;
+    changed.push_back(std::static_pointer_cast<SceneObject>(o.shared_from_this()));
+    for (auto& child : o.transform_->children_)
+      if (child->activeInHierarchy_) mark(*child);
+  };
+  mark(*this);
   auto& world = Player::CurrentWorld();
-  auto components = components_;
-  for (auto& component : components)
-    if (component->enabledCalled_) world.RunDisable(*component);
-  auto children = transform_->children_;
-  for (auto& child : children)
-    if (child->transform_->parent_ == transform_) child->UpdateActiveInHierarchy(false);
+  for (auto& object : changed) {
+    if (object->activeInHierarchy_) continue;  // switched back on by an earlier callback
+    auto components = object->components_;
+    for (auto& component : components)
+      if (component->enabledCalled_) world.RunDisable(*component);
+  }
 }
 
 Ref<Component> SceneObject::AddComponent(std::shared_ptr<Component> component) {

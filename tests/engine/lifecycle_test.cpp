@@ -240,3 +240,30 @@ TEST_F(LifecycleTest, PauseAndQuitWriteStoredPreferences) {
 }
 
 }  // namespace
+
+namespace {
+
+// A parent's Awake sees its children active (and can find their components), as on the engine
+// the game was designed for; the children's own Awake runs after the parent's.
+class FindsChildren : public Engine::Component {
+ public:
+  size_t foundInAwake = 0;
+
+ protected:
+  void Awake() override { foundInAwake = GetComponentsInChildren<Recorder>().size(); }
+};
+
+TEST_F(LifecycleTest, ParentAwakeFindsChildrenThatActivateWithIt) {
+  auto root = SceneObject::Create("root", nullptr, false);
+  auto child = SceneObject::Create("child", &root->GetTransform());
+  child->AddComponent<Recorder>("c");
+  auto finder = root->AddComponent<FindsChildren>();
+  root->SetActive(true);
+  EXPECT_EQ(finder->foundInAwake, 1u);
+  EXPECT_EQ(Take(), (Seq{"c:Awake", "c:OnEnable"}));
+  root->SetActive(false);
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  EXPECT_EQ(Take(), (Seq{"c:OnDisable"}));
+}
+
+}  // namespace
