@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,13 +53,17 @@ TEST_F(SaveCrashIntegration, KilledWhileSavingLoadsTheLastOrPreviousSave) {
       SaveForever(fds[1]);
     }
     ::close(fds[1]);
+    // Wait (bounded) for the child's first completed save, so that on a loaded machine the kill
+    // still lands while saves are being written rather than during start-up.
+    int lastReported = known;
+    std::int32_t level = 0;
+    pollfd ready{fds[0], POLLIN, 0};
+    if (::poll(&ready, 1, 3000) == 1 && ::read(fds[0], &level, sizeof level) == sizeof level) lastReported = level;
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
 
-    int lastReported = known;
-    std::int32_t level = 0;
     while (::read(fds[0], &level, sizeof level) == sizeof level) lastReported = level;
     ::close(fds[0]);
     if (lastReported != known) ++killedAfterSaves;
