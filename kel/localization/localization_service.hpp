@@ -68,4 +68,9 @@ class NullLocalizationService : public ILocalizationService {
   void ClearListeners() override {}
 };
 
+// The language the game starts in: the device's when the service supports it, else English.
+inline SystemLanguage StartingLanguage(const ILocalizationService& service, SystemLanguage device) {
+  return service.SupportLanguage(device) ? device : SystemLanguage::English;
+}
+
 }  // namespace Kel::Localization

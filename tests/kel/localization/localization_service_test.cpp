@@ -101,6 +101,8 @@ TEST_F(LocalizationTest, SupportsExactlyTheElevenLanguages) {
       EXPECT_FALSE(service_->SupportLanguage(static_cast<SystemLanguage>(value))) << value;
     }
   }
+  EXPECT_EQ(StartingLanguage(*service_, SystemLanguage::Japanese), SystemLanguage::Japanese);
+  EXPECT_EQ(StartingLanguage(*service_, SystemLanguage::Thai), SystemLanguage::English);
   EXPECT_EQ(static_cast<int>(SystemLanguage::English), 10);
   EXPECT_EQ(static_cast<int>(SystemLanguage::Vietnamese), 39);
   EXPECT_EQ(static_cast<int>(SystemLanguage::Hindi), 42);
