@@ -1,0 +1,62 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/object.hpp"
+#include "engine/math/color.hpp"
+#include "engine/math/vector.hpp"
+#include "engine/render/texture.hpp"
+
+namespace Engine {
+
+// A shader by name plus named properties. Properties exist once set; there is no shader reflection,
+// so HasProperty answers whether a value was set (or came with the material).
+class Material : public Object {
+ public:
+  static std::shared_ptr<Material> Create(std::string shaderName);
+  // A copy with the same shader and properties; the name gets " (Instance)" as instances do.
+  static std::shared_ptr<Material> CreateCopy(const Material& source);
+
+  const std::string& ShaderName() const { return shaderName_; }
+  void SetShaderName(std::string name) { shaderName_ = std::move(name); }
+  int RenderQueue() const { return renderQueue_; }
+  void SetRenderQueue(int queue) { renderQueue_ = queue; }
+
+  bool HasProperty(std::string_view name) const;
+
+  void SetFloat(std::string_view name, float value);
+  // Missing properties read as 0 / clear / zero / null.
+  float GetFloat(std::string_view name) const;
+  void SetInt(std::string_view name, int value) { SetFloat(name, static_cast<float>(value)); }
+  int GetInt(std::string_view name) const { return static_cast<int>(GetFloat(name)); }
+  void SetColor(std::string_view name, const Color& value);
+  Color GetColor(std::string_view name) const;
+  void SetVector(std::string_view name, const Vector4& value);
+  Vector4 GetVector(std::string_view name) const;
+  void SetTexture(std::string_view name, std::shared_ptr<Texture> texture);
+  std::shared_ptr<Texture> GetTexture(std::string_view name) const;
+
+  // "_Color" and "_MainTex", the conventional main colour and texture.
+  Color GetMainColor() const { return HasProperty("_Color") ? GetColor("_Color") : Color::white; }
+  void SetMainColor(const Color& c) { SetColor("_Color", c); }
+  std::shared_ptr<Texture> MainTexture() const { return GetTexture("_MainTex"); }
+  void SetMainTexture(std::shared_ptr<Texture> t) { SetTexture("_MainTex", std::move(t)); }
+
+  // Named shader keywords (switches).
+  void EnableKeyword(std::string_view keyword);
+  void DisableKeyword(std::string_view keyword);
+  bool IsKeywordEnabled(std::string_view keyword) const;
+
+ private:
+  std::string shaderName_;
+  int renderQueue_ = 3000;
+  std::map<std::string, float, std::less<>> floats_;
+  std::map<std::string, Color, std::less<>> colors_;
+  std::map<std::string, Vector4, std::less<>> vectors_;
+  std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+  std::map<std::string, bool, std::less<>> keywords_;
+};
+
+}  // namespace Engine

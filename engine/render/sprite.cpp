@@ -1,0 +1,63 @@
+#include "engine/render/sprite.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.hpp"
+
+namespace Engine {
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const Rect& rect, const Vector2& pivot,
+                                       float pixelsPerUnit, const Vector4& border) {
+  if (!texture) {
+    Log::Error("Sprite.Create: texture is missing");
+    return nullptr;
+  }
+  if (!(pixelsPerUnit > 0.0f) || !std::isfinite(pixelsPerUnit)) {
+    Log::Error("Sprite.Create: pixels per unit must be positive");
+    return nullptr;
+  }
+  const float w = static_cast<float>(texture->Width());
+  const float h = static_cast<float>(texture->Height());
+  if (!(rect.width > 0.0f) || !(rect.height > 0.0f) || rect.x < 0.0f || rect.y < 0.0f || rect.XMax() > w ||
+      rect.YMax() > h) {
+    Log::Error("Sprite.Create: rect lies outside the texture");
+    return nullptr;
+  }
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture_ = std::move(texture);
+  sprite->rect_ = rect;
+  sprite->pivot_ = pivot;
+  sprite->pixelsPerUnit_ = pixelsPerUnit;
+  sprite->border_ = border;
+  return sprite;
+}
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, float pixelsPerUnit) {
+  if (!texture) {
+    Log::Error("Sprite.Create: texture is missing");
+    return nullptr;
+  }
+  Rect rect(0.0f, 0.0f, static_cast<float>(texture->Width()), static_cast<float>(texture->Height()));
+  return Create(std::move(texture), rect, Vector2(0.5f), pixelsPerUnit);
+}
+
+Bounds Sprite::LocalBounds() const {
+  Vector2 size = Size();
+  Vector2 center = (Vector2(0.5f) - pivot_) * size;
+  return Bounds(Vector3(center, 0.0f), Vector3(size, 0.0f));
+}
+
+Color32 Sprite::Sample(float u, float v) const {
+  if (!texture_) return {};
+  u = std::clamp(u, 0.0f, 1.0f);
+  v = std::clamp(v, 0.0f, 1.0f);
+  int x = static_cast<int>(std::floor(rect_.x + u * rect_.width));
+  int y = static_cast<int>(std::floor(rect_.y + v * rect_.height));
+  // The far edge maps onto the last texel of the rect, not the one beyond it.
+  x = std::min(x, static_cast<int>(std::ceil(rect_.XMax())) - 1);
+  y = std::min(y, static_cast<int>(std::ceil(rect_.YMax())) - 1);
+  return texture_->GetPixel32(x, y);
+}
+
+}  // namespace Engine

@@ -1,0 +1,160 @@
+#pragma once
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "engine/tasks/cancellation.hpp"
+#include "engine/tasks/task.hpp"
+#include "engine/tasks/task_module.hpp"
+
+namespace Engine {
+
+// Where in the frame a frame-loop wait resumes: Update resumes in the EarlyUpdate stage (before
+// component Update), LateUpdate in PreLateUpdate (before component LateUpdate), EndOfFrame in the
+// EndOfFrame stage.
+enum class FramePhase { Update, LateUpdate, EndOfFrame };
+
+// The awaitable of every frame-loop wait. Awaiting it directly costs no allocation; AsTask() (or
+// the implicit conversion to Task<>) starts it as a task for WhenAll, WhenAny or Forget. It is
+// lazy: the wait starts when awaited. Cancellation through the token ends the wait at once,
+// inside CancellationTokenSource::Cancel, with OperationCanceledException; a token cancelled
+// before the wait starts fails it at once.
+namespace Detail {
+struct FrameWaitAccess;
+}
+
+class [[nodiscard]] FrameWait {
+ public:
+  enum class Kind { Yield, NextFrame, Delay, DelayFrame, Until };
+
+  FrameWait(Kind kind, FramePhase phase, CancellationToken token) : kind_(kind), phase_(phase), token_(std::move(token)) {}
+  FrameWait(FrameWait&& other) noexcept;
+  FrameWait& operator=(FrameWait&&) = delete;
+  FrameWait(const FrameWait&) = delete;
+  ~FrameWait();
+
+  bool await_ready();
+  void await_suspend(std::coroutine_handle<> handle);
+  void await_resume();
+
+  Task<> AsTask() &&;
+  operator Task<>() &&;  // NOLINT(google-explicit-constructor)
+
+ private:
+  friend struct Detail::FrameWaitAccess;
+  void Detach();
+
+  Kind kind_;
+  FramePhase phase_;
+  CancellationToken token_;
+  Detail::WaitNode node_;
+};
+
+namespace Async {
+
+// Resumes at the next run of `phase`: later in this frame if that stage is still to come,
+// otherwise next frame.
+FrameWait Yield(FramePhase phase = FramePhase::Update, CancellationToken token = {});
+// Resumes at `phase` of a later frame, never the current one.
+FrameWait NextFrame(FramePhase phase = FramePhase::Update, CancellationToken token = {});
+FrameWait NextFrame(CancellationToken token);
+// Resumes once `seconds` of scaled time (unscaled with ignoreTimeScale) have passed, counted from
+// the next frame's delta; stands still while the time scale is 0. Checked in the update phase.
+// Negative or NaN seconds throw std::invalid_argument at the call.
+FrameWait Delay(double seconds, bool ignoreTimeScale = false, CancellationToken token = {});
+inline FrameWait Delay(double seconds, CancellationToken token) { return Delay(seconds, false, std::move(token)); }
+// Resumes at `phase` of the frame `frames` frames from now (0 completes at once; negative throws
+// std::invalid_argument).
+FrameWait DelayFrame(int frames, CancellationToken token = {}, FramePhase phase = FramePhase::Update);
+// Polls `predicate` once per frame at `phase` (first poll in the next frame, never inside the
+// call) and resumes when it returns true (WaitWhile: false). A throwing predicate fails the wait.
+FrameWait WaitUntil(std::function<bool()> predicate, CancellationToken token = {}, FramePhase phase = FramePhase::Update);
+FrameWait WaitWhile(std::function<bool()> predicate, CancellationToken token = {}, FramePhase phase = FramePhase::Update);
+
+// Continues on the main thread: at once when already there, else from MainThreadQueue at the
+// start of the next frame.
+struct SwitchToMainThreadAwaiter {
+  bool await_ready() const;
+  void await_suspend(std::coroutine_handle<> handle) const;
+  void await_resume() const noexcept {}
+};
+inline SwitchToMainThreadAwaiter SwitchToMainThread() { return {}; }
+
+namespace Internal {
+using Engine::Detail::TaskAccess;
+using Engine::Detail::TaskStateBase;
+using StateList = std::vector<std::shared_ptr<TaskStateBase>>;
+// Completes when every state succeeded, fails with the first failure as soon as it happens.
+Task<> WhenAllStates(StateList states);
+// Completes with the index of the first state to end, or fails with its failure.
+Task<int> WhenAnyStates(StateList states);
+
+template <class T>
+StateList StatesOf(const std::vector<Task<T>>& tasks) {
+  StateList states;
+  states.reserve(tasks.size());
+  for (const auto& t : tasks) {
+    if (!t.IsValid()) throw std::invalid_argument("WhenAll/WhenAny: an empty Task in the list");
+    states.push_back(TaskAccess::State(t));
+  }
+  return states;
+}
+
+template <class T>
+Task<std::vector<T>> CollectResults(Task<> all, std::vector<Task<T>> tasks) {
+  co_await all;
+  std::vector<T> results;
+  results.reserve(tasks.size());
+  for (auto& t : tasks) results.push_back(t.GetResult());
+  co_return results;
+}
+
+template <class... Ts>
+Task<std::tuple<Ts...>> CollectTuple(Task<> all, Task<Ts>... tasks) {
+  co_await all;
+  co_return std::tuple<Ts...>(tasks.GetResult()...);
+}
+}  // namespace Internal
+
+// Completes when all tasks completed; fails as soon as one fails (with that failure), the others
+// keep running. An empty list completes at once.
+inline Task<> WhenAll(const std::vector<Task<>>& tasks) { return Internal::WhenAllStates(Internal::StatesOf(tasks)); }
+template <class T>
+  requires(!std::is_void_v<T>)
+Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
+  auto all = Internal::WhenAllStates(Internal::StatesOf(tasks));
+  return Internal::CollectResults<T>(std::move(all), std::move(tasks));
+}
+template <class... Ts>
+auto WhenAll(Task<Ts>... tasks) {
+  if constexpr ((std::is_void_v<Ts> && ...)) {
+    return WhenAll(std::vector<Task<>>{std::move(tasks)...});
+  } else {
+    static_assert(((!std::is_void_v<Ts>) && ...), "WhenAll: mix of Task<> and Task<T>; convert or split them");
+    Internal::StateList states{Internal::TaskAccess::State(tasks)...};
+    auto all = Internal::WhenAllStates(std::move(states));
+    return Internal::CollectTuple<Ts...>(std::move(all), std::move(tasks)...);
+  }
+}
+
+// The index of the first task to end; fails with that task's failure if it failed. The others keep
+// running. An empty list throws std::invalid_argument at the call.
+template <class T>
+Task<int> WhenAny(const std::vector<Task<T>>& tasks) {
+  if (tasks.empty()) throw std::invalid_argument("WhenAny: no tasks to wait for");
+  return Internal::WhenAnyStates(Internal::StatesOf(tasks));
+}
+template <class... Ts>
+Task<int> WhenAny(const Task<Ts>&... tasks) {
+  Internal::StateList states{Internal::TaskAccess::State(tasks)...};
+  if (states.empty()) throw std::invalid_argument("WhenAny: no tasks to wait for");
+  return Internal::WhenAnyStates(std::move(states));
+}
+
+}  // namespace Async
+}  // namespace Engine

@@ -1,0 +1,119 @@
+#pragma once
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace Engine {
+
+// Signals that an awaited operation was cancelled. A type of its own (not a runtime_error) so a
+// catch can tell a cancellation from every other failure.
+class OperationCanceledException : public std::exception {
+ public:
+  OperationCanceledException() = default;
+  explicit OperationCanceledException(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_ = "The operation was canceled.";
+};
+
+namespace Detail {
+struct CancellationState;
+}
+
+// Keeps a callback registered on a token; destroying or disposing it unregisters the callback.
+class [[nodiscard]] CancellationTokenRegistration {
+ public:
+  CancellationTokenRegistration() = default;
+  CancellationTokenRegistration(CancellationTokenRegistration&& other) noexcept;
+  CancellationTokenRegistration& operator=(CancellationTokenRegistration&& other) noexcept;
+  CancellationTokenRegistration(const CancellationTokenRegistration&) = delete;
+  CancellationTokenRegistration& operator=(const CancellationTokenRegistration&) = delete;
+  ~CancellationTokenRegistration() { Dispose(); }
+
+  void Dispose();
+  bool IsRegistered() const;
+
+ private:
+  friend class CancellationToken;
+  CancellationTokenRegistration(std::weak_ptr<Detail::CancellationState> state, uint64_t id)
+      : state_(std::move(state)), id_(id) {}
+  std::weak_ptr<Detail::CancellationState> state_;
+  uint64_t id_ = 0;
+};
+
+namespace Detail {
+struct CancellationState {
+  bool canceled = false;
+  bool disposed = false;
+  uint64_t nextId = 1;
+  // Keyed by registration id, so callbacks run in registration order and removal is cheap.
+  std::map<uint64_t, std::function<void()>> callbacks;
+  std::vector<CancellationTokenRegistration> parentLinks;
+  uint64_t timerId = 0;
+  uint64_t timerModule = 0;
+};
+// Sets the request and runs the callbacks once; later calls do nothing.
+void CancelState(const std::shared_ptr<CancellationState>& state);
+}  // namespace Detail
+
+// A view of a source's cancellation request. Cheap to copy. The default token (None) can never
+// be cancelled. Main thread only, like the tasks that read it.
+class CancellationToken {
+ public:
+  CancellationToken() = default;
+  static CancellationToken None() { return {}; }
+
+  bool IsCancellationRequested() const { return state_ && state_->canceled; }
+  bool CanBeCanceled() const { return state_ != nullptr; }
+  // Throws OperationCanceledException when cancellation was requested.
+  void ThrowIfCancellationRequested() const;
+  // Runs `callback` when cancellation is requested (at once, inside this call, if it already
+  // was). Callbacks run inside Cancel, in registration order.
+  CancellationTokenRegistration Register(std::function<void()> callback) const;
+
+  bool operator==(const CancellationToken& other) const { return state_ == other.state_; }
+
+ private:
+  friend class CancellationTokenSource;
+  explicit CancellationToken(std::shared_ptr<Detail::CancellationState> state) : state_(std::move(state)) {}
+  std::shared_ptr<Detail::CancellationState> state_;
+};
+
+// Owner of a cancellation request. Copies share one request (it is a handle, like the reference
+// type it stands for). Cancel is idempotent; a cancelled source stays cancelled. Main thread only:
+// a worker that wants to cancel posts through MainThreadQueue.
+class CancellationTokenSource {
+ public:
+  CancellationTokenSource();
+
+  CancellationToken Token() const { return CancellationToken(state_); }
+  bool IsCancellationRequested() const { return state_->canceled; }
+  // Requests cancellation and runs the registered callbacks (waits end inside this call).
+  // Ignored after Dispose.
+  void Cancel();
+  // Cancels once `seconds` of scaled (or unscaled) frame time have passed, counted from the next
+  // frame. A later call replaces the timer; 0 cancels at once; negative throws invalid_argument.
+  void CancelAfter(double seconds, bool ignoreTimeScale = false);
+  // Drops the links to parent tokens and any timer; the tokens keep their current state.
+  void Dispose();
+  bool IsDisposed() const { return state_->disposed; }
+
+  // A source that is cancelled as soon as any of the given tokens is (at once if one already is).
+  static CancellationTokenSource CreateLinkedTokenSource(const std::vector<CancellationToken>& tokens);
+  template <class... Tokens>
+    requires(std::is_same_v<std::remove_cvref_t<Tokens>, CancellationToken> && ...)
+  static CancellationTokenSource CreateLinkedTokenSource(const Tokens&... tokens) {
+    return CreateLinkedTokenSource(std::vector<CancellationToken>{tokens...});
+  }
+
+ private:
+  std::shared_ptr<Detail::CancellationState> state_;
+};
+
+}  // namespace Engine

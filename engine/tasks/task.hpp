@@ -1,0 +1,497 @@
+#pragma once
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/object.hpp"
+#include "engine/tasks/cancellation.hpp"
+
+namespace Engine {
+
+template <class T = void>
+class Task;
+template <class T = void>
+class TaskCompletionSource;
+
+namespace Detail {
+
+enum class TaskStatus : uint8_t { Pending, Succeeded, Faulted, Canceled };
+
+bool IsCancellation(const std::exception_ptr& error);
+void ReportUnobserved(const std::exception_ptr& error);
+
+// Resumes `handle` and then every continuation that a finishing task hands back, in a loop.
+// Symmetric transfer alone relies on the compiler turning the transfer into a tail call, which
+// g++ does not do at low optimisation (the sanitizer build); the driver keeps long chains of
+// completions flat whatever the build. Every resume inside the library goes through it.
+struct ResumeDriver {
+  void* current = nullptr;
+  std::coroutine_handle<> next;
+};
+inline thread_local ResumeDriver* currentDriver = nullptr;
+
+inline void Resume(std::coroutine_handle<> handle) {
+  ResumeDriver driver;
+  struct Scope {
+    ResumeDriver* outer;
+    ~Scope() { currentDriver = outer; }
+  } scope{currentDriver};
+  currentDriver = &driver;
+  while (handle) {
+    driver.current = handle.address();
+    handle.resume();
+    handle = std::exchange(driver.next, {});
+  }
+}
+
+// The result side of a task, shared by the coroutine frame, every Task copy and completion
+// sources. The frame frees itself when the body ends; the state lives while anyone holds it.
+struct TaskStateBase {
+  TaskStateBase() = default;
+  TaskStateBase(const TaskStateBase&) = delete;
+  TaskStateBase& operator=(const TaskStateBase&) = delete;
+  ~TaskStateBase() {
+    // A failure that nobody awaited, read or forgot explicitly still reaches the log.
+    if (status == TaskStatus::Faulted && !observed) ReportUnobserved(error);
+  }
+
+  bool IsDone() const { return status != TaskStatus::Pending; }
+
+  void SetError(std::exception_ptr e) {
+    error = std::move(e);
+    status = IsCancellation(error) ? TaskStatus::Canceled : TaskStatus::Faulted;
+  }
+
+  void AddContinuation(std::coroutine_handle<> h) {
+    if (!first)
+      first = h;
+    else
+      more.push_back(h);
+  }
+  // A suspended awaiter that is destroyed (engine reset) takes itself off the list.
+  void RemoveContinuation(std::coroutine_handle<> h) {
+    if (first == h) first = {};
+    for (auto& m : more)
+      if (m == h) m = {};
+  }
+
+  // Called once the status is final. Resumes every awaiter but the last in await order and
+  // returns the last, for the caller to resume (a finishing frame transfers to it directly).
+  std::coroutine_handle<> Finish() {
+    if (forgotten && status == TaskStatus::Faulted && !observed) {
+      observed = true;
+      ReportUnobserved(error);
+    }
+    std::coroutine_handle<> last = std::exchange(first, {});
+    for (size_t i = 0; i < more.size(); ++i) {
+      std::coroutine_handle<> next = std::exchange(more[i], {});
+      if (!next) continue;
+      if (last) Resume(last);
+      last = next;
+    }
+    more.clear();
+    return last;
+  }
+  void FinishAndResume() {
+    if (auto h = Finish()) Resume(h);
+  }
+
+  void RethrowIfFailed() {
+    observed = true;
+    if (error) std::rethrow_exception(error);
+  }
+
+  TaskStatus status = TaskStatus::Pending;
+  bool forgotten = false;
+  bool observed = false;
+  std::exception_ptr error;
+  std::coroutine_handle<> first;
+  std::vector<std::coroutine_handle<>> more;
+};
+
+template <class T>
+struct TaskState : TaskStateBase {
+  std::optional<T> value;
+  // Awaiters receive a copy, so one result serves many; a move-only result goes to the first.
+  T TakeValue() {
+    if constexpr (std::is_copy_constructible_v<T>)
+      return *value;
+    else
+      return std::move(*value);
+  }
+};
+template <>
+struct TaskState<void> : TaskStateBase {};
+
+// Waits for a task's end without reading it (combinators read the result themselves).
+struct StateAwaiter {
+  std::shared_ptr<TaskStateBase> state;
+  std::coroutine_handle<> waiting;
+  StateAwaiter(std::shared_ptr<TaskStateBase> s) : state(std::move(s)) {}  // NOLINT
+  StateAwaiter(StateAwaiter&& other) noexcept : state(std::move(other.state)), waiting(std::exchange(other.waiting, {})) {}
+  StateAwaiter& operator=(StateAwaiter&&) = delete;
+  ~StateAwaiter() {
+    if (waiting && state && !state->IsDone()) state->RemoveContinuation(waiting);
+  }
+  bool await_ready() const noexcept { return state->IsDone(); }
+  void await_suspend(std::coroutine_handle<> h) {
+    waiting = h;
+    state->AddContinuation(h);
+  }
+  void await_resume() noexcept { waiting = {}; }
+};
+
+template <class T>
+struct TaskAwaiter : StateAwaiter {
+  using StateAwaiter::StateAwaiter;
+  T await_resume() {
+    waiting = {};
+    auto& s = static_cast<TaskState<T>&>(*state);
+    s.RethrowIfFailed();
+    if constexpr (!std::is_void_v<T>) return s.TakeValue();
+  }
+};
+
+// Live coroutine frames are listed per engine, so a reset can destroy those that never resume.
+struct PromiseBase;
+void RegisterFrame(PromiseBase& promise);
+void UnregisterFrame(PromiseBase& promise);
+
+template <class T>
+struct IsObjectType : std::is_base_of<Object, std::remove_cv_t<T>> {};
+
+struct PromiseBase {
+  PromiseBase() { RegisterFrame(*this); }
+  // A member coroutine of an Object (or a coroutine whose first parameter is one) holds the
+  // object's memory until the frame ends, so a resumed body never touches freed memory.
+  template <class Self, class... Args>
+    requires IsObjectType<Self>::value
+  explicit PromiseBase(Self& self, Args&&...) : PromiseBase() {
+    keepAlive = self.weak_from_this().lock();
+  }
+  template <class Self, class... Args>
+    requires IsObjectType<Self>::value
+  explicit PromiseBase(Self* self, Args&&...) : PromiseBase() {
+    if (self) keepAlive = self->weak_from_this().lock();
+  }
+  PromiseBase(const PromiseBase&) = delete;
+  PromiseBase& operator=(const PromiseBase&) = delete;
+  ~PromiseBase() { UnregisterFrame(*this); }
+
+  std::suspend_never initial_suspend() noexcept { return {}; }
+
+  std::coroutine_handle<> self;
+  PromiseBase* prev = nullptr;
+  PromiseBase* next = nullptr;
+  void* registry = nullptr;
+  std::shared_ptr<const Object> keepAlive;
+};
+
+// Frees the frame, then hands control straight to the awaiter (no stack growth along a chain).
+struct FinalAwaiter {
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
+    void* const self = h.address();
+    auto state = std::move(h.promise().state);
+    h.destroy();
+    std::coroutine_handle<> next;
+    try {
+      next = state->Finish();
+    } catch (...) {
+    }
+    if (!next) return std::noop_coroutine();
+    // Resumed by a driver: hand the continuation back to it instead of nesting.
+    if (ResumeDriver* driver = currentDriver; driver && driver->current == self) {
+      driver->next = next;
+      return std::noop_coroutine();
+    }
+    return next;
+  }
+  void await_resume() const noexcept {}
+};
+
+template <class T>
+struct TaskPromise : PromiseBase {
+  using PromiseBase::PromiseBase;
+  std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+  Task<T> get_return_object() noexcept;
+  FinalAwaiter final_suspend() noexcept { return {}; }
+  template <class U = T>
+    requires std::is_convertible_v<U&&, T>
+  void return_value(U&& value) {
+    state->value.emplace(std::forward<U>(value));
+    state->status = TaskStatus::Succeeded;
+  }
+  void unhandled_exception() noexcept { state->SetError(std::current_exception()); }
+};
+
+template <>
+struct TaskPromise<void> : PromiseBase {
+  using PromiseBase::PromiseBase;
+  std::shared_ptr<TaskState<void>> state = std::make_shared<TaskState<void>>();
+  Task<void> get_return_object() noexcept;
+  FinalAwaiter final_suspend() noexcept { return {}; }
+  void return_void() noexcept { state->status = TaskStatus::Succeeded; }
+  void unhandled_exception() noexcept { state->SetError(std::current_exception()); }
+};
+
+struct TaskAccess;
+
+}  // namespace Detail
+
+// An eager coroutine task: calling a Task-returning coroutine runs its body synchronously up to
+// the first real suspension. Copies share one result; any number of coroutines may await it and
+// resume in await order. A failure is stored and rethrown to whoever awaits or reads it; a
+// failure that nobody observes is logged as "Unobserved task exception: ...". Main thread only.
+//
+// Lambda coroutines: captures live in the closure, not the frame; pass what the body needs as
+// parameters (copied into the frame) or keep the lambda alive until the task ends.
+template <class T>
+class [[nodiscard]] Task {
+  static_assert(!std::is_reference_v<T>, "Task<T&> is not supported; return a pointer or Ref");
+
+ public:
+  using promise_type = Detail::TaskPromise<T>;
+  using ValueType = T;
+
+  Task() = default;
+
+  bool IsValid() const { return state_ != nullptr; }
+  // True once the task ended in any way.
+  bool IsCompleted() const { return state_ && state_->IsDone(); }
+  bool IsCompletedSuccessfully() const { return state_ && state_->status == Detail::TaskStatus::Succeeded; }
+  // Failed with anything but a cancellation.
+  bool IsFaulted() const { return state_ && state_->status == Detail::TaskStatus::Faulted; }
+  // Failed with OperationCanceledException (or a type derived from it).
+  bool IsCanceled() const { return state_ && state_->status == Detail::TaskStatus::Canceled; }
+  // The stored failure (null unless failed); reading it counts as observing it.
+  std::exception_ptr Exception() const {
+    if (!state_) return nullptr;
+    state_->observed = true;
+    return state_->error;
+  }
+
+  // The result of a finished task; rethrows its failure. std::logic_error while still running
+  // (there is no blocking wait on the main thread).
+  decltype(auto) GetResult() const {
+    auto& s = Finished();
+    s.RethrowIfFailed();
+    if constexpr (!std::is_void_v<T>) return static_cast<const T&>(*s.value);
+  }
+  decltype(auto) Result() const { return GetResult(); }
+
+  // Fire and forget: a failure goes to the engine log as an unobserved error (a cancellation
+  // does not); nothing ever terminates the process.
+  void Forget() const {
+    if (!state_) return;
+    state_->forgotten = true;
+    if (state_->status == Detail::TaskStatus::Faulted && !state_->observed) {
+      state_->observed = true;
+      Detail::ReportUnobserved(state_->error);
+    }
+  }
+
+  // A task that ends like this one, or with OperationCanceledException as soon as `token` is
+  // cancelled (this task keeps running).
+  Task<T> AttachExternalCancellation(CancellationToken token) const;
+
+  template <class U = T>
+    requires(!std::is_void_v<U>)
+  static Task FromResult(U value) {
+    Task task(std::make_shared<Detail::TaskState<T>>());
+    task.state_->value.emplace(std::move(value));
+    task.state_->status = Detail::TaskStatus::Succeeded;
+    return task;
+  }
+  static Task CompletedTask()
+    requires std::is_void_v<T>
+  {
+    Task task(std::make_shared<Detail::TaskState<T>>());
+    task.state_->status = Detail::TaskStatus::Succeeded;
+    return task;
+  }
+  static Task FromException(std::exception_ptr error) {
+    if (!error) throw std::invalid_argument("Task::FromException needs an exception");
+    Task task(std::make_shared<Detail::TaskState<T>>());
+    task.state_->SetError(std::move(error));
+    return task;
+  }
+  template <class E>
+    requires std::is_base_of_v<std::exception, std::decay_t<E>>
+  static Task FromException(E&& error) {
+    return FromException(std::make_exception_ptr(std::forward<E>(error)));
+  }
+  static Task FromCanceled() { return FromException(OperationCanceledException()); }
+
+  Detail::TaskAwaiter<T> operator co_await() const {
+    if (!state_) throw std::logic_error("Awaiting an empty Task");
+    return Detail::TaskAwaiter<T>(state_);
+  }
+
+ private:
+  friend struct Detail::TaskPromise<T>;
+  friend class TaskCompletionSource<T>;
+  friend struct Detail::TaskAccess;
+  explicit Task(std::shared_ptr<Detail::TaskState<T>> state) : state_(std::move(state)) {}
+
+  Detail::TaskState<T>& Finished() const {
+    if (!state_) throw std::logic_error("Reading the result of an empty Task");
+    if (!state_->IsDone()) throw std::logic_error("Reading the result of a Task that has not finished");
+    return *state_;
+  }
+
+  std::shared_ptr<Detail::TaskState<T>> state_;
+};
+
+namespace Detail {
+template <class T>
+Task<T> TaskPromise<T>::get_return_object() noexcept {
+  self = std::coroutine_handle<TaskPromise<T>>::from_promise(*this);
+  return Task<T>(state);
+}
+inline Task<void> TaskPromise<void>::get_return_object() noexcept {
+  self = std::coroutine_handle<TaskPromise<void>>::from_promise(*this);
+  return Task<void>(state);
+}
+struct TaskAccess {
+  template <class T>
+  static const std::shared_ptr<TaskState<T>>& State(const Task<T>& task) {
+    return task.state_;
+  }
+  template <class T>
+  static Task<T> Make(std::shared_ptr<TaskState<T>> state) {
+    return Task<T>(std::move(state));
+  }
+};
+}  // namespace Detail
+
+// The producer side of a Task that no coroutine computes (callbacks, events, other threads via
+// MainThreadQueue). Copies share one task. Set* throw std::logic_error when the task already
+// ended; TrySet* return false instead. Awaiters resume inside the Set call. Main thread only.
+template <class T>
+class TaskCompletionSource {
+ public:
+  TaskCompletionSource() : state_(std::make_shared<Detail::TaskState<T>>()) {}
+
+  Engine::Task<T> Task() const { return Detail::TaskAccess::Make(state_); }
+
+  template <class U = T>
+    requires(!std::is_void_v<U>)
+  bool TrySetResult(U value) {
+    if (state_->IsDone()) return false;
+    state_->value.emplace(std::move(value));
+    state_->status = Detail::TaskStatus::Succeeded;
+    state_->FinishAndResume();
+    return true;
+  }
+  bool TrySetResult()
+    requires std::is_void_v<T>
+  {
+    if (state_->IsDone()) return false;
+    state_->status = Detail::TaskStatus::Succeeded;
+    state_->FinishAndResume();
+    return true;
+  }
+  bool TrySetException(std::exception_ptr error) {
+    if (state_->IsDone() || !error) return false;
+    state_->SetError(std::move(error));
+    state_->FinishAndResume();
+    return true;
+  }
+  bool TrySetCanceled() { return TrySetException(std::make_exception_ptr(OperationCanceledException())); }
+
+  template <class U = T>
+    requires(!std::is_void_v<U>)
+  void SetResult(U value) {
+    if (!TrySetResult(std::move(value))) throw std::logic_error("TaskCompletionSource already completed");
+  }
+  void SetResult()
+    requires std::is_void_v<T>
+  {
+    if (!TrySetResult()) throw std::logic_error("TaskCompletionSource already completed");
+  }
+  void SetException(std::exception_ptr error) {
+    if (!error) throw std::invalid_argument("SetException needs an exception");
+    if (!TrySetException(std::move(error))) throw std::logic_error("TaskCompletionSource already completed");
+  }
+  void SetCanceled() {
+    if (!TrySetCanceled()) throw std::logic_error("TaskCompletionSource already completed");
+  }
+
+  bool IsCompleted() const { return state_->IsDone(); }
+
+ private:
+  std::shared_ptr<Detail::TaskState<T>> state_;
+};
+
+namespace Detail {
+template <class T>
+Task<> ForwardWithCancellation(std::shared_ptr<TaskState<T>> source, TaskCompletionSource<T> target,
+                               CancellationToken token) {
+  auto registration = token.Register([target]() mutable { target.TrySetCanceled(); });
+  co_await StateAwaiter(source);
+  registration.Dispose();
+  if (target.IsCompleted()) co_return;  // cancelled first; the source's own outcome stays unobserved
+  source->observed = true;
+  if (source->error)
+    target.TrySetException(source->error);
+  else if constexpr (std::is_void_v<T>)
+    target.TrySetResult();
+  else
+    target.TrySetResult(source->TakeValue());
+}
+}  // namespace Detail
+
+template <class T>
+Task<T> Task<T>::AttachExternalCancellation(CancellationToken token) const {
+  if (!state_) throw std::logic_error("AttachExternalCancellation on an empty Task");
+  if (!token.CanBeCanceled() || state_->IsDone()) return *this;
+  if (token.IsCancellationRequested()) return FromCanceled();
+  TaskCompletionSource<T> target;
+  Detail::ForwardWithCancellation<T>(state_, target, token).Forget();
+  return target.Task();
+}
+
+// Turns a callback-style operation into a task: `start` receives the completion callback and
+// begins the work. The first call of the callback completes the task (later calls are ignored);
+// a callback that arrives on another thread is moved to the main thread through MainThreadQueue.
+// If `start` throws, the task fails with that exception. For operations with an error path, use
+// a TaskCompletionSource directly (SetResult / SetException / SetCanceled from the callbacks).
+template <class T = void>
+Task<T> FromCallback(std::function<void(std::function<void(T)>)> start)
+  requires(!std::is_void_v<T>);
+Task<void> FromCallback(std::function<void(std::function<void()>)> start);
+
+namespace Detail {
+bool OnMainThread();
+void PostToMain(std::function<void()> action);
+}  // namespace Detail
+
+template <class T>
+Task<T> FromCallback(std::function<void(std::function<void(T)>)> start)
+  requires(!std::is_void_v<T>)
+{
+  TaskCompletionSource<T> source;
+  try {
+    start([source](T value) mutable {
+      if (Detail::OnMainThread()) {
+        source.TrySetResult(std::move(value));
+      } else {
+        Detail::PostToMain([source, value = std::move(value)]() mutable { source.TrySetResult(std::move(value)); });
+      }
+    });
+  } catch (...) {
+    source.TrySetException(std::current_exception());
+  }
+  return source.Task();
+}
+
+}  // namespace Engine

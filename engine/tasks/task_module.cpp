@@ -1,0 +1,202 @@
+#include "engine/tasks/task_module.hpp"
+
+#include <atomic>
+
+#include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
+#include "engine/tasks/task.hpp"
+
+namespace Engine {
+namespace {
+std::atomic<TaskModule*> currentModule{nullptr};
+std::atomic<uint64_t> nextGeneration{1};
+}  // namespace
+
+TaskModule::TaskModule() : generation_(nextGeneration++) {
+  currentModule = this;
+  hooks_[0] = Player::AddHook(FrameStage::EarlyUpdate, [this] {
+    RunTimers();
+    Drain(Detail::WaitQueue::EarlyUpdate);
+  });
+  hooks_[1] = Player::AddHook(FrameStage::PreLateUpdate, [this] { Drain(Detail::WaitQueue::PreLateUpdate); });
+  hooks_[2] = Player::AddHook(FrameStage::EndOfFrame, [this] { Drain(Detail::WaitQueue::EndOfFrame); });
+}
+
+TaskModule::~TaskModule() {
+  DestroyFrames();
+  TaskModule* self = this;
+  currentModule.compare_exchange_strong(self, nullptr);
+}
+
+void TaskModule::Shutdown() {
+  DestroyFrames();
+  timers_.clear();
+}
+
+TaskModule& TaskModule::Get() {
+  if (TaskModule* m = currentModule.load()) return *m;
+  return Player::Module<TaskModule>();
+}
+
+TaskModule* TaskModule::Current() { return currentModule.load(); }
+
+void TaskModule::Push(Queue& q, Detail::WaitNode& node) {
+  auto& buffer = q.buffers[q.current];
+  node.buffer = q.current;
+  node.slot = buffer.size();
+  buffer.push_back(&node);
+}
+
+void TaskModule::Enqueue(Detail::WaitNode& node, Detail::WaitQueue queue) {
+  node.module = this;
+  node.queue = static_cast<int>(queue);
+  Push(queues_[node.queue], node);
+}
+
+void TaskModule::Remove(Detail::WaitNode& node) {
+  if (node.queue < 0) return;
+  queues_[node.queue].buffers[node.buffer][node.slot] = nullptr;
+  node.queue = -1;
+}
+
+// Nodes registered while a queue drains go to the other buffer, so a continuation that waits
+// again resumes next frame; slots are cleared, never erased, so removal during a drain is safe.
+void TaskModule::Drain(Detail::WaitQueue which) {
+  Queue& q = queues_[static_cast<int>(which)];
+  const int draining = q.current;
+  q.current ^= 1;
+  auto& buffer = q.buffers[draining];
+  const int64_t frame = Time::FrameCount();
+  for (size_t i = 0; i < buffer.size(); ++i) {
+    Detail::WaitNode* node = buffer[i];
+    if (!node) continue;
+    bool ready = node->minFrame <= frame;
+    if (ready && node->poll) {
+      try {
+        ready = node->poll(*node);
+      } catch (...) {
+        node->error = std::current_exception();
+        ready = true;
+      }
+    }
+    buffer[i] = nullptr;
+    if (!ready) {
+      Push(q, *node);
+      continue;
+    }
+    node->queue = -1;
+    Detail::Resume(node->handle);
+  }
+  buffer.clear();
+}
+
+uint64_t TaskModule::AddTimer(std::weak_ptr<Detail::CancellationState> state, double seconds, bool unscaled) {
+  const uint64_t id = nextTimerId_++;
+  timers_.push_back(Timer{id, std::move(state), seconds, unscaled, Time::FrameCount() + 1});
+  return id;
+}
+
+void TaskModule::RemoveTimer(uint64_t id) {
+  std::erase_if(timers_, [id](const Timer& t) { return t.id == id; });
+}
+
+void TaskModule::RunTimers() {
+  if (timers_.empty()) return;
+  const int64_t frame = Time::FrameCount();
+  std::vector<std::shared_ptr<Detail::CancellationState>> due;
+  std::erase_if(timers_, [&](Timer& t) {
+    auto state = t.state.lock();
+    if (!state || state->canceled || state->disposed) return true;
+    if (t.startFrame > frame) return false;
+    t.remaining -= t.unscaled ? Time::UnscaledDeltaTime() : Time::DeltaTime();
+    if (t.remaining > 1e-6) return false;
+    state->timerId = 0;
+    due.push_back(std::move(state));
+    return true;
+  });
+  for (auto& state : due) Detail::CancelState(state);
+}
+
+void TaskModule::RegisterFrame(Detail::PromiseBase& promise) {
+  std::lock_guard lock(framesMutex_);
+  promise.registry = this;
+  promise.prev = nullptr;
+  promise.next = frames_;
+  if (frames_) frames_->prev = &promise;
+  frames_ = &promise;
+  ++frameCount_;
+}
+
+void TaskModule::UnregisterFrame(Detail::PromiseBase& promise) {
+  std::lock_guard lock(framesMutex_);
+  if (promise.prev)
+    promise.prev->next = promise.next;
+  else if (frames_ == &promise)
+    frames_ = promise.next;
+  if (promise.next) promise.next->prev = promise.prev;
+  promise.prev = promise.next = nullptr;
+  promise.registry = nullptr;
+  --frameCount_;
+}
+
+// Every frame still listed is suspended (a running frame cannot be reset from inside), so
+// destroying it is safe: its awaiters take themselves off the queues and task states.
+void TaskModule::DestroyFrames() {
+  size_t destroyed = 0;
+  for (;;) {
+    std::coroutine_handle<> handle;
+    {
+      std::lock_guard lock(framesMutex_);
+      if (!frames_) break;
+      handle = frames_->self;
+      if (!handle) {
+        // Not yet fully built; drop it from the list without touching it.
+        Detail::PromiseBase* p = frames_;
+        frames_ = p->next;
+        if (frames_) frames_->prev = nullptr;
+        p->next = p->prev = nullptr;
+        p->registry = nullptr;
+        --frameCount_;
+        continue;
+      }
+    }
+    handle.destroy();
+    if (++destroyed > 10'000'000) {
+      Log::Error("TaskModule: coroutines keep starting while the engine shuts down; giving up");
+      break;
+    }
+  }
+  // Nodes left belong to coroutines of other types; forget them without touching their frames.
+  for (auto& q : queues_) {
+    for (auto& b : q.buffers) {
+      for (auto* n : b)
+        if (n) n->queue = -1;
+      b.clear();
+    }
+  }
+}
+
+size_t TaskModule::PendingWaitCount() const {
+  size_t count = 0;
+  for (const auto& q : queues_)
+    for (const auto& b : q.buffers)
+      for (auto* n : b)
+        if (n) ++count;
+  return count;
+}
+
+size_t TaskModule::LiveFrameCount() const {
+  std::lock_guard lock(framesMutex_);
+  return frameCount_;
+}
+
+namespace Detail {
+
+void RegisterFrame(PromiseBase& promise) { TaskModule::Get().RegisterFrame(promise); }
+
+void UnregisterFrame(PromiseBase& promise) {
+  if (promise.registry) static_cast<TaskModule*>(promise.registry)->UnregisterFrame(promise);
+}
+
+}  // namespace Detail
+}  // namespace Engine
