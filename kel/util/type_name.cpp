@@ -7,15 +7,17 @@
 
 namespace Kel::Util {
 
-std::string FullTypeName(const std::type_info& type) {
+std::string FullTypeName(const char* mangled) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                   std::free);
-  return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
 }
 
-std::string ShortTypeName(const std::type_info& type) {
-  std::string full = FullTypeName(type);
+std::string FullTypeName(const std::type_info& type) { return FullTypeName(type.name()); }
+std::string ShortTypeName(const std::type_info& type) { return ShortTypeName(type.name()); }
+
+std::string ShortTypeName(const char* mangled) {
+  std::string full = FullTypeName(mangled);
   // Template arguments may hold "::" themselves; only the part before the first '<' counts.
   size_t end = full.find('<');
   size_t cut = full.rfind("::", end == std::string::npos ? std::string::npos : end);

@@ -8,6 +8,9 @@ namespace Kel::Util {
 // ("Kel::Pooling::PoolManager"), the short name drops them ("PoolManager").
 std::string FullTypeName(const std::type_info& type);
 std::string ShortTypeName(const std::type_info& type);
+// Same, from a mangled name (std::type_index::name()).
+std::string FullTypeName(const char* mangled);
+std::string ShortTypeName(const char* mangled);
 
 template <class T>
 std::string FullTypeName() {
