@@ -171,15 +171,15 @@ struct PromiseBase {
   PromiseBase() { RegisterFrame(*this); }
   // A member coroutine of an Object (or a coroutine whose first parameter is one) holds the
   // object's memory until the frame ends, so a resumed body never touches freed memory.
-  template <class Self, class... Args>
-    requires IsObjectType<Self>::value
-  explicit PromiseBase(Self& self, Args&&...) : PromiseBase() {
-    keepAlive = self.weak_from_this().lock();
-  }
-  template <class Self, class... Args>
-    requires IsObjectType<Self>::value
-  explicit PromiseBase(Self* self, Args&&...) : PromiseBase() {
-    if (self) keepAlive = self->weak_from_this().lock();
+  // (Unconstrained on purpose: g++ 12 skips constrained inherited constructors here.)
+  template <class First, class... Args>
+  explicit PromiseBase(First& first, Args&&...) : PromiseBase() {
+    if constexpr (IsObjectType<First>::value) {
+      keepAlive = first.weak_from_this().lock();
+    } else if constexpr (std::is_pointer_v<First>) {
+      if constexpr (IsObjectType<std::remove_pointer_t<First>>::value)
+        if (first) keepAlive = first->weak_from_this().lock();
+    }
   }
   PromiseBase(const PromiseBase&) = delete;
   PromiseBase& operator=(const PromiseBase&) = delete;

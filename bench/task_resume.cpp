@@ -1,0 +1,78 @@
+#include <benchmark/benchmark.h>
+
+#include <coroutine>
+#include <vector>
+
+#include "engine/core/player.hpp"
+#include "engine/tasks/async.hpp"
+
+// Resuming 10,000 tasks that wait for the next frame, against resuming 10,000 bare coroutine
+// handles from a list (the floor for any scheduler). Budget: at most 2x the bare resume.
+namespace {
+
+constexpr int kTasks = 10000;
+
+struct Bare {
+  struct promise_type {
+    Bare get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() {}
+  };
+  std::coroutine_handle<promise_type> handle;
+};
+
+Bare BareLoop(int& counter) {
+  for (;;) {
+    ++counter;
+    co_await std::suspend_always{};
+  }
+}
+
+void BM_BareHandleResume(benchmark::State& state) {
+  int counter = 0;
+  std::vector<std::coroutine_handle<>> handles;
+  for (int i = 0; i < kTasks; ++i) handles.push_back(BareLoop(counter).handle);
+  for (auto _ : state) {
+    for (auto h : handles) h.resume();
+    benchmark::DoNotOptimize(counter);
+  }
+  for (auto h : handles) h.destroy();
+  state.SetItemsProcessed(state.iterations() * kTasks);
+}
+BENCHMARK(BM_BareHandleResume);
+
+Engine::Task<> NextFrameLoop(int& counter) {
+  for (;;) {
+    ++counter;
+    co_await Engine::Async::NextFrame();
+  }
+}
+
+// One frame step with every task waiting; the step itself adds a fixed cost that the baseline
+// below (an empty frame) shows.
+void BM_TaskNextFrameResume(benchmark::State& state) {
+  Engine::Player::Reset();
+  int counter = 0;
+  for (int i = 0; i < kTasks; ++i) NextFrameLoop(counter).Forget();
+  for (auto _ : state) {
+    Engine::Player::Step(1.0f / 60.0f);
+    benchmark::DoNotOptimize(counter);
+  }
+  Engine::Player::Reset();
+  state.SetItemsProcessed(state.iterations() * kTasks);
+}
+BENCHMARK(BM_TaskNextFrameResume);
+
+void BM_EmptyFrame(benchmark::State& state) {
+  Engine::Player::Reset();
+  (void)Engine::TaskModule::Get();
+  for (auto _ : state) Engine::Player::Step(1.0f / 60.0f);
+  Engine::Player::Reset();
+}
+BENCHMARK(BM_EmptyFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();

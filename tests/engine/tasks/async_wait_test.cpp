@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/main_thread.hpp"
+#include "engine/core/player.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/core/time.hpp"
+#include "engine/tasks/async.hpp"
+#include "tests/support/engine_fixture.hpp"
+
+namespace {
+
+using namespace Engine;
+
+class AsyncWaitTest : public TestSupport::EngineTest {};
+
+// Awaits a wait and records how it ended.
+struct Outcome {
+  bool done = false;
+  bool canceled = false;
+  int64_t frame = -1;
+  FrameStage stage = FrameStage::Count;
+};
+Task<> Watch(FrameWait wait, Outcome& out) {
+  try {
+    co_await wait;
+  } catch (const OperationCanceledException&) {
+    out.canceled = true;
+  }
+  out.done = true;
+  out.frame = Time::FrameCount();
+  out.stage = Player::CurrentStage();
+}
+
+TEST_F(AsyncWaitTest, WaitUntilFirstPollsInTheNextFramesUpdatePhase) {
+  StepFrames(1);
+  std::vector<std::pair<int64_t, FrameStage>> polls;
+  bool open = false;
+  Outcome out;
+  auto t = Watch(Async::WaitUntil([&] {
+                   polls.emplace_back(Time::FrameCount(), Player::CurrentStage());
+                   return open;
+                 }),
+                 out);
+  EXPECT_TRUE(polls.empty());  // never polled inside the call
+  StepFrames(3);
+  ASSERT_EQ(polls.size(), 3u);  // once per frame
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(polls[i].first, 2 + i);
+    EXPECT_EQ(polls[i].second, FrameStage::EarlyUpdate);
+  }
+  open = true;
+  StepFrames(1);
+  EXPECT_TRUE(out.done);
+  EXPECT_EQ(out.frame, 5);
+
+  bool busy = true;
+  Outcome whileOut;
+  auto w = Watch(Async::WaitWhile([&] { return busy; }), whileOut);
+  StepFrames(2);
+  EXPECT_FALSE(whileOut.done);
+  busy = false;
+  StepFrames(1);
+  EXPECT_TRUE(whileOut.done);
+}
+
+TEST_F(AsyncWaitTest, PhasesResumeInTheirStages) {
+  struct Case {
+    FramePhase phase;
+    FrameStage stage;
+  };
+  for (Case c : {Case{FramePhase::Update, FrameStage::EarlyUpdate}, Case{FramePhase::LateUpdate, FrameStage::PreLateUpdate},
+                 Case{FramePhase::EndOfFrame, FrameStage::EndOfFrame}}) {
+    Outcome next, frames;
+    const int64_t start = Time::FrameCount();
+    auto a = Watch(Async::NextFrame(c.phase), next);
+    auto b = Watch(Async::DelayFrame(3, {}, c.phase), frames);
+    StepFrames(1);
+    EXPECT_TRUE(next.done);
+    EXPECT_EQ(next.stage, c.stage);
+    EXPECT_EQ(next.frame, start + 1);
+    StepFrames(2);
+    EXPECT_TRUE(frames.done);
+    EXPECT_EQ(frames.frame, start + 3);
+    EXPECT_EQ(frames.stage, c.stage);
+  }
+  // Yield to a stage still to come in this frame resumes in this frame; NextFrame never does.
+  Outcome yielded, next;
+  Player::AddHook(FrameStage::Update, [&] {
+    if (Time::FrameCount() != 10) return;
+    Watch(Async::Yield(FramePhase::EndOfFrame), yielded).Forget();
+    Watch(Async::NextFrame(FramePhase::EndOfFrame), next).Forget();
+  });
+  while (Time::FrameCount() < 10) StepFrames(1);
+  EXPECT_EQ(yielded.frame, 10);
+  EXPECT_FALSE(next.done);
+  StepFrames(1);
+  EXPECT_EQ(next.frame, 11);
+  EXPECT_TRUE(Async::DelayFrame(0).await_ready());
+  EXPECT_THROW((void)Async::DelayFrame(-1), std::invalid_argument);
+}
+
+TEST_F(AsyncWaitTest, DelayCountsScaledTimeFromTheNextFrame) {
+  Outcome out;
+  auto t = Watch(Async::Delay(0.5), out);
+  StepFrames(29);
+  EXPECT_FALSE(out.done);
+  StepFrames(1);
+  EXPECT_TRUE(out.done);
+
+  // Time scale 0 freezes a scaled delay but not an unscaled one.
+  Time::SetTimeScale(0.0f);
+  Outcome frozen, unscaled;
+  auto f = Watch(Async::Delay(0.25), frozen);
+  auto u = Watch(Async::Delay(0.25, true), unscaled);
+  StepSeconds(5.0);
+  EXPECT_FALSE(frozen.done);
+  EXPECT_TRUE(unscaled.done);
+  Time::SetTimeScale(1.0f);
+  StepSeconds(0.2);
+  EXPECT_FALSE(frozen.done);
+  StepSeconds(0.07);
+  EXPECT_TRUE(frozen.done);
+  EXPECT_FALSE(frozen.canceled);
+
+  EXPECT_THROW((void)Async::Delay(-0.01), std::invalid_argument);
+  Outcome zero;
+  auto z = Watch(Async::Delay(0.0), zero);
+  EXPECT_FALSE(zero.done);
+  StepFrames(1);
+  EXPECT_TRUE(zero.done);
+}
+
+TEST_F(AsyncWaitTest, CancelDuringEveryKindOfWaitEndsItAtOnce) {
+  using Make = std::function<FrameWait(CancellationToken)>;
+  const std::vector<std::pair<std::string, Make>> waits = {
+      {"Delay", [](CancellationToken t) { return Async::Delay(10.0, t); }},
+      {"DelayUnscaled", [](CancellationToken t) { return Async::Delay(10.0, true, t); }},
+      {"WaitUntil", [](CancellationToken t) { return Async::WaitUntil([] { return false; }, t); }},
+      {"WaitWhile", [](CancellationToken t) { return Async::WaitWhile([] { return true; }, t); }},
+      {"NextFrame", [](CancellationToken t) { return Async::NextFrame(FramePhase::LateUpdate, t); }},
+      {"Yield", [](CancellationToken t) { return Async::Yield(FramePhase::EndOfFrame, t); }},
+      {"DelayFrame", [](CancellationToken t) { return Async::DelayFrame(100, t); }},
+  };
+  for (const auto& [name, make] : waits) {
+    SCOPED_TRACE(name);
+    CancellationTokenSource cts;
+    Outcome out;
+    auto t = Watch(make(cts.Token()), out);
+    EXPECT_FALSE(out.done);
+    cts.Cancel();
+    EXPECT_TRUE(out.done);
+    EXPECT_TRUE(out.canceled);
+    EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 0u);
+
+    // An already cancelled token fails the wait inside the call.
+    Outcome early;
+    auto e = Watch(make(cts.Token()), early);
+    EXPECT_TRUE(early.done && early.canceled);
+  }
+  // The same through a task: the cancellation is the task's failure, of its own type.
+  CancellationTokenSource cts;
+  Task<> delay = Async::Delay(1.0, cts.Token());
+  cts.Cancel();
+  EXPECT_TRUE(delay.IsCanceled());
+  EXPECT_THROW(delay.GetResult(), OperationCanceledException);
+  StepFrames(1);
+  EXPECT_EQ(LogCapture().Count(LogLevel::Exception), 0u);
+}
+
+TEST_F(AsyncWaitTest, ThrowingPredicateFailsTheWait) {
+  auto t = Async::WaitUntil([]() -> bool { throw std::runtime_error("poll broke"); }).AsTask();
+  StepFrames(1);
+  ASSERT_TRUE(t.IsFaulted());
+  EXPECT_THROW(t.GetResult(), std::runtime_error);
+}
+
+TEST_F(AsyncWaitTest, CancellationTokensAndSources) {
+  EXPECT_FALSE(CancellationToken::None().CanBeCanceled());
+  EXPECT_NO_THROW(CancellationToken::None().ThrowIfCancellationRequested());
+
+  CancellationTokenSource cts;
+  std::vector<int> calls;
+  auto first = cts.Token().Register([&] { calls.push_back(1); });
+  auto dropped = cts.Token().Register([&] { calls.push_back(2); });
+  auto third = cts.Token().Register([&] { calls.push_back(3); });
+  dropped.Dispose();
+  cts.Cancel();
+  cts.Cancel();  // idempotent
+  EXPECT_EQ(calls, (std::vector<int>{1, 3}));
+  EXPECT_THROW(cts.Token().ThrowIfCancellationRequested(), OperationCanceledException);
+  auto late = cts.Token().Register([&] { calls.push_back(4); });  // runs at once
+  EXPECT_EQ(calls.back(), 4);
+  {
+    CancellationTokenSource other;
+    auto scoped = other.Token().Register([&] { calls.push_back(5); });
+  }
+  EXPECT_EQ(calls.size(), 3u);
+
+  CancellationTokenSource a, b;
+  auto linked = CancellationTokenSource::CreateLinkedTokenSource(a.Token(), b.Token());
+  EXPECT_FALSE(linked.IsCancellationRequested());
+  b.Cancel();
+  EXPECT_TRUE(linked.IsCancellationRequested());
+  EXPECT_FALSE(a.IsCancellationRequested());
+  auto preCanceled = CancellationTokenSource::CreateLinkedTokenSource(b.Token());
+  EXPECT_TRUE(preCanceled.IsCancellationRequested());
+  CancellationTokenSource c;
+  auto disposedLink = CancellationTokenSource::CreateLinkedTokenSource(c.Token());
+  disposedLink.Dispose();
+  c.Cancel();
+  EXPECT_FALSE(disposedLink.IsCancellationRequested());
+}
+
+TEST_F(AsyncWaitTest, CancelAfterRunsOnScaledFrameTime) {
+  CancellationTokenSource cts;
+  Outcome out;
+  auto t = Watch(Async::WaitUntil([] { return false; }, cts.Token()), out);
+  cts.CancelAfter(0.5);
+  Time::SetTimeScale(0.0f);
+  StepSeconds(2.0);
+  EXPECT_FALSE(cts.IsCancellationRequested());
+  Time::SetTimeScale(1.0f);
+  StepFrames(29);
+  EXPECT_FALSE(out.done);
+  StepFrames(1);
+  EXPECT_TRUE(out.canceled);
+
+  CancellationTokenSource unscaled;
+  Time::SetTimeScale(0.0f);
+  unscaled.CancelAfter(0.1, true);
+  StepSeconds(0.11);
+  EXPECT_TRUE(unscaled.IsCancellationRequested());
+  Time::SetTimeScale(1.0f);
+
+  CancellationTokenSource disposed;
+  disposed.CancelAfter(0.1);
+  disposed.Dispose();
+  StepSeconds(0.5);
+  EXPECT_FALSE(disposed.IsCancellationRequested());
+  EXPECT_THROW(disposed.CancelAfter(-1.0), std::invalid_argument);
+}
+
+Task<int> ValueAfter(double seconds, int value) {
+  co_await Async::Delay(seconds);
+  co_return value;
+}
+Task<int> FailAfter(double seconds) {
+  co_await Async::Delay(seconds);
+  throw std::runtime_error("child failed");
+}
+
+TEST_F(AsyncWaitTest, WhenAllGathersResultsAndFailsFast) {
+  auto all = Async::WhenAll(std::vector<Task<int>>{ValueAfter(0.2, 1), ValueAfter(0.1, 2), Task<int>::FromResult(3)});
+  StepSeconds(0.15);
+  EXPECT_FALSE(all.IsCompleted());
+  StepSeconds(0.1);
+  ASSERT_TRUE(all.IsCompletedSuccessfully());
+  EXPECT_EQ(all.Result(), (std::vector<int>{1, 2, 3}));
+
+  auto slow = ValueAfter(1.0, 9);
+  auto failing = Async::WhenAll(std::vector<Task<int>>{slow, FailAfter(0.1)});
+  StepSeconds(0.12);
+  EXPECT_TRUE(failing.IsFaulted());
+  EXPECT_THROW((void)failing.Result(), std::runtime_error);
+  EXPECT_FALSE(slow.IsCompleted());  // keeps running
+  StepSeconds(1.0);
+  EXPECT_TRUE(slow.IsCompletedSuccessfully());
+
+  auto tuple = Async::WhenAll(ValueAfter(0.1, 4), Task<std::string>::FromResult("x"));
+  StepSeconds(0.12);
+  EXPECT_EQ(tuple.Result(), std::make_tuple(4, std::string("x")));
+  EXPECT_TRUE(Async::WhenAll(std::vector<Task<>>{}).IsCompletedSuccessfully());
+  auto voids = Async::WhenAll(Async::Delay(0.1).AsTask(), Async::NextFrame().AsTask());
+  StepSeconds(0.12);
+  EXPECT_TRUE(voids.IsCompletedSuccessfully());
+}
+
+TEST_F(AsyncWaitTest, WhenAnyGivesTheFirstIndexOrItsFailure) {
+  auto slow = ValueAfter(2.0, 0);
+  auto any = Async::WhenAny(std::vector<Task<int>>{slow, ValueAfter(0.5, 1)});
+  StepSeconds(0.55);
+  ASSERT_TRUE(any.IsCompleted());
+  EXPECT_EQ(any.Result(), 1);
+  EXPECT_FALSE(slow.IsCompleted());
+  StepSeconds(2.0);
+  EXPECT_TRUE(slow.IsCompleted());
+
+  CancellationTokenSource cts;
+  auto canceled = Async::WhenAny(Async::Delay(5.0, cts.Token()).AsTask(), Async::Delay(6.0).AsTask());
+  cts.Cancel();
+  EXPECT_TRUE(canceled.IsCanceled());
+
+  EXPECT_THROW((void)Async::WhenAny(std::vector<Task<>>{}), std::invalid_argument);
+}
+
+TEST_F(AsyncWaitTest, SwitchToMainThreadResumesThroughTheQueue) {
+  auto onMain = []() -> Task<bool> {
+    co_await Async::SwitchToMainThread();
+    co_return MainThreadQueue::IsMainThread();
+  }();
+  EXPECT_TRUE(onMain.Result());  // already there: continues at once
+}
+
+}  // namespace
