@@ -13,7 +13,7 @@ class SingletonMachineBehaviour : public MachineBehaviour, public Util::ISinglet
   static Engine::Ref<T> Instance() { return Util::SingletonRegistry<T>::GetSingleton(true, true); }
   static Engine::Ref<T> DoesInstanceExist() { return Util::SingletonRegistry<T>::GetSingleton(false, false); }
   static void ActivateSingletonInstance() { Util::SingletonRegistry<T>::GetSingleton(true, true); }
-  static void SetSingletonAutoCreate(Engine::Ref<Engine::SceneObject> source) {
+  static void SetSingletonAutoCreate(std::shared_ptr<Engine::Template> source) {
     Util::SingletonRegistry<T>::SetAutoCreateTemplate(std::move(source));
   }
   template <class U>

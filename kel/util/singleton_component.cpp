@@ -1,16 +1,18 @@
 #include "kel/util/singleton_component.hpp"
 
-#include <memory>
+#include "engine/registry/messages.hpp"
+#include "engine/templates/instantiate.hpp"
 
 namespace Kel::Util::Detail {
 
 void DeliverAwakeSingleton(Engine::SceneObject& target) {
-  // Snapshot: a receiver may add components while it is being notified.
-  std::vector<std::shared_ptr<Engine::Component>> components = target.Components();
-  for (const auto& component : components) {
-    if (component->IsDestroyed()) continue;
-    if (auto* receiver = dynamic_cast<IAwakeSingletonReceiver*>(component.get())) receiver->AwakeSingleton();
-  }
+  Engine::SendMessage(target, "AwakeSingleton", {}, Engine::SendMessageOptions::DontRequireReceiver);
+}
+
+Engine::Ref<Engine::SceneObject> CopyIntoScene(const Engine::Template& source) { return Engine::Instantiate(source); }
+
+std::string TemplateName(const Engine::Template& source) {
+  return source.Roots().empty() ? std::string() : source.Roots().front().name;
 }
 
 }  // namespace Kel::Util::Detail

@@ -9,6 +9,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/player.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/templates/template.hpp"
 #include "kel/util/type_name.hpp"
 
 namespace Kel::Util {
@@ -20,18 +21,13 @@ class ISingletonComponent {
   virtual bool IsSingletonObject() const = 0;
 };
 
-// Components on a singleton's object that want the one-time "AwakeSingleton" notification.
-class IAwakeSingletonReceiver {
- public:
-  virtual ~IAwakeSingletonReceiver() = default;
-  virtual void AwakeSingleton() = 0;
-};
-
 namespace Detail {
-// Delivers "AwakeSingleton" to every receiving component of `target`, in component order.
+// Sends the by-name message "AwakeSingleton" to `target`: every component whose type registers a
+// method of that name receives it; none is required.
 void DeliverAwakeSingleton(Engine::SceneObject& target);
-// Copies a template into the active scene; null (with a log line) when copying is not possible.
-Engine::Ref<Engine::SceneObject> CopyIntoScene(const Engine::Ref<Engine::SceneObject>& source);
+// Copies a template into the active scene; null (logged by the engine) when it cannot be copied.
+Engine::Ref<Engine::SceneObject> CopyIntoScene(const Engine::Template& source);
+std::string TemplateName(const Engine::Template& source);
 }  // namespace Detail
 
 // Per-type bookkeeping of a scene singleton. The state lives in an engine module, so every fresh
@@ -55,8 +51,8 @@ class SingletonRegistry {
     }
 
     if (autoCreate && s.autoCreateTemplate) {
-      Engine::Ref<Engine::SceneObject> copy = Detail::CopyIntoScene(s.autoCreateTemplate);
-      if (copy) copy->SetName(s.autoCreateTemplate->Name());
+      Engine::Ref<Engine::SceneObject> copy = Detail::CopyIntoScene(*s.autoCreateTemplate);
+      if (copy) copy->SetName(Detail::TemplateName(*s.autoCreateTemplate));
       Engine::Ref<T> created = s.FindFirst();
       if (!created) {
         Engine::Log::Error("Auto created object does not have component " + s.TypeName());
@@ -94,7 +90,7 @@ class SingletonRegistry {
     }
   }
 
-  static void SetAutoCreateTemplate(Engine::Ref<Engine::SceneObject> source) {
+  static void SetAutoCreateTemplate(std::shared_ptr<Engine::Template> source) {
     GetState().autoCreateTemplate = std::move(source);
   }
 
@@ -123,7 +119,7 @@ class SingletonRegistry {
     Engine::Ref<T> instance;
     std::function<std::vector<Engine::Ref<T>>()> findAll;
     std::string typeName;
-    Engine::Ref<Engine::SceneObject> autoCreateTemplate;
+    std::shared_ptr<Engine::Template> autoCreateTemplate;
     int32_t globalInstanceCount = 0;
     bool awakeSingletonCalled = false;
 
@@ -161,7 +157,7 @@ class SingletonComponent : public Engine::Component, public ISingletonComponent 
   static Engine::Ref<T> DoesInstanceExist() { return SingletonRegistry<T>::GetSingleton(false, false); }
   // Looks the instance up (creating it when possible) and logs a miss.
   static void ActivateSingletonInstance() { SingletonRegistry<T>::GetSingleton(true, true); }
-  static void SetSingletonAutoCreate(Engine::Ref<Engine::SceneObject> source) {
+  static void SetSingletonAutoCreate(std::shared_ptr<Engine::Template> source) {
     SingletonRegistry<T>::SetAutoCreateTemplate(std::move(source));
   }
   template <class U>

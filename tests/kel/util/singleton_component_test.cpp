@@ -4,6 +4,8 @@
 
 #include "engine/core/object.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/registry/type_registry.hpp"
+#include "engine/templates/template.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace {
@@ -14,9 +16,9 @@ using Engine::SceneObject;
 using Kel::Util::SingletonComponent;
 using Kel::Util::SingletonRegistry;
 
-class Keeper : public SingletonComponent<Keeper>, public Kel::Util::IAwakeSingletonReceiver {
+class Keeper : public SingletonComponent<Keeper> {
  public:
-  void AwakeSingleton() override { ++awakeCalls; }
+  void AwakeSingleton() { ++awakeCalls; }
   bool WantsFrameSteps() const override { return false; }
   int awakeCalls = 0;
 };
@@ -27,7 +29,24 @@ class Bystander : public SingletonComponent<Bystander> {
   bool IsSingletonObject() const override { return false; }
 };
 
-class SingletonComponentTest : public TestSupport::EngineTest {};
+class Plain : public Engine::Component {};
+
+class SingletonComponentTest : public TestSupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Engine::RegisterEngineTypes();
+    auto& registry = Engine::TypeRegistry::Instance();
+    registry.Register<Keeper>("Tests.Keeper").Method("AwakeSingleton", &Keeper::AwakeSingleton);
+    registry.Register<Plain>("Tests.Plain");
+  }
+  static std::shared_ptr<Engine::Template> Parse(const char* text) {
+    std::string error;
+    auto parsed = Engine::Template::Parse(Engine::Json::parse(text), "test", error);
+    EXPECT_TRUE(parsed) << error;
+    return parsed;
+  }
+};
 
 TEST_F(SingletonComponentTest, SecondInstanceIsLoggedOnceAndLookupFallsBackToTheSurvivor) {
   auto a = SceneObject::Create("A")->AddComponent<Keeper>();
@@ -84,6 +103,24 @@ TEST_F(SingletonComponentTest, InactiveObjectIsRegisteredOnlyOnceActivated) {
   go->SetActive(true);
   EXPECT_EQ(Keeper::DoesInstanceExist(), keeper);
   EXPECT_EQ(keeper->awakeCalls, 1);
+}
+
+TEST_F(SingletonComponentTest, AutoCreateCopiesTheTemplateOnceUnderItsName) {
+  Keeper::SetSingletonAutoCreate(Parse(R"({"name": "KeeperTemplate", "components": [{"type": "Tests.Keeper"}]})"));
+
+  auto first = Keeper::Instance();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->GetSceneObject().Name(), "KeeperTemplate");
+  EXPECT_TRUE(first->GetSceneObject().ActiveInHierarchy());
+  EXPECT_EQ(first->awakeCalls, 1);
+  EXPECT_EQ(Keeper::Instance(), first);
+  EXPECT_EQ(SingletonRegistry<Keeper>::GlobalInstanceCount(), 1);  // no second copy
+}
+
+TEST_F(SingletonComponentTest, AutoCreateTemplateWithoutTheComponentIsLogged) {
+  Keeper::SetSingletonAutoCreate(Parse(R"({"name": "Empty", "components": [{"type": "Tests.Plain"}]})"));
+  EXPECT_EQ(Keeper::Instance(), nullptr);
+  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "Auto created object does not have component Keeper"));
 }
 
 }  // namespace
