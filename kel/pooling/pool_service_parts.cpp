@@ -2,6 +2,8 @@
 #include "kel/pooling/auto_destroy_pool.hpp"
 #include "kel/pooling/internal_pool_service.hpp"
 #include "kel/pooling/pool_manager.hpp"
+#include "kel/pooling/pool_service_access.hpp"
+#include "kel/services/service_locator.hpp"
 
 namespace Kel::Pooling {
 
@@ -15,6 +17,16 @@ InternalPoolService::ObjectRef InternalPoolService::Spawn(const TemplatePtr& sou
 }
 void InternalPoolService::Despawn(const ObjectRef& go) { PoolManager::ReleaseObject(go); }
 void InternalPoolService::Reset() { PoolManager::ResetPool(); }
+
+bool DespawnThroughPoolService(const Engine::Ref<Engine::SceneObject>& go) {
+  auto service = Services::ServiceLocator::GetService<Pools::IPoolService>();
+  if (!service) {
+    Engine::Log::Error("[PoolService] Despawn : no pool service registered");
+    return false;
+  }
+  service->Despawn(go);
+  return true;
+}
 
 namespace {
 SpawnDelegate Handler(AutoDestroyPool* self, void (AutoDestroyPool::*method)(Engine::Ref<Engine::SceneObject>)) {
