@@ -94,9 +94,12 @@ class PoolManager : public Util::SingletonComponent<PoolManager> {
     TemplatePtr source;  // keeps the template alive while it has a pool
     std::unique_ptr<GameObjectPool> pool;
   };
+  // A pooled copy that was handed out at least once. Entries stay when the copy is taken back
+  // (handedOut false), so a spawn and despawn of a warm pool allocate nothing.
   struct HandedOut {
     ObjectRef object;
     GameObjectPool* pool;
+    bool handedOut;
   };
 
   ObjectRef InstantiateTemplate(const TemplatePtr& source);
@@ -107,6 +110,7 @@ class PoolManager : public Util::SingletonComponent<PoolManager> {
 
   std::unordered_map<const Engine::Template*, PoolEntry> templateLookup_;
   std::unordered_map<int64_t, HandedOut> instanceLookup_;
+  size_t sweepAt_ = 16;
 };
 
 }  // namespace Kel::Pooling
