@@ -59,8 +59,9 @@ const Engine::Object* ResourceAssetCache::Find(const std::string& id, std::type_
     Engine::Log::Error("Cached asset does not exist " + id);
     return nullptr;
   }
-  if (!accepts(*it->second)) {
-    Engine::Log::Error("Cached asset id " + id + " expects type of " + Util::FullTypeName(typeid(*it->second)) +
+  const Engine::Object& cached = *it->second;
+  if (!accepts(cached)) {
+    Engine::Log::Error("Cached asset id " + id + " expects type of " + Util::FullTypeName(typeid(cached)) +
                        " but being casted to " + typeName);
     return nullptr;
   }
@@ -74,7 +75,8 @@ const Engine::Object* SpriteAtlasCache::Find(const std::string& id, std::type_in
     Engine::Log::Error("Cannot find cached asset id " + id);
     return nullptr;
   }
-  if (std::type_index(typeid(*it->second)) != type) {
+  const Engine::Object& cached = *it->second;
+  if (std::type_index(typeid(cached)) != type) {
     Engine::Log::Error("Wrong type of cached asset id " + id);
     return nullptr;
   }

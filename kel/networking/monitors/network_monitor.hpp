@@ -2,16 +2,19 @@
 #include <string>
 
 #include "engine/core/component.hpp"
-#include "engine/core/event.hpp"
 #include "engine/routines/routine.hpp"
+#include "kel/util/listeners.hpp"
 
 namespace Kel::Networking::Monitors {
+
+// Declares NetworkMonitor to the type registry, with its template fields.
+void RegisterMonitorTypes();
 
 class INetworkMonitor {
  public:
   virtual ~INetworkMonitor() = default;
   virtual bool ConnectedToInternet() const = 0;
-  virtual Engine::Event<bool>& OnConnectionStatusChange() = 0;
+  virtual Util::Listeners<bool>& OnConnectionStatusChange() = 0;
 };
 
 // Watches whether the internet can be reached by fetching a probe page every checkInterval
@@ -25,7 +28,7 @@ class NetworkMonitor : public Engine::Component, public INetworkMonitor {
   float probeTimeout = 10.0f;
 
   bool ConnectedToInternet() const override { return connected_; }
-  Engine::Event<bool>& OnConnectionStatusChange() override { return onConnectionStatusChange_; }
+  Util::Listeners<bool>& OnConnectionStatusChange() override { return onConnectionStatusChange_; }
 
   void StartMonitorInternet();
   void StopMonitorInternet();
@@ -39,7 +42,7 @@ class NetworkMonitor : public Engine::Component, public INetworkMonitor {
 
   bool connected_ = false;
   Engine::RoutineHandle monitorCor_;
-  Engine::Event<bool> onConnectionStatusChange_;
+  Util::Listeners<bool> onConnectionStatusChange_;
 };
 
 }  // namespace Kel::Networking::Monitors
