@@ -63,7 +63,8 @@ bool LocalIds::ResolveMethodTarget(std::string_view id, std::string_view method,
       return true;
     }
   }
-  error = "'" + std::string(id) + "' has no registered method '" + std::string(method) + "'";
+  // Built with append: GCC 12 misreports the operator+ chain here (-Wrestrict).
+  error.assign("'").append(id).append("' has no registered method '").append(method).append("'");
   return false;
 }
 
@@ -183,6 +184,12 @@ bool CompileComponent(const Json& j, Template::ComponentSpec& spec, std::unorder
 bool CompileNode(const Json& j, Template::NodeSpec& node, std::unordered_set<std::string>& ids, ReadContext& ctx) {
   if (!j.is_object()) return ctx.Fail("expected an object tree");
   bool havePose = false;
+  if (auto id = j.find("id"); id != j.end()) {
+    ReadScope s(ctx, "id");
+    if (!id->is_string()) return ctx.Fail("expected a string");
+    node.id = id->get<std::string>();
+    if (!ClaimId(node.id, ids, ctx)) return false;
+  }
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
     const Json& v = it.value();
@@ -191,9 +198,7 @@ bool CompileNode(const Json& j, Template::NodeSpec& node, std::unordered_set<std
       if (!v.is_string()) return ctx.Fail("expected a string");
       node.name = v.get<std::string>();
     } else if (k == "id") {
-      if (!v.is_string()) return ctx.Fail("expected a string");
-      node.id = v.get<std::string>();
-      if (!ClaimId(node.id, ids, ctx)) return false;
+      // claimed before the loop, so an object's id comes before its children's
     } else if (k == "active") {
       if (!v.is_boolean()) return ctx.Fail("expected true or false");
       node.active = v.get<bool>();
@@ -263,9 +268,15 @@ void PushPath(ReadContext& ctx, const std::string& path, int& pushed) {
   while (pos < path.size()) {
     size_t next = path.find('/', pos);
     if (next == std::string::npos) next = path.size();
-    std::string segment = path.substr(pos, next - pos);
-    for (size_t p; (p = segment.find("~1")) != std::string::npos;) segment.replace(p, 2, "/");
-    for (size_t p; (p = segment.find("~0")) != std::string::npos;) segment.replace(p, 2, "~");
+    std::string segment;
+    for (size_t i = pos; i < next; ++i) {
+      if (path[i] == '~' && i + 1 < next) {
+        segment += path[i + 1] == '1' ? '/' : '~';
+        ++i;
+      } else {
+        segment += path[i];
+      }
+    }
     ctx.Push(segment);
     ++pushed;
     pos = next + 1;
