@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/core/delegate.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/math/vector.hpp"
+#include "engine/templates/template.hpp"
+#include "kel/pooling/object_pool.hpp"
+#include "kel/util/listeners.hpp"
+#include "kel/util/singleton_component.hpp"
+
+namespace Kel::Pooling {
+
+using GameObjectPool = ObjectPool<Engine::Ref<Engine::SceneObject>>;
+using WarmingDelegate = Engine::Delegate<void(Engine::Ref<Engine::SceneObject>)>;
+using SpawnDelegate = Engine::Delegate<void(Engine::Ref<Engine::SceneObject>)>;
+using DespawnDelegate = Engine::Delegate<void(Engine::Ref<Engine::SceneObject>)>;
+
+using PoolEvent = Util::Listeners<Engine::Ref<Engine::SceneObject>>;
+
+// The scene's pool keeper: one pool per preloaded template. Templates without a pool are copied on
+// spawn and their copies destroyed on despawn. The keeper must be in the scene before the first
+// pool operation; without one the static operations log and do nothing.
+class PoolManager : public Util::SingletonComponent<PoolManager> {
+ public:
+  using TemplatePtr = std::shared_ptr<Engine::Template>;
+  using ObjectRef = Engine::Ref<Engine::SceneObject>;
+  using MakeFunc = std::function<ObjectRef()>;
+
+  // Transform under which idle pooled copies stay; may be empty.
+  Engine::Ref<Engine::Transform> root;
+
+  static void WarmPool(const TemplatePtr& source, int size);
+  static void WarmPool(const TemplatePtr& source, int size, MakeFunc warmFunc);
+  static ObjectRef SpawnObject(const TemplatePtr& source);
+  static ObjectRef SpawnObject(const TemplatePtr& source, const Engine::Vector3& position,
+                               const Engine::Quaternion& rotation);
+  static ObjectRef SpawnObject(const TemplatePtr& source, Engine::Transform* parent, const Engine::Vector3& position,
+                               const Engine::Quaternion& rotation);
+  static void ReleaseObject(const ObjectRef& clone);
+  static void AbandonObject(const ObjectRef& clone);
+  static void ResetPool();
+
+  // Per-engine events: warming for every pooled copy made, spawn for every object handed out,
+  // despawn for every pooled copy taken back.
+  static PoolEvent& OnWarmingEvent();
+  static PoolEvent& OnSpawnEvent();
+  static PoolEvent& OnDespawnEvent();
+
+  void PrintStatus() const;
+  // The pool of a template, or null.
+  GameObjectPool* FindPool(const Engine::Template* source) const;
+  bool IsHandedOut(const ObjectRef& clone) const;
+  size_t PoolCount() const { return templateLookup_.size(); }
+
+  void warmPool(const TemplatePtr& source, int size, MakeFunc warmFunc = {});
+  ObjectRef spawnObject(const TemplatePtr& source, Engine::Transform* parent, const Engine::Vector3& position,
+                        const Engine::Quaternion& rotation, bool autoWarm, int warmAmount);
+  void releaseObject(const ObjectRef& clone);
+  void abandonObject(const ObjectRef& clone);
+  void Reset();
+
+  bool WantsFrameSteps() const override { return false; }
+
+ private:
+  struct PoolEntry {
+    TemplatePtr source;  // keeps the template alive while it has a pool
+    std::unique_ptr<GameObjectPool> pool;
+  };
+  // A pooled copy that was handed out at least once. Entries stay when the copy is taken back
+  // (handedOut false), so a spawn and despawn of a warm pool allocate nothing.
+  struct HandedOut {
+    ObjectRef object;
+    GameObjectPool* pool;
+    bool handedOut;
+  };
+
+  ObjectRef InstantiateTemplate(const TemplatePtr& source);
+  // An idle copy of one of the pools (despawned already).
+  bool IsIdlePooledCopy(const ObjectRef& clone) const;
+  void DropDeadHandedOut();
+  static void DestroyForeign(const ObjectRef& clone);
+
+  std::unordered_map<const Engine::Template*, PoolEntry> templateLookup_;
+  std::unordered_map<int64_t, HandedOut> instanceLookup_;
+  size_t sweepAt_ = 16;
+};
+
+}  // namespace Kel::Pooling
