@@ -9,7 +9,7 @@
 #include "engine/math/vector.hpp"
 #include "engine/templates/template.hpp"
 #include "kel/pooling/object_pool.hpp"
-#include "kel/util/listeners.hpp"
+#include "engine/core/event.hpp"
 #include "kel/util/singleton_component.hpp"
 
 namespace Kel::Pooling {
@@ -19,7 +19,7 @@ using WarmingDelegate = Engine::Delegate<void(Engine::Ref<Engine::SceneObject>)>
 using SpawnDelegate = Engine::Delegate<void(Engine::Ref<Engine::SceneObject>)>;
 using DespawnDelegate = Engine::Delegate<void(Engine::Ref<Engine::SceneObject>)>;
 
-using PoolEvent = Util::Listeners<Engine::Ref<Engine::SceneObject>>;
+using PoolEvent = Engine::Event<Engine::Ref<Engine::SceneObject>>;
 
 // The scene's pool keeper: one pool per preloaded template. Templates without a pool are copied on
 // spawn and their copies destroyed on despawn. The keeper must be in the scene before the first

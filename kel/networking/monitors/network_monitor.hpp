@@ -3,7 +3,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/routines/routine.hpp"
-#include "kel/util/listeners.hpp"
+#include "engine/core/event.hpp"
 
 namespace Kel::Networking::Monitors {
 
@@ -14,7 +14,7 @@ class INetworkMonitor {
  public:
   virtual ~INetworkMonitor() = default;
   virtual bool ConnectedToInternet() const = 0;
-  virtual Util::Listeners<bool>& OnConnectionStatusChange() = 0;
+  virtual Engine::Event<bool>& OnConnectionStatusChange() = 0;
 };
 
 // Watches whether the internet can be reached by fetching a probe page every checkInterval
@@ -28,7 +28,7 @@ class NetworkMonitor : public Engine::Component, public INetworkMonitor {
   float probeTimeout = 10.0f;
 
   bool ConnectedToInternet() const override { return connected_; }
-  Util::Listeners<bool>& OnConnectionStatusChange() override { return onConnectionStatusChange_; }
+  Engine::Event<bool>& OnConnectionStatusChange() override { return onConnectionStatusChange_; }
 
   void StartMonitorInternet();
   void StopMonitorInternet();
@@ -42,7 +42,7 @@ class NetworkMonitor : public Engine::Component, public INetworkMonitor {
 
   bool connected_ = false;
   Engine::RoutineHandle monitorCor_;
-  Util::Listeners<bool> onConnectionStatusChange_;
+  Engine::Event<bool> onConnectionStatusChange_;
 };
 
 }  // namespace Kel::Networking::Monitors
