@@ -1,22 +1,18 @@
 #include "kel/save_load/save_log.hpp"
 
-#include <cxxabi.h>
 
 #include <cstdlib>
 #include <memory>
 
 #include "engine/core/log.hpp"
+#include "kel/util/type_name.hpp"
 #include "kel/utilities/disk_util.hpp"
 
 namespace Kel::SaveLoad::Detail {
 
 bool IsDiskFull(const std::exception& error) { return Utilities::DiskUtil::IsDiskFull(error); }
 
-std::string TypeName(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
-}
+std::string TypeName(const std::type_info& type) { return Util::FullTypeName(type); }
 
 void LogLoadFailureKind(const std::exception& error) {
   Engine::Log::Error(IsDiskFull(error) ? "Cannot load data because of full disk. Please clean up storage!"

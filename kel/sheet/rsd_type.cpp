@@ -1,20 +1,16 @@
 #include "kel/sheet/rsd_type.hpp"
 
-#include <cxxabi.h>
 
 #include <cstdlib>
 #include <memory>
 
 #include "engine/core/format.hpp"
+#include "kel/util/type_name.hpp"
 
 namespace Kel::Sheet {
 
 namespace Detail {
-std::string DemangledName(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
-}
+std::string DemangledName(const std::type_info& type) { return Util::FullTypeName(type); }
 }  // namespace Detail
 
 const Engine::EnumInfo* RSDType::Enum() const {

@@ -1,19 +1,14 @@
 #include "quova/actions/async/bus/command_bus.hpp"
 
-#include <cxxabi.h>
 
 #include <cstdlib>
+
+#include "kel/util/type_name.hpp"
 #include <stdexcept>
 
 namespace Quova::Actions::Async::Bus {
 
-std::string FullTypeName(std::type_index type) {
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  std::string name = (status == 0 && demangled) ? demangled : type.name();
-  std::free(demangled);
-  return name;
-}
+std::string FullTypeName(std::type_index type) { return Kel::Util::FullTypeName(type.name()); }
 
 CommandNotSupportedException ICommandBus::NotSupported(std::type_index command) {
   return CommandNotSupportedException("[Command Bus] Command type is not support: " + FullTypeName(command));
