@@ -35,9 +35,10 @@ constexpr int kMaxFixedStepsPerFrame = 8;
 
 }  // namespace
 
-World::World()
-    : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", 0)),
-      active_(std::make_unique<Scene>("Main", nextSceneHandle_++)) {}
+World::World() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", 0)) {
+  // In the body: the handle counter is declared after the scenes, so it is not yet set above.
+  active_ = std::make_unique<Scene>("Main", NextSceneHandle());
+}
 
 World::~World() { Shutdown(); }
 
@@ -270,7 +271,9 @@ void World::DeliverPlatformEvents() {
   if (app.queued.empty()) return;
   auto events = std::move(app.queued);
   app.queued.clear();
-  for (auto [kind, value] : events) {
+  for (const auto& event : events) {
+    const auto kind = event.first;
+    const bool value = event.second;
     if (kind == AppState::EventKind::Pause) app.paused = value;
     if (kind == AppState::EventKind::Focus) app.focused = value;
     std::vector<std::weak_ptr<Component>> targets;
