@@ -128,7 +128,7 @@ class EngineComponentsTest : public ContentTest {
     for (size_t i = 0; i < components.size(); ++i) {
       const Json& want = components[i];
       const auto& got = written["components"][i];
-      EXPECT_EQ(got["type"], want["type"]) << where;
+      EXPECT_EQ(got["type"].get<std::string>(), want["type"].get<std::string>()) << where;
       if (!want.contains("fields")) continue;
       const TypeInfo* type = TypeRegistry::Instance().Find(want["type"].get<std::string>());
       ASSERT_TRUE(type);
