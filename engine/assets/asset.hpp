@@ -13,6 +13,9 @@ class Asset : public Object {
  public:
   // Content-relative path of the file the asset came from (empty for assets made in code).
   const std::string& Path() const { return path_; }
+  // The path or address it was loaded by ("ui/icons[Star]" for a sub-asset); data that refers to
+  // the asset writes this back. Empty for assets made in code.
+  const std::string& Address() const { return address_; }
   // Named part of a container asset ("Atlas[Sprite]"); null when there is none.
   virtual std::shared_ptr<Asset> FindSubAsset(std::string_view /*name*/) const { return nullptr; }
   bool IsUnloaded() const { return IsDestroyed(); }
@@ -22,6 +25,7 @@ class Asset : public Object {
   friend class AssetsModule;
   void MarkUnloaded() { MarkDestroyed(); }
   std::string path_;
+  std::string address_;
 };
 
 // A file's text, as read.

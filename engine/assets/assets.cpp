@@ -215,7 +215,16 @@ class AssetsModule final : public IEngineModule {
     }
     error.clear();
     loader = typeLoader;
-    if (!loader) loader = FindLoaderByExtension(file.extension().string());
+    if (!loader) {
+      // A sub-asset comes from a container file: the wanted type's own loader when it reads
+      // that kind of file (sprite sheets), else whichever loader owns the extension.
+      const std::string extension = file.extension().string();
+      if (const LoaderEntry* own = FindLoader(type);
+          own && std::find(own->extensions.begin(), own->extensions.end(), extension) != own->extensions.end())
+        loader = own;
+      else
+        loader = FindLoaderByExtension(extension);
+    }
     if (!loader) {
       error = "no loader for '" + relative + "'";
       return false;
@@ -260,6 +269,7 @@ class AssetsModule final : public IEngineModule {
       }
       asset = sub;
     }
+    asset->address_ = key;
     if (!TypeMatches(*asset, type)) {
       error = "asset '" + std::string(address) + "' is not a " + TypeRegistry::Instance().NameOf(type);
       return nullptr;

@@ -61,7 +61,7 @@ bool Collider2D::OverlapPoint(const Vector2& point) const {
   return false;
 }
 
-ColliderBounds Collider2D::Bounds() const {
+Bounds Collider2D::Bounds() const {
   const Vector3 origin = GetTransform().Position();
   auto* w = Physics2DWorld::TryInstance();
   if (w && !IsDestroyed()) w->Sync(const_cast<Collider2D&>(*this));
@@ -97,7 +97,9 @@ ColliderBounds Collider2D::Bounds() const {
       default: break;
     }
   }
-  return ColliderBounds::FromMinMax({lo, origin.z}, {hi, origin.z});
+  Engine::Bounds box;
+  box.SetMinMax({lo, origin.z}, {hi, origin.z});
+  return box;
 }
 
 bool Collider2D::IsTouching(const Collider2D& other) const {

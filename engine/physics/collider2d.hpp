@@ -3,7 +3,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/math/vector.hpp"
-#include "engine/physics/collider_bounds.hpp"
+#include "engine/math/bounds.hpp"
 #include "engine/physics/physics2d.hpp"
 
 class b2Body;
@@ -44,7 +44,7 @@ class Collider2D : public Component {
 
   // World-space bounding box (z: the transform's depth, no thickness); empty at the transform's
   // position while the collider is disabled or has no usable geometry.
-  ColliderBounds Bounds() const;
+  Engine::Bounds Bounds() const;
   // Whether the world point lies inside (edges count as inside; edge colliders have no inside).
   bool OverlapPoint(const Vector2& point) const;
   // Contact state after the last physics step.

@@ -4,7 +4,7 @@
 
 #include "engine/core/object.hpp"
 #include "engine/math/vector.hpp"
-#include "engine/physics/ray.hpp"
+#include "engine/math/ray.hpp"
 
 namespace Engine {
 

@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/assets/asset.hpp"
+#include "engine/math/color.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/registry/type_registry.hpp"
@@ -167,6 +169,31 @@ struct FieldCodec<Vector4> {
   static OrderedJson Write(const Vector4& v, WriteContext&) { return Detail::WriteFloatArray(&v.x, 4); }
   static void Copy(const Vector4& src, Vector4& dst, CloneContext&) { dst = src; }
 };
+// RGBA as an array of four numbers, or an HTML colour string ("#RRGGBB", "#RRGGBBAA" and the
+// short forms). Written as the array, which keeps every value exactly.
+template <>
+struct FieldCodec<Color> {
+  static constexpr FieldKind kKind = FieldKind::Color;
+  static bool Read(const Json& j, Color& out, ReadContext& ctx) {
+    if (j.is_string()) {
+      Color parsed;
+      if (!ColorUtility::TryParseHtmlString(j.get_ref<const std::string&>(), parsed))
+        return ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", not '" + j.get<std::string>() + "'");
+      out = parsed;
+      return true;
+    }
+    float rgba[4];
+    if (!Detail::ReadFloatArray(j, rgba, 4, ctx, "a colour (RGBA)")) return false;
+    out = Color(rgba[0], rgba[1], rgba[2], rgba[3]);
+    return true;
+  }
+  static OrderedJson Write(const Color& c, WriteContext&) {
+    const float rgba[4] = {c.r, c.g, c.b, c.a};
+    return Detail::WriteFloatArray(rgba, 4);
+  }
+  static void Copy(const Color& src, Color& dst, CloneContext&) { dst = src; }
+};
+
 // Data holds rotations as Euler angles in degrees.
 template <>
 struct FieldCodec<Quaternion> {
@@ -315,6 +342,25 @@ struct FieldCodec<AssetRef<T>> {
     return v.Address();
   }
   static void Copy(const AssetRef<T>& src, AssetRef<T>& dst, CloneContext&) { dst = src; }
+};
+
+// An asset held directly by a component (sprites, textures). Read like AssetRef; written as the
+// address the asset was loaded by, so assets made in code are written as null.
+template <class T>
+  requires std::is_base_of_v<Asset, T>
+struct FieldCodec<std::shared_ptr<T>> {
+  static constexpr FieldKind kKind = FieldKind::Asset;
+  static bool Read(const Json& j, std::shared_ptr<T>& out, ReadContext& ctx) {
+    AssetRef<T> ref;
+    if (!FieldCodec<AssetRef<T>>::Read(j, ref, ctx)) return false;
+    out = ref.Shared();
+    return true;
+  }
+  static OrderedJson Write(const std::shared_ptr<T>& v, WriteContext&) {
+    if (!v || v->Address().empty()) return nullptr;
+    return v->Address();
+  }
+  static void Copy(const std::shared_ptr<T>& src, std::shared_ptr<T>& dst, CloneContext&) { dst = src; }
 };
 
 // Plain records registered with their own field lists.

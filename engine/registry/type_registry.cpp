@@ -7,7 +7,11 @@
 #include "engine/core/component.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/physics/physics_types.hpp"
+#include "engine/render/render_types.hpp"
 #include "engine/templates/template.hpp"
+#include "engine/touch/touch_types.hpp"
+#include "engine/ui/ui_types.hpp"
 
 namespace Engine {
 
@@ -445,6 +449,12 @@ void RegisterEngineTypes() {
   registry.Register<DataAsset>("Engine.DataAsset").NoFactory();
   registry.Register<TextAsset>("Engine.TextAsset").NoFactory();
   registry.Register<Template>("Engine.Template").NoFactory();
+  // Each area declares its own components beside its code; re-registering replaces entries in
+  // place, so repeated calls leave the registry as it was.
+  RegisterRenderTypes();
+  RegisterPhysicsTypes();
+  RegisterTouchTypes();
+  RegisterUITypes();
 }
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -306,6 +307,44 @@ class TypeBuilder {
     return AddField(std::move(name), member, FieldKind::Color);
   }
 
+  // A field reached through a getter and a setter, for state the class keeps private. Data is
+  // read into a copy of the current value and handed to the setter, so setters keep their checks
+  // (clamping, dirty flags). Such fields have no address: FieldAddress/SetField skip them.
+  template <class G, class S>
+  TypeBuilder& Property(std::string name, G (T::*getter)() const, void (T::*setter)(S)) {
+    using M = std::remove_cvref_t<G>;
+    return Property<M>(
+        std::move(name), [getter](const T& self) -> M { return (self.*getter)(); },
+        [setter](T& self, M value) { (self.*setter)(std::move(value)); });
+  }
+  // The same with free callables: get(const T&) -> M, set(T&, M).
+  template <class M, class Get, class Set>
+    requires(std::is_invocable_v<const Get&, const T&> && std::is_invocable_v<const Set&, T&, M>)
+  TypeBuilder& Property(std::string name, Get get, Set set) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = FieldCodec<M>::kKind;
+    f.cppType = typeid(M);
+    f.read = [get, set](void* self, const Json& value, ReadContext& ctx) {
+      T& target = *static_cast<T*>(self);
+      M current = get(std::as_const(target));
+      if (!FieldCodec<M>::Read(value, current, ctx)) return false;
+      set(target, std::move(current));
+      return true;
+    };
+    f.write = [get](const void* self, WriteContext& ctx) {
+      const M current = get(*static_cast<const T*>(self));
+      return FieldCodec<M>::Write(current, ctx);
+    };
+    f.copy = [get, set](const void* src, void* dst, CloneContext& ctx) {
+      T& target = *static_cast<T*>(dst);
+      M copy = get(std::as_const(target));
+      FieldCodec<M>::Copy(get(*static_cast<const T*>(src)), copy, ctx);
+      set(target, std::move(copy));
+    };
+    return AddFieldInfo(std::move(f));
+  }
+
   template <class R>
   TypeBuilder& Method(std::string name, R (T::*fn)()) {
     return AddMethod(std::move(name), ArgKind::None, [fn](void* self, const MethodArg&) { (static_cast<T*>(self)->*fn)(); });
@@ -315,6 +354,21 @@ class TypeBuilder {
     using Arg = std::remove_cvref_t<A>;
     return AddMethod(std::move(name), Detail::ArgTraits<Arg>::kind, [fn](void* self, const MethodArg& arg) {
       (static_cast<T*>(self)->*fn)(Detail::ArgTraits<Arg>::Get(arg));
+    });
+  }
+  // Methods whose C++ signature does not fit (default arguments, pointer parameters): f(T&) or,
+  // with an explicit argument type A, f(T&, A).
+  template <class F>
+    requires std::is_invocable_v<const F&, T&>
+  TypeBuilder& Function(std::string name, F f) {
+    return AddMethod(std::move(name), ArgKind::None, [f](void* self, const MethodArg&) { f(*static_cast<T*>(self)); });
+  }
+  template <class A, class F>
+    requires std::is_invocable_v<const F&, T&, A>
+  TypeBuilder& Function(std::string name, F f) {
+    using Arg = std::remove_cvref_t<A>;
+    return AddMethod(std::move(name), Detail::ArgTraits<Arg>::kind, [f](void* self, const MethodArg& arg) {
+      f(*static_cast<T*>(self), Detail::ArgTraits<Arg>::Get(arg));
     });
   }
 
@@ -339,6 +393,10 @@ class TypeBuilder {
       auto* holder = static_cast<Detail::MemberHolder<T, M>*>(field.member.get());
       return &(static_cast<T*>(self)->*(holder->member));
     };
+    return AddFieldInfo(std::move(f));
+  }
+
+  TypeBuilder& AddFieldInfo(FieldInfo f) {
     for (auto& existing : info_.fields)
       if (existing.name == f.name) {
         existing = std::move(f);
@@ -385,7 +443,7 @@ M* TypeRegistry::FieldAddress(Object& object, std::string_view field) const {
   const TypeInfo* type = TypeOf(object);
   if (!type) return nullptr;
   const auto* bound = type->FindField(field);
-  if (!bound || bound->field->cppType != typeid(M)) return nullptr;
+  if (!bound || bound->field->cppType != typeid(M) || !bound->field->address) return nullptr;
   void* self = bound->owner->self(&object);
   return static_cast<M*>(bound->field->address(self, *bound->field));
 }

@@ -67,6 +67,29 @@ float Camera::Aspect() const {
   return (px.z > 0.0f && px.w > 0.0f) ? px.z / px.w : 1.0f;
 }
 
+bool Camera::IsInView(const Bounds& worldBounds) const {
+  const Matrix4x4 toCamera = WorldToCameraMatrix();
+  const Vector3 lo = worldBounds.Min(), hi = worldBounds.Max();
+  Vector3 corners[8];
+  for (int i = 0; i < 8; ++i)
+    corners[i] = Vector3(toCamera * Vector4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f));
+  // Each side of the view volume as a function that is positive outside it; the box is out of
+  // view when all its corners lie outside one side. Half extents are linear in depth, so every
+  // side is a plane.
+  auto outside = [&](auto&& side) {
+    for (const Vector3& c : corners)
+      if (side(c) <= 0.0f) return false;
+    return true;
+  };
+  if (outside([&](const Vector3& c) { return nearClip_ - c.z; })) return false;
+  if (outside([&](const Vector3& c) { return c.z - farClip_; })) return false;
+  if (outside([&](const Vector3& c) { return c.x - HalfExtentsAt(c.z).x; })) return false;
+  if (outside([&](const Vector3& c) { return -c.x - HalfExtentsAt(c.z).x; })) return false;
+  if (outside([&](const Vector3& c) { return c.y - HalfExtentsAt(c.z).y; })) return false;
+  if (outside([&](const Vector3& c) { return -c.y - HalfExtentsAt(c.z).y; })) return false;
+  return true;
+}
+
 Vector2 Camera::HalfExtentsAt(float z) const {
   const float halfHeight = orthographic_ ? orthographicSize_ : z * std::tan(fieldOfView_ * 0.5f * kDegToRad);
   return {halfHeight * Aspect(), halfHeight};

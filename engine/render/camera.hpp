@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/math/bounds.hpp"
 #include "engine/math/vector.hpp"
-#include "engine/physics/ray.hpp"
+#include "engine/math/ray.hpp"
 
 namespace Engine {
 
@@ -78,6 +79,11 @@ class Camera : public Component {
 
   // World to camera space: x right, y up, z forward (distance in front of the camera).
   Matrix4x4 WorldToCameraMatrix() const;
+  // Whether a world box reaches into the view volume (between the clip planes, inside the
+  // frustum or the orthographic box). Conservative: a box near a corner may count as seen.
+  bool IsInView(const Bounds& worldBounds) const;
+  // Whether objects on the layer are drawn by this camera (its culling mask).
+  bool RendersLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask_ & (1 << layer)) != 0; }
 
   // First enabled camera tagged "MainCamera", in the order the cameras were enabled; null if none.
   static Ref<Camera> Main();

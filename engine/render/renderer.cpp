@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/player.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/sorting_layer.hpp"
 
 namespace Engine {
@@ -101,8 +102,11 @@ Bounds Renderer::GetBounds() const { return TransformBounds(GetTransform().Local
 bool Renderer::IsVisible() const {
   if (!IsActiveAndEnabled() || !HasContent()) return false;
   auto* state = Player::TryModule<RenderState>();
-  if (!state || !state->visibilityTest) return true;
-  return state->visibilityTest(GetBounds());
+  if (state && state->visibilityTest) return state->visibilityTest(GetBounds());
+  // Without an installed test the main camera decides, by its culling mask and its view.
+  Ref<Camera> camera = Camera::Main();
+  if (!camera) return true;
+  return camera->RendersLayer(GetSceneObject().Layer()) && camera->IsInView(GetBounds());
 }
 
 void Renderer::SetVisibilityTest(std::function<bool(const Bounds&)> test) { State().visibilityTest = std::move(test); }

@@ -54,10 +54,10 @@ class Renderer : public Component {
   virtual Bounds LocalBounds() const { return {}; }
   // Whether the renderer has anything to draw (a sprite, points, a mesh).
   virtual bool HasContent() const { return true; }
-  // Active, enabled, with content, and passing the visibility test (every camera's view, once a
-  // camera installs one; without one everything counts as seen).
+  // Active, enabled, with content, and passing the visibility test: the installed one, else the
+  // main camera's culling mask and view; with neither everything counts as seen.
   bool IsVisible() const;
-  // Installs the per-engine visibility test (null: everything visible).
+  // Installs the per-engine visibility test (null: back to the main camera's view).
   static void SetVisibilityTest(std::function<bool(const Bounds&)> test);
 
  private:

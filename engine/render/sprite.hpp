@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/core/object.hpp"
+#include "engine/assets/asset.hpp"
 #include "engine/math/bounds.hpp"
 #include "engine/math/rect.hpp"
 #include "engine/math/vector.hpp"
@@ -11,7 +11,7 @@ namespace Engine {
 
 // A rectangle of a texture drawn as a quad: the rect in texture pixels, the pivot (normalized
 // within the rect) that sits at the owner's origin, and the pixels-per-unit scale into world units.
-class Sprite : public Object {
+class Sprite : public Asset {
  public:
   // Null, with a log line, when the texture is missing, the rect leaves the texture or ppu <= 0.
   // border: left, bottom, right, top in pixels (for sliced drawing).

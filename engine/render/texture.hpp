@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/object.hpp"
+#include "engine/assets/asset.hpp"
 #include "engine/math/color.hpp"
 #include "engine/math/rect.hpp"
 
@@ -16,7 +16,7 @@ enum class TextureWrapMode { Repeat, Clamp, Mirror, MirrorOnce };
 enum class TextureFormat { RGBA32, RGB24, Alpha8, ARGB32 };
 
 // Base of image assets: size and sampling settings.
-class Texture : public Object {
+class Texture : public Asset {
  public:
   int Width() const { return width_; }
   int Height() const { return height_; }

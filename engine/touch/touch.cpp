@@ -6,10 +6,15 @@
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/ui/event_system.hpp"
 
 namespace Engine {
 
-Touch::Touch() { hook_ = Player::AddHook(FrameStage::Input, [this] { Process(); }); }
+// Fingers are over the UI where the UI's event system would hit a raycast target; tests and
+// backends may install another test.
+Touch::Touch() : overGui_([](const Vector2& screen) { return EventSystem::IsPointerOverGameObject(screen); }) {
+  hook_ = Player::AddHook(FrameStage::Input, [this] { Process(); });
+}
 
 Touch::~Touch() = default;
 

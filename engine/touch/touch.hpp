@@ -7,7 +7,7 @@
 #include "engine/core/player.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/touch/finger.hpp"
-#include "engine/touch/subscription_list.hpp"
+#include "engine/touch/touch_event.hpp"
 
 namespace Engine {
 
@@ -21,8 +21,8 @@ namespace Engine {
 // start, whatever the time. Pixel thresholds are given for ReferenceDpi and scaled by the device's dpi.
 class Touch final : public IEngineModule {
  public:
-  using FingerEvent = SubscriptionList<Finger&>;
-  using GestureEvent = SubscriptionList<const std::vector<Finger*>&>;
+  using FingerEvent = TouchEvent<Finger&>;
+  using GestureEvent = TouchEvent<const std::vector<Finger*>&>;
 
   Touch();
   ~Touch() override;
@@ -52,7 +52,8 @@ class Touch final : public IEngineModule {
   // The finger of that touch while it is still in the list; null after it was dropped.
   static Finger* FindBySerial(uint64_t serial);
 
-  // The UI installs its hit test here; without one nothing is over the UI.
+  // The over-UI hit test; by default EventSystem::IsPointerOverGameObject (null: nothing is over
+  // the UI).
   static void SetOverGuiTest(std::function<bool(const Vector2& screen)> test) { Instance().overGui_ = std::move(test); }
   static bool PointOverGui(const Vector2& screen);
 

@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/touch/touch.hpp"
 
 namespace Engine {
@@ -110,8 +111,15 @@ void TouchSelectable::OnDestroy() {
 
 std::optional<int64_t> TouchSelectableByFinger::SortingKey() const {
   auto* module = SelectorModule::TryGet();
-  if (!module || !module->sortingProvider) return std::nullopt;
-  return module->sortingProvider(GetSceneObject());
+  if (module && module->sortingProvider) return module->sortingProvider(GetSceneObject());
+  return Selector::RendererSortingKey(GetSceneObject());
+}
+
+std::optional<int64_t> Selector::RendererSortingKey(const SceneObject& object) {
+  auto renderer = object.GetComponent<Renderer>();
+  if (!renderer) return std::nullopt;
+  // Layer first, then order within the layer: the order fits in the low 32 bits.
+  return static_cast<int64_t>(renderer->SortingLayerValue()) * (int64_t{1} << 32) + renderer->SortingOrder();
 }
 
 void TouchSelectableByFinger::OnEnable() {

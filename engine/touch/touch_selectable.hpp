@@ -6,7 +6,7 @@
 #include "engine/core/component.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/touch/finger.hpp"
-#include "engine/touch/subscription_list.hpp"
+#include "engine/touch/touch_event.hpp"
 
 namespace Engine {
 
@@ -32,10 +32,10 @@ class TouchSelectable : public Component {
   bool SelectedByFinger() const { return selected_ && fingerSerial_ != 0; }
 
   // Raised with the selecting finger (null when selected by code).
-  SubscriptionList<Finger*>& OnSelect() { return onSelect_; }
-  SubscriptionList<>& OnDeselect() { return onDeselect_; }
+  TouchEvent<Finger*>& OnSelect() { return onSelect_; }
+  TouchEvent<>& OnDeselect() { return onDeselect_; }
   // The selecting finger went up while the object was selected.
-  SubscriptionList<Finger&>& OnSelectUp() { return onSelectUp_; }
+  TouchEvent<Finger&>& OnSelectUp() { return onSelectUp_; }
 
   // Deselect when the selecting finger goes up (off by default: callers deselect themselves).
   bool deselectOnUp = false;
@@ -47,9 +47,9 @@ class TouchSelectable : public Component {
   friend class Selector;
   bool selected_ = false;
   uint64_t fingerSerial_ = 0;
-  SubscriptionList<Finger*> onSelect_;
-  SubscriptionList<> onDeselect_;
-  SubscriptionList<Finger&> onSelectUp_;
+  TouchEvent<Finger*> onSelect_;
+  TouchEvent<> onDeselect_;
+  TouchEvent<Finger&> onSelectUp_;
 };
 
 // A selectable that a finger selects by touching one of its object's 2D colliders (or those of
@@ -57,8 +57,8 @@ class TouchSelectable : public Component {
 // the one nearer the camera along the finger's ray, then the one created last.
 class TouchSelectableByFinger : public TouchSelectable {
  public:
-  // Drawing order of the object, higher on top; by default the one the renderer reports through
-  // Selector::SetSortingOrderProvider, none without a provider.
+  // Drawing order of the object, higher on top: the installed provider's answer, else that of
+  // the Renderer on its object (Selector::RendererSortingKey), none without either.
   virtual std::optional<int64_t> SortingKey() const;
 
  protected:
@@ -78,8 +78,11 @@ class Selector {
   static void SetDeselectOnEmpty(bool value);
   // Ignore fingers that went down over the UI (on by default).
   static void SetIgnoreStartedOverGui(bool value);
-  // Installed by the renderer: the drawing order of an object, or nothing when it draws nothing.
+  // Replaces the default drawing order of objects (null: back to the default); nothing when the
+  // object draws nothing.
   static void SetSortingOrderProvider(std::function<std::optional<int64_t>(const SceneObject&)> provider);
+  // The default: the sorting layer value and order of the Renderer on the object, layer first.
+  static std::optional<int64_t> RendererSortingKey(const SceneObject& object);
 
   // The top finger-selectable under the screen point; null when none.
   static Ref<TouchSelectableByFinger> PickAt(const Vector2& screen);

@@ -14,6 +14,7 @@
 #include "engine/core/time.hpp"
 #include "engine/io/file_system.hpp"
 #include "engine/net/http.hpp"
+#include "engine/registry/type_registry.hpp"
 #include "kel/event_system/messenger.hpp"
 #include "kel/services/service_locator.hpp"
 
@@ -40,6 +41,8 @@ void EngineTest::SetUp() {
   Engine::Clock::Reset();
   Engine::FileSystem::SetFaultInjector(nullptr);
   Engine::Player::Reset();
+  // Idempotent; every test can load templates that name engine components.
+  Engine::RegisterEngineTypes();
   Kel::Services::ServiceLocator::Clear();
   Kel::EventSystem::Messenger::Cleanup(true);
   // Real time follows the simulated clock so nothing in a unit test depends on the wall clock.

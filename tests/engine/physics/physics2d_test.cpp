@@ -50,7 +50,7 @@ TEST_F(Physics2DTest, OverlapPointFollowsShapesAndTransforms) {
   EXPECT_FALSE(Physics2D::OverlapPoint({0, 0}));
   EXPECT_TRUE(box->OverlapPoint({10, 11.9f}));   // width 4 now along y
   EXPECT_FALSE(box->OverlapPoint({10.6f, 10}));  // height 1 along x
-  const ColliderBounds b = box->Bounds();
+  const Bounds b = box->Bounds();
   EXPECT_NEAR(b.Min().x, 9.5f, 1e-4f);
   EXPECT_NEAR(b.Max().y, 12.0f, 1e-4f);
 

@@ -1,0 +1,256 @@
+#include "engine/render/render_types.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/assets/assets.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/line_renderer.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/texture.hpp"
+
+namespace Engine {
+
+namespace {
+
+bool ReadBytes(const std::filesystem::path& file, std::vector<std::uint8_t>& out, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + file.string();
+    return false;
+  }
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+std::shared_ptr<Asset> LoadTexture(const Assets::LoadRequest& request, std::string& error) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadBytes(request.file, bytes, error)) return nullptr;
+  if (bytes.empty()) {
+    error = request.relativePath + ": empty image file";
+    return nullptr;
+  }
+  auto texture = Texture2D::Create(1, 1);
+  if (!texture->LoadImage(bytes)) {
+    error = request.relativePath + ": not a readable image";
+    return nullptr;
+  }
+  return texture;
+}
+
+// Checked here rather than in Sprite::Create so a bad sheet entry reports its own JSON path.
+bool RectFits(const Texture2D& texture, const Rect& rect) {
+  return rect.width > 0.0f && rect.height > 0.0f && rect.x >= 0.0f && rect.y >= 0.0f &&
+         rect.XMax() <= static_cast<float>(texture.Width()) && rect.YMax() <= static_cast<float>(texture.Height());
+}
+
+std::shared_ptr<Asset> LoadSprite(const Assets::LoadRequest& request, std::string& error) {
+  const std::string extension = request.file.extension().string();
+  if (extension == ".json") {
+    std::ifstream in(request.file, std::ios::binary);
+    if (!in) {
+      error = "cannot read " + request.file.string();
+      return nullptr;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json json = Json::parse(text, nullptr, false);
+    if (json.is_discarded()) {
+      error = request.relativePath + ": malformed JSON";
+      return nullptr;
+    }
+    return SpriteAtlas::Parse(json, request.relativePath, error);
+  }
+  auto texture = std::dynamic_pointer_cast<Texture2D>(Assets::LoadQuiet(typeid(Texture2D), request.relativePath, error));
+  if (!texture) return nullptr;
+  auto sprite = Sprite::Create(texture, 100.0f);
+  if (!sprite) error = request.relativePath + ": cannot make a sprite of the image";
+  return sprite;
+}
+
+template <class E>
+void Enum(std::string name, std::vector<std::pair<std::string, E>> values) {
+  TypeRegistry::Instance().RegisterEnum<E>(std::move(name), std::move(values));
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> SpriteAtlas::GetSprite(std::string_view name) const {
+  auto it = sprites_.find(name);
+  return it == sprites_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const Json& json, const std::string& file, std::string& error) {
+  ReadContext ctx(file);
+  auto fail = [&](std::string_view message) -> std::shared_ptr<SpriteAtlas> {
+    ctx.Fail(message);
+    error = ctx.Error();
+    return nullptr;
+  };
+  if (!json.is_object()) return fail("expected a sprite sheet {\"texture\", \"sprites\"}");
+  for (auto it = json.begin(); it != json.end(); ++it)
+    if (it.key() != "texture" && it.key() != "sprites") {
+      ReadScope scope(ctx, it.key());
+      return fail("unknown key of a sprite sheet");
+    }
+  std::shared_ptr<Texture2D> texture;
+  {
+    ReadScope scope(ctx, "texture");
+    if (!json.contains("texture") || !json["texture"].is_string()) return fail("expected the sheet's texture path");
+    // Relative to the sheet's folder; Assets confines the result to the content root.
+    const auto path = (std::filesystem::path(file).parent_path() / json["texture"].get<std::string>()).generic_string();
+    std::string loadError;
+    texture = std::dynamic_pointer_cast<Texture2D>(Assets::LoadQuiet(typeid(Texture2D), path, loadError));
+    if (!texture) return fail(loadError.empty() ? "texture '" + path + "' is not an image" : loadError);
+  }
+  auto atlas = std::make_shared<SpriteAtlas>();
+  ReadScope spritesScope(ctx, "sprites");
+  if (!json.contains("sprites") || !json["sprites"].is_object()) return fail("expected an object of named sprites");
+  for (auto it = json["sprites"].begin(); it != json["sprites"].end(); ++it) {
+    ReadScope scope(ctx, it.key());
+    const Json& entry = it.value();
+    if (!entry.is_object()) return fail("expected a sprite {\"rect\", \"pivot\", \"ppu\"}");
+    float rect[4] = {0, 0, 0, 0};
+    Vector2 pivot(0.5f);
+    float ppu = 100.0f;
+    for (auto key = entry.begin(); key != entry.end(); ++key) {
+      ReadScope keyScope(ctx, key.key());
+      bool ok = false;
+      if (key.key() == "rect")
+        ok = Detail::ReadFloatArray(key.value(), rect, 4, ctx, "a rect [x, y, width, height]");
+      else if (key.key() == "pivot")
+        ok = FieldCodec<Vector2>::Read(key.value(), pivot, ctx);
+      else if (key.key() == "ppu")
+        ok = FieldCodec<float>::Read(key.value(), ppu, ctx);
+      else
+        ok = ctx.Fail("unknown key of a sprite");
+      if (!ok) {
+        error = ctx.Error();
+        return nullptr;
+      }
+    }
+    if (!entry.contains("rect")) return fail("expected the sprite's rect");
+    const Rect r(rect[0], rect[1], rect[2], rect[3]);
+    if (!RectFits(*texture, r)) return fail("rect lies outside the texture");
+    if (!(ppu > 0.0f)) return fail("ppu must be positive");
+    auto sprite = Sprite::Create(texture, r, pivot, ppu);
+    if (!sprite) return fail("cannot make the sprite");
+    sprite->SetName(it.key());
+    atlas->sprites_[it.key()] = std::move(sprite);
+  }
+  return atlas;
+}
+
+void RegisterRenderTypes() {
+  auto& r = TypeRegistry::Instance();
+
+  Assets::RegisterLoader<Texture2D>({".png"}, LoadTexture);
+  Assets::RegisterLoader<Texture>({".png"}, LoadTexture);
+  Assets::RegisterLoader<Sprite>({".png", ".json"}, LoadSprite);
+  // Asset types are named so loads can check what they got; none is made from data by name.
+  r.Register<Texture>("Engine.Texture").NoFactory();
+  r.Register<Texture2D>("Engine.Texture2D").Base<Texture>().NoFactory();
+  r.Register<Sprite>("Engine.Sprite").NoFactory();
+  r.Register<SpriteAtlas>("Engine.SpriteAtlas").NoFactory();
+
+  Enum<CameraClearFlags>("Engine.CameraClearFlags", {{"Skybox", CameraClearFlags::Skybox},
+                                                     {"SolidColor", CameraClearFlags::SolidColor},
+                                                     {"Depth", CameraClearFlags::Depth},
+                                                     {"Nothing", CameraClearFlags::Nothing}});
+  Enum<SpriteDrawMode>("Engine.SpriteDrawMode",
+                       {{"Simple", SpriteDrawMode::Simple}, {"Sliced", SpriteDrawMode::Sliced}, {"Tiled", SpriteDrawMode::Tiled}});
+  Enum<SpriteMaskInteraction>("Engine.SpriteMaskInteraction",
+                              {{"None", SpriteMaskInteraction::None},
+                               {"VisibleInsideMask", SpriteMaskInteraction::VisibleInsideMask},
+                               {"VisibleOutsideMask", SpriteMaskInteraction::VisibleOutsideMask}});
+  Enum<ParticleSystemStopAction>("Engine.ParticleSystemStopAction", {{"None", ParticleSystemStopAction::None},
+                                                                     {"Disable", ParticleSystemStopAction::Disable},
+                                                                     {"Destroy", ParticleSystemStopAction::Destroy},
+                                                                     {"Callback", ParticleSystemStopAction::Callback}});
+  Enum<ParticleSystemStopBehavior>("Engine.ParticleSystemStopBehavior",
+                                   {{"StopEmittingAndClear", ParticleSystemStopBehavior::StopEmittingAndClear},
+                                    {"StopEmitting", ParticleSystemStopBehavior::StopEmitting}});
+  Enum<FilterMode>("Engine.FilterMode",
+                   {{"Point", FilterMode::Point}, {"Bilinear", FilterMode::Bilinear}, {"Trilinear", FilterMode::Trilinear}});
+  Enum<TextureWrapMode>("Engine.TextureWrapMode", {{"Repeat", TextureWrapMode::Repeat},
+                                                   {"Clamp", TextureWrapMode::Clamp},
+                                                   {"Mirror", TextureWrapMode::Mirror},
+                                                   {"MirrorOnce", TextureWrapMode::MirrorOnce}});
+
+  r.Register<ViewportRect>("Engine.ViewportRect")
+      .Field("x", &ViewportRect::x)
+      .Field("y", &ViewportRect::y)
+      .Field("width", &ViewportRect::width)
+      .Field("height", &ViewportRect::height);
+  r.Register<Camera>("Engine.Camera")
+      .Base<Component>()
+      .Property("orthographic", &Camera::Orthographic, &Camera::SetOrthographic)
+      .Property("orthographicSize", &Camera::OrthographicSize, &Camera::SetOrthographicSize)
+      .Property("fieldOfView", &Camera::FieldOfView, &Camera::SetFieldOfView)
+      .Property("nearClipPlane", &Camera::NearClipPlane, &Camera::SetNearClipPlane)
+      .Property("farClipPlane", &Camera::FarClipPlane, &Camera::SetFarClipPlane)
+      .Property("rect", &Camera::Rect, &Camera::SetRect)
+      .Property("depth", &Camera::Depth, &Camera::SetDepth)
+      .Property("clearFlags", &Camera::ClearFlags, &Camera::SetClearFlags)
+      .Property<Color>(
+          "backgroundColor", [](const Camera& c) { return Color::FromVector4(c.BackgroundColor()); },
+          [](Camera& c, Color color) { c.SetBackgroundColor(color.ToVector4()); })
+      .Property("cullingMask", &Camera::CullingMask, &Camera::SetCullingMask);
+
+  // Layer by name in data: ids depend on the order layers were added.
+  r.Register<Renderer>("Engine.Renderer")
+      .Base<Component>()
+      .NoFactory()
+      .Property("sortingLayerName", &Renderer::SortingLayerName, &Renderer::SetSortingLayerName)
+      .Property("sortingOrder", &Renderer::SortingOrder, &Renderer::SetSortingOrder);
+  r.Register<SpriteRenderer>("Engine.SpriteRenderer")
+      .Base<Renderer>()
+      .Property("sprite", &SpriteRenderer::GetSprite, &SpriteRenderer::SetSprite)
+      .Property("color", &SpriteRenderer::GetColor, &SpriteRenderer::SetColor)
+      .Property("flipX", &SpriteRenderer::FlipX, &SpriteRenderer::SetFlipX)
+      .Property("flipY", &SpriteRenderer::FlipY, &SpriteRenderer::SetFlipY)
+      .Property("drawMode", &SpriteRenderer::DrawMode, &SpriteRenderer::SetDrawMode)
+      .Property("size", &SpriteRenderer::Size, &SpriteRenderer::SetSize)
+      .Property("maskInteraction", &SpriteRenderer::MaskInteraction, &SpriteRenderer::SetMaskInteraction);
+  r.Register<LineRenderer>("Engine.LineRenderer")
+      .Base<Renderer>()
+      .Property("positions", &LineRenderer::GetPositions, &LineRenderer::SetPositions)
+      .Property("startWidth", &LineRenderer::StartWidth, &LineRenderer::SetStartWidth)
+      .Property("endWidth", &LineRenderer::EndWidth, &LineRenderer::SetEndWidth)
+      .Property("widthMultiplier", &LineRenderer::WidthMultiplier, &LineRenderer::SetWidthMultiplier)
+      .Property("startColor", &LineRenderer::StartColor, &LineRenderer::SetStartColor)
+      .Property("endColor", &LineRenderer::EndColor, &LineRenderer::SetEndColor)
+      .Property("useWorldSpace", &LineRenderer::UseWorldSpace, &LineRenderer::SetUseWorldSpace)
+      .Property("loop", &LineRenderer::Loop, &LineRenderer::SetLoop)
+      .Property("numCornerVertices", &LineRenderer::NumCornerVertices, &LineRenderer::SetNumCornerVertices)
+      .Property("numCapVertices", &LineRenderer::NumCapVertices, &LineRenderer::SetNumCapVertices);
+  // Meshes are made in code (no mesh files yet), so the filter has no data fields.
+  r.Register<MeshFilter>("Engine.MeshFilter").Base<Component>();
+  r.Register<MeshRenderer>("Engine.MeshRenderer").Base<Renderer>();
+
+  using Main = ParticleSystem::MainModule;
+  r.Register<Main>("Engine.ParticleSystem.MainModule")
+      .Field("duration", &Main::duration)
+      .Field("loop", &Main::loop)
+      .Field("startDelay", &Main::startDelay)
+      .Field("startLifetime", &Main::startLifetime)
+      .Field("simulationSpeed", &Main::simulationSpeed)
+      .Field("playOnAwake", &Main::playOnAwake)
+      .Field("useUnscaledTime", &Main::useUnscaledTime)
+      .Field("maxParticles", &Main::maxParticles)
+      .Field("stopAction", &Main::stopAction);
+  r.Register<ParticleSystem>("Engine.ParticleSystem")
+      .Base<Renderer>()
+      .Property<Main>(
+          "main", [](const ParticleSystem& p) { return p.Main(); }, [](ParticleSystem& p, Main m) { p.Main() = m; })
+      .Function("Play", [](ParticleSystem& p) { p.Play(); })
+      .Function("Stop", [](ParticleSystem& p) { p.Stop(); })
+      .Function("StopAndClear", [](ParticleSystem& p) { p.Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear); })
+      .Function("Pause", [](ParticleSystem& p) { p.Pause(); })
+      .Function("Clear", [](ParticleSystem& p) { p.Clear(); });
+}
+
+}  // namespace Engine
