@@ -1,0 +1,139 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "engine/core/object.hpp"
+
+namespace Kel::Pooling {
+
+// How a pool identifies and tests its items. Handles to engine objects are keyed by instance id
+// (never reused, and readable while the object is alive), so a destroyed item can never be
+// mistaken for a new object that took its memory.
+template <class T>
+struct PoolItemTraits {
+  using Key = T;
+  static Key KeyOf(const T& item) { return item; }
+  static bool IsAlive(const T&) { return true; }
+  static std::string Describe(const T&) { return "item"; }
+};
+
+template <class U>
+struct PoolItemTraits<Engine::Ref<U>> {
+  using Key = int64_t;
+  static Key KeyOf(const Engine::Ref<U>& item) {
+    Engine::Object* object = item.ObjectUnchecked();
+    return object ? object->GetInstanceID() : -1;
+  }
+  static bool IsAlive(const Engine::Ref<U>& item) { return static_cast<bool>(item); }
+  static std::string Describe(const Engine::Ref<U>& item) {
+    Engine::Object* object = item.ObjectUnchecked();
+    return object ? object->Name() + " (" + std::to_string(object->GetInstanceID()) + ")" : std::string("null");
+  }
+};
+
+template <class T>
+struct ObjectPoolContainer {
+  T item;
+  typename PoolItemTraits<T>::Key key{};  // taken when the item was made
+  bool used = false;
+  bool Used() const { return used; }
+  void Consume() { used = true; }
+  void Release() { used = false; }
+};
+
+// A growing list of items handed out by a cyclic probe from the last position taken. A free
+// container whose item has died is refilled before it is handed out, and a used one whose item
+// died is taken back, so the pool never hands out a dead item and never leaks a container.
+template <class T>
+class ObjectPool {
+ public:
+  using Traits = PoolItemTraits<T>;
+
+  ObjectPool(std::function<T()> factoryFunc, int initialSize) : factoryFunc_(std::move(factoryFunc)) {
+    if (initialSize > 0) {
+      list_.reserve(static_cast<size_t>(initialSize));
+      lookup_.reserve(static_cast<size_t>(initialSize));
+    }
+    Warm(initialSize);
+  }
+
+  void Warm(int capacity) {
+    for (int i = 0; i < capacity; ++i) CreateContainer();
+  }
+
+  T GetItem() {
+    const int count = Count();
+    ObjectPoolContainer<T>* taken = nullptr;
+    for (int probes = 0; probes < count; ++probes) {
+      ++lastIndex_;
+      if (lastIndex_ >= count) lastIndex_ = 0;
+      auto& container = list_[static_cast<size_t>(lastIndex_)];
+      if (!container.Used()) {
+        taken = &container;
+        break;
+      }
+      if (!Traits::IsAlive(container.item)) {  // handed out, then destroyed from outside
+        lookup_.erase(container.key);
+        container.Release();
+        taken = &container;
+        break;
+      }
+    }
+    if (!taken) taken = &CreateContainer();
+    if (!Traits::IsAlive(taken->item)) Refill(*taken);
+    taken->Consume();
+    lookup_[taken->key] = static_cast<size_t>(taken - list_.data());
+    return taken->item;
+  }
+
+  // False (with a warning) when the pool did not hand the item out.
+  bool ReleaseItem(const T& item) {
+    auto it = lookup_.find(Traits::KeyOf(item));
+    if (it == lookup_.end()) {
+      Engine::Log::Warning("This object pool does not contain the item provided: " + Traits::Describe(item));
+      return false;
+    }
+    list_[it->second].Release();
+    lookup_.erase(it);
+    return true;
+  }
+
+  bool IsHandedOut(const T& item) const { return lookup_.contains(Traits::KeyOf(item)); }
+  // Whether the item is one of this pool's, idle or handed out.
+  bool Owns(const T& item) const {
+    auto key = Traits::KeyOf(item);
+    for (const auto& c : list_)
+      if (c.key == key) return true;
+    return false;
+  }
+
+  int Capacity() const { return static_cast<int>(list_.capacity()); }
+  int Count() const { return static_cast<int>(list_.size()); }
+  int CountUsedItems() const { return static_cast<int>(lookup_.size()); }
+  int LastIndex() const { return lastIndex_; }
+  const std::vector<ObjectPoolContainer<T>>& Containers() const { return list_; }
+
+ private:
+  ObjectPoolContainer<T>& CreateContainer() {
+    ObjectPoolContainer<T> container;
+    container.item = factoryFunc_();
+    container.key = Traits::KeyOf(container.item);
+    list_.push_back(std::move(container));
+    return list_.back();
+  }
+  void Refill(ObjectPoolContainer<T>& container) {
+    container.item = factoryFunc_();
+    container.key = Traits::KeyOf(container.item);
+  }
+
+  std::vector<ObjectPoolContainer<T>> list_;
+  std::unordered_map<typename Traits::Key, size_t> lookup_;
+  std::function<T()> factoryFunc_;
+  int32_t lastIndex_ = 0;
+};
+
+}  // namespace Kel::Pooling

@@ -1,0 +1,186 @@
+#include "kel/pooling/pool_manager.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/player.hpp"
+#include "engine/templates/instantiate.hpp"
+
+namespace Kel::Pooling {
+
+namespace {
+struct PoolEvents final : Engine::IEngineModule {
+  PoolEvent warming, spawn, despawn;
+};
+PoolEvents& Events() { return Engine::Player::Module<PoolEvents>(); }
+
+Engine::Ref<PoolManager> Keeper() {
+  auto keeper = PoolManager::Instance();
+  if (!keeper) Engine::Log::Error("[PoolManager] No PoolManager in the scene");
+  return keeper;
+}
+
+int64_t IdOf(const PoolManager::ObjectRef& object) {
+  Engine::Object* raw = object.ObjectUnchecked();
+  return raw ? raw->GetInstanceID() : -1;
+}
+}  // namespace
+
+PoolEvent& PoolManager::OnWarmingEvent() { return Events().warming; }
+PoolEvent& PoolManager::OnSpawnEvent() { return Events().spawn; }
+PoolEvent& PoolManager::OnDespawnEvent() { return Events().despawn; }
+
+void PoolManager::WarmPool(const TemplatePtr& source, int size) {
+  if (auto keeper = Keeper()) keeper->warmPool(source, size);
+}
+void PoolManager::WarmPool(const TemplatePtr& source, int size, MakeFunc warmFunc) {
+  if (auto keeper = Keeper()) keeper->warmPool(source, size, std::move(warmFunc));
+}
+PoolManager::ObjectRef PoolManager::SpawnObject(const TemplatePtr& source) {
+  return SpawnObject(source, nullptr, Engine::Vector3(0.0f), Engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+}
+PoolManager::ObjectRef PoolManager::SpawnObject(const TemplatePtr& source, const Engine::Vector3& position,
+                                                const Engine::Quaternion& rotation) {
+  return SpawnObject(source, nullptr, position, rotation);
+}
+PoolManager::ObjectRef PoolManager::SpawnObject(const TemplatePtr& source, Engine::Transform* parent,
+                                                const Engine::Vector3& position, const Engine::Quaternion& rotation) {
+  auto keeper = Keeper();
+  return keeper ? keeper->spawnObject(source, parent, position, rotation, false, 5) : ObjectRef{};
+}
+void PoolManager::ReleaseObject(const ObjectRef& clone) {
+  if (auto keeper = Keeper()) keeper->releaseObject(clone);
+}
+void PoolManager::AbandonObject(const ObjectRef& clone) {
+  if (auto keeper = Keeper()) keeper->abandonObject(clone);
+}
+void PoolManager::ResetPool() {
+  if (auto keeper = Keeper()) keeper->Reset();
+}
+
+void PoolManager::warmPool(const TemplatePtr& source, int size, MakeFunc warmFunc) {
+  if (!source) {
+    Engine::Log::Error("[PoolManager] WarmPool : no template");
+    return;
+  }
+  if (templateLookup_.contains(source.get())) return;  // the second amount is ignored
+  source->SetActive(false);
+  MakeFunc make = warmFunc ? std::move(warmFunc) : MakeFunc([this, source] { return InstantiateTemplate(source); });
+  PoolEntry entry{source, std::make_unique<GameObjectPool>(std::move(make), std::max(size, 0))};
+  templateLookup_.emplace(source.get(), std::move(entry));
+}
+
+PoolManager::ObjectRef PoolManager::InstantiateTemplate(const TemplatePtr& source) {
+  source->SetActive(true);
+  ObjectRef copy = Engine::Instantiate(*source);
+  if (!copy) return {};
+  Events().warming.Raise(copy);
+  if (!copy) return {};
+  if (root) copy->GetTransform().SetParent(root.Get(), true);
+  copy->SetActive(false);
+  return copy;
+}
+
+PoolManager::ObjectRef PoolManager::spawnObject(const TemplatePtr& source, Engine::Transform* parent,
+                                                const Engine::Vector3& position, const Engine::Quaternion& rotation,
+                                                bool autoWarm, int warmAmount) {
+  if (!source) {
+    Engine::Log::Error("[PoolManager] SpawnObject : no template");
+    return {};
+  }
+  DropDeadHandedOut();
+  GameObjectPool* pool = FindPool(source.get());
+  if (!pool && autoWarm) {
+    warmPool(source, warmAmount);
+    pool = FindPool(source.get());
+  }
+  if (pool) {
+    ObjectRef item = pool->GetItem();
+    if (item) {
+      // A pooled item keeps its place under the root; only its world pose changes.
+      Engine::Transform& t = item->GetTransform();
+      t.SetPosition(position);
+      t.SetRotation(rotation);
+      item->SetActive(true);
+      instanceLookup_[item->GetInstanceID()] = HandedOut{item, pool};
+      Events().spawn.Raise(item);
+      return item;
+    }
+  }
+  ObjectRef copy = Engine::Instantiate(*source, position, rotation, parent);
+  if (!copy) return {};
+  copy->SetActive(true);
+  Events().spawn.Raise(copy);
+  return copy;
+}
+
+void PoolManager::releaseObject(const ObjectRef& clone) {
+  if (!clone) return;  // already destroyed: nothing to take back
+  auto it = instanceLookup_.find(clone->GetInstanceID());
+  if (it == instanceLookup_.end()) {
+    if (IsIdlePooledCopy(clone)) {
+      // Destroying it would leave its pool with a dead item; the first despawn already took it back.
+      Engine::Log::Warning("[PoolManager] ReleaseObject : '" + clone->Name() + "' was already despawned");
+      return;
+    }
+    DestroyForeign(clone);
+    return;
+  }
+  Events().despawn.Raise(clone);
+  it = instanceLookup_.find(IdOf(clone));  // a handler may have changed the table
+  if (!clone || it == instanceLookup_.end()) return;
+  GameObjectPool* pool = it->second.pool;
+  clone->SetActive(false);
+  clone->GetTransform().SetParent(root ? root.Get() : nullptr, true);
+  pool->ReleaseItem(clone);
+  instanceLookup_.erase(it);
+}
+
+void PoolManager::abandonObject(const ObjectRef& clone) {
+  if (!clone) return;
+  auto it = instanceLookup_.find(clone->GetInstanceID());
+  if (it == instanceLookup_.end()) {
+    DestroyForeign(clone);
+    return;
+  }
+  it->second.pool->ReleaseItem(clone);
+  instanceLookup_.erase(it);
+  Engine::Object::Destroy(clone);
+}
+
+void PoolManager::Reset() {
+  // Nothing is destroyed: idle copies stay under the root, handed-out ones where they are.
+  templateLookup_.clear();
+  instanceLookup_.clear();
+}
+
+void PoolManager::PrintStatus() const {
+  for (const auto& [key, entry] : templateLookup_) {
+    Engine::Log::Info("Object Pool for Prefab: " + Util::Detail::TemplateName(*entry.source) +
+                      " In Use: " + std::to_string(entry.pool->CountUsedItems()) +
+                      " Total " + std::to_string(entry.pool->Count()));
+  }
+}
+
+GameObjectPool* PoolManager::FindPool(const Engine::Template* source) const {
+  auto it = templateLookup_.find(source);
+  return it == templateLookup_.end() ? nullptr : it->second.pool.get();
+}
+
+bool PoolManager::IsHandedOut(const ObjectRef& clone) const {
+  return clone && instanceLookup_.contains(clone->GetInstanceID());
+}
+
+bool PoolManager::IsIdlePooledCopy(const ObjectRef& clone) const {
+  for (const auto& [key, entry] : templateLookup_)
+    if (entry.pool->Owns(clone)) return true;
+  return false;
+}
+
+void PoolManager::DropDeadHandedOut() {
+  std::erase_if(instanceLookup_, [](const auto& entry) { return !entry.second.object; });
+}
+
+void PoolManager::DestroyForeign(const ObjectRef& clone) { Engine::Object::Destroy(clone); }
+
+}  // namespace Kel::Pooling

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/object.hpp"
+
+namespace Kel::Taggers {
+
+// A named group of tags as a project lists them.
+class TagCategory {
+ public:
+  TagCategory() = default;
+  TagCategory(std::string categoryName, std::vector<std::string> tags)
+      : categoryName_(std::move(categoryName)), tags_(std::move(tags)) {}
+
+  const std::string& CategoryName() const { return categoryName_; }
+  const std::vector<std::string>& Tags() const { return tags_; }
+  // "Category/Tag" for each tag, in order.
+  std::vector<std::string> GetTags() const;
+  // Exact match against the bare tags (without the category prefix).
+  bool HasTag(const std::string& tag) const;
+
+ private:
+  std::string categoryName_;
+  std::vector<std::string> tags_;
+};
+
+// The data asset listing a project's tag categories.
+class TagDatabase : public Engine::Object {
+ public:
+  std::vector<TagCategory> tagCategories;
+};
+
+}  // namespace Kel::Taggers
