@@ -2,14 +2,10 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/system_language.hpp"
+
 
 namespace Engine {
-
-enum class SystemLanguage {
-  Unknown, English, Hindi, Vietnamese, Spanish, Portuguese, French, German, Russian, Japanese, Korean,
-  ChineseSimplified, ChineseTraditional, Chinese, Indonesian, Thai, Turkish, Italian, Arabic, Dutch,
-  Polish, Ukrainian, Malay, Filipino
-};
 
 enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer, LinuxEditor };
 
