@@ -154,8 +154,14 @@ class GamePresenter : public Kel::UI::BaseScenePresenterOf<GameScene> {
     Call("presenter:Exit");
     BaseScenePresenter::Exit();
   }
-  void Focus() override { Call("presenter:Focus"); }
-  void Unfocus() override { Call("presenter:Unfocus"); }
+  void Focus() override {
+    Call("presenter:Focus");
+    BaseScenePresenter::Focus();
+  }
+  void Unfocus() override {
+    Call("presenter:Unfocus");
+    BaseScenePresenter::Unfocus();
+  }
   int executes = 0;
 };
 
