@@ -56,7 +56,7 @@ class ObjectPool {
   ObjectPool(std::function<T()> factoryFunc, int initialSize) : factoryFunc_(std::move(factoryFunc)) {
     if (initialSize > 0) {
       list_.reserve(static_cast<size_t>(initialSize));
-      lookup_.reserve(static_cast<size_t>(initialSize));
+      index_.reserve(static_cast<size_t>(initialSize));
     }
     Warm(initialSize);
   }
@@ -77,8 +77,8 @@ class ObjectPool {
         break;
       }
       if (!Traits::IsAlive(container.item)) {  // handed out, then destroyed from outside
-        lookup_.erase(container.key);
         container.Release();
+        --usedCount_;
         taken = &container;
         break;
       }
@@ -86,34 +86,32 @@ class ObjectPool {
     if (!taken) taken = &CreateContainer();
     if (!Traits::IsAlive(taken->item)) Refill(*taken);
     taken->Consume();
-    lookup_[taken->key] = static_cast<size_t>(taken - list_.data());
+    ++usedCount_;
     return taken->item;
   }
 
   // False (with a warning) when the pool did not hand the item out.
   bool ReleaseItem(const T& item) {
-    auto it = lookup_.find(Traits::KeyOf(item));
-    if (it == lookup_.end()) {
+    auto it = index_.find(Traits::KeyOf(item));
+    if (it == index_.end() || !list_[it->second].Used()) {
       Engine::Log::Warning("This object pool does not contain the item provided: " + Traits::Describe(item));
       return false;
     }
     list_[it->second].Release();
-    lookup_.erase(it);
+    --usedCount_;
     return true;
   }
 
-  bool IsHandedOut(const T& item) const { return lookup_.contains(Traits::KeyOf(item)); }
-  // Whether the item is one of this pool's, idle or handed out.
-  bool Owns(const T& item) const {
-    auto key = Traits::KeyOf(item);
-    for (const auto& c : list_)
-      if (c.key == key) return true;
-    return false;
+  bool IsHandedOut(const T& item) const {
+    auto it = index_.find(Traits::KeyOf(item));
+    return it != index_.end() && list_[it->second].Used();
   }
+  // Whether the item is one of this pool's, idle or handed out.
+  bool Owns(const T& item) const { return index_.contains(Traits::KeyOf(item)); }
 
   int Capacity() const { return static_cast<int>(list_.capacity()); }
   int Count() const { return static_cast<int>(list_.size()); }
-  int CountUsedItems() const { return static_cast<int>(lookup_.size()); }
+  int CountUsedItems() const { return usedCount_; }
   int LastIndex() const { return lastIndex_; }
   const std::vector<ObjectPoolContainer<T>>& Containers() const { return list_; }
 
@@ -122,16 +120,22 @@ class ObjectPool {
     ObjectPoolContainer<T> container;
     container.item = factoryFunc_();
     container.key = Traits::KeyOf(container.item);
+    index_[container.key] = list_.size();
     list_.push_back(std::move(container));
     return list_.back();
   }
   void Refill(ObjectPoolContainer<T>& container) {
+    index_.erase(container.key);
     container.item = factoryFunc_();
     container.key = Traits::KeyOf(container.item);
+    index_[container.key] = static_cast<size_t>(&container - list_.data());
   }
 
   std::vector<ObjectPoolContainer<T>> list_;
-  std::unordered_map<typename Traits::Key, size_t> lookup_;
+  // Every item's container, kept for the item's whole life, so handing out and taking back
+  // allocate nothing; the used flags say which are handed out.
+  std::unordered_map<typename Traits::Key, size_t> index_;
+  int usedCount_ = 0;
   std::function<T()> factoryFunc_;
   int32_t lastIndex_ = 0;
 };

@@ -102,7 +102,11 @@ PoolManager::ObjectRef PoolManager::spawnObject(const TemplatePtr& source, Engin
       t.SetPosition(position);
       t.SetRotation(rotation);
       item->SetActive(true);
-      instanceLookup_[item->GetInstanceID()] = HandedOut{item, pool};
+      auto [entry, added] = instanceLookup_.try_emplace(item->GetInstanceID(), HandedOut{item, pool, true});
+      if (!added) {
+        entry->second.pool = pool;
+        entry->second.handedOut = true;
+      }
       Events().spawn.Raise(item);
       return item;
     }
@@ -117,7 +121,7 @@ PoolManager::ObjectRef PoolManager::spawnObject(const TemplatePtr& source, Engin
 void PoolManager::releaseObject(const ObjectRef& clone) {
   if (!clone) return;  // already destroyed: nothing to take back
   auto it = instanceLookup_.find(clone->GetInstanceID());
-  if (it == instanceLookup_.end()) {
+  if (it == instanceLookup_.end() || !it->second.handedOut) {
     if (IsIdlePooledCopy(clone)) {
       // Destroying it would leave its pool with a dead item; the first despawn already took it back.
       Engine::Log::Warning("[PoolManager] ReleaseObject : '" + clone->Name() + "' was already despawned");
@@ -128,18 +132,19 @@ void PoolManager::releaseObject(const ObjectRef& clone) {
   }
   Events().despawn.Raise(clone);
   it = instanceLookup_.find(IdOf(clone));  // a handler may have changed the table
-  if (!clone || it == instanceLookup_.end()) return;
+  if (!clone || it == instanceLookup_.end() || !it->second.handedOut) return;
   GameObjectPool* pool = it->second.pool;
   clone->SetActive(false);
-  clone->GetTransform().SetParent(root ? root.Get() : nullptr, true);
+  Engine::Transform* home = root ? root.Get() : nullptr;
+  if (clone->GetTransform().Parent() != home) clone->GetTransform().SetParent(home, true);
   pool->ReleaseItem(clone);
-  instanceLookup_.erase(it);
+  it->second.handedOut = false;
 }
 
 void PoolManager::abandonObject(const ObjectRef& clone) {
   if (!clone) return;
   auto it = instanceLookup_.find(clone->GetInstanceID());
-  if (it == instanceLookup_.end()) {
+  if (it == instanceLookup_.end() || !it->second.handedOut) {
     DestroyForeign(clone);
     return;
   }
@@ -168,17 +173,25 @@ GameObjectPool* PoolManager::FindPool(const Engine::Template* source) const {
 }
 
 bool PoolManager::IsHandedOut(const ObjectRef& clone) const {
-  return clone && instanceLookup_.contains(clone->GetInstanceID());
+  if (!clone) return false;
+  auto it = instanceLookup_.find(clone->GetInstanceID());
+  return it != instanceLookup_.end() && it->second.handedOut;
 }
 
 bool PoolManager::IsIdlePooledCopy(const ObjectRef& clone) const {
+  auto it = instanceLookup_.find(clone->GetInstanceID());
+  if (it != instanceLookup_.end()) return !it->second.handedOut;
   for (const auto& [key, entry] : templateLookup_)
     if (entry.pool->Owns(clone)) return true;
   return false;
 }
 
 void PoolManager::DropDeadHandedOut() {
+  // Entries of copies destroyed from outside are harmless (ids are never reused), so they are
+  // swept only as the table grows, keeping a spawn free of a full scan.
+  if (instanceLookup_.size() < sweepAt_) return;
   std::erase_if(instanceLookup_, [](const auto& entry) { return !entry.second.object; });
+  sweepAt_ = std::max<size_t>(16, instanceLookup_.size() * 2);
 }
 
 void PoolManager::DestroyForeign(const ObjectRef& clone) { Engine::Object::Destroy(clone); }

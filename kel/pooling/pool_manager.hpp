@@ -9,6 +9,7 @@
 #include "engine/math/vector.hpp"
 #include "engine/templates/template.hpp"
 #include "kel/pooling/object_pool.hpp"
+#include "kel/util/listeners.hpp"
 #include "kel/util/singleton_component.hpp"
 
 namespace Kel::Pooling {
@@ -18,32 +19,7 @@ using WarmingDelegate = Engine::Delegate<void(Engine::Ref<Engine::SceneObject>)>
 using SpawnDelegate = Engine::Delegate<void(Engine::Ref<Engine::SceneObject>)>;
 using DespawnDelegate = Engine::Delegate<void(Engine::Ref<Engine::SceneObject>)>;
 
-// A multicast list of pool callbacks: raised over a snapshot, removal by delegate identity.
-// (engine/core/event.hpp cannot be included beside the template headers: both declare
-// Engine::TemplateEvent.)
-class PoolEvent {
- public:
-  void Add(SpawnDelegate handler) {
-    if (handler) handlers_.push_back(std::move(handler));
-  }
-  bool Remove(const SpawnDelegate& handler) {
-    for (size_t i = handlers_.size(); i-- > 0;)
-      if (handlers_[i] == handler) {
-        handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
-        return true;
-      }
-    return false;
-  }
-  void Raise(const Engine::Ref<Engine::SceneObject>& go) const {
-    if (handlers_.empty()) return;
-    auto snapshot = handlers_;
-    for (const auto& handler : snapshot) handler(go);
-  }
-  size_t Count() const { return handlers_.size(); }
-
- private:
-  std::vector<SpawnDelegate> handlers_;
-};
+using PoolEvent = Util::Listeners<Engine::Ref<Engine::SceneObject>>;
 
 // The scene's pool keeper: one pool per preloaded template. Templates without a pool are copied on
 // spawn and their copies destroyed on despawn. The keeper must be in the scene before the first
@@ -94,9 +70,12 @@ class PoolManager : public Util::SingletonComponent<PoolManager> {
     TemplatePtr source;  // keeps the template alive while it has a pool
     std::unique_ptr<GameObjectPool> pool;
   };
+  // A pooled copy that was handed out at least once. Entries stay when the copy is taken back
+  // (handedOut false), so a spawn and despawn of a warm pool allocate nothing.
   struct HandedOut {
     ObjectRef object;
     GameObjectPool* pool;
+    bool handedOut;
   };
 
   ObjectRef InstantiateTemplate(const TemplatePtr& source);
@@ -107,6 +86,7 @@ class PoolManager : public Util::SingletonComponent<PoolManager> {
 
   std::unordered_map<const Engine::Template*, PoolEntry> templateLookup_;
   std::unordered_map<int64_t, HandedOut> instanceLookup_;
+  size_t sweepAt_ = 16;
 };
 
 }  // namespace Kel::Pooling

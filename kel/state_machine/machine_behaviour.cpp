@@ -53,7 +53,8 @@ bool MachineBehaviour::AddState(const Engine::Ref<StateInterface>& state) {
 
 bool MachineBehaviour::AddState(std::shared_ptr<StateInterface> state) {
   if (!state) return false;
-  std::type_index type = typeid(*state);
+  const StateInterface& exact = *state;
+  std::type_index type = typeid(exact);
   return AddSlot(type, Slot{std::move(state), {}, type});
 }
 

@@ -8,6 +8,8 @@
 
 namespace Kel::Taggers {
 
+void RegisterTaggerTypes();
+
 // Tags of a scene object, known to the scene's MultiTagManager while switched on. Its identifier
 // is its object's, so two taggers on one object cannot both be registered.
 class SceneObjectTagger : public Engine::Component, public ITagger {
@@ -30,6 +32,7 @@ class SceneObjectTagger : public Engine::Component, public ITagger {
   void OnDisable() override;
 
  private:
+  friend void RegisterTaggerTypes();
   void RebuildSet();
   std::vector<std::string> tags_;
   std::unordered_set<std::string> hashTags_;

@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/scene_object.hpp"
+#include "engine/templates/instantiate.hpp"
 #include "kel/taggers/multi_tag_manager.hpp"
+#include "kel/taggers/register_tagger_types.hpp"
 #include "kel/taggers/scene_object_tagger.hpp"
 #include "kel/taggers/tag_database.hpp"
 #include "kel/taggers/tagger.hpp"
@@ -107,6 +109,19 @@ TEST_F(SceneTaggerTest, SecondTaggerOnOneObjectIsRefusedAndCannotUnregisterTheFi
 
   second->SetEnabled(false);  // its switch-off must not drop the first one's entry
   EXPECT_TRUE(manager->HasTag(static_cast<int>(go->GetInstanceID()), "wood"));
+}
+
+TEST_F(SceneTaggerTest, TemplateTagsFillTheSetOfACopy) {
+  Engine::RegisterEngineTypes();
+  RegisterTaggerTypes();
+  std::string error;
+  auto source = Engine::Template::Parse(
+      Engine::Json::parse(R"({"name": "Crate", "components": [{"type": "Kel.Taggers.SceneObjectTagger", "fields": {"_tags": ["wood", "box"]}}]})"),
+      "crate.json", error);
+  ASSERT_TRUE(source) << error;
+  auto copy = Engine::Instantiate(*source);
+  ASSERT_TRUE(copy);
+  EXPECT_TRUE(manager->HasTags(static_cast<int>(copy->GetInstanceID()), {"wood", "box"}));
 }
 
 }  // namespace
