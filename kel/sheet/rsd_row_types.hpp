@@ -1,0 +1,113 @@
+#pragma once
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/registry/type_registry.hpp"
+#include "kel/sheet/rsd_type.hpp"
+
+namespace Kel::Sheet {
+
+// One member a sheet column fills, found by its exact name.
+struct RSDMember {
+  std::string name;
+  const RSDType* type = nullptr;
+  // Stores a converted value (none stores the member's default); throws std::bad_any_cast when a
+  // converter hands back another type.
+  std::function<void(void* row, const std::any& value)> set;
+};
+
+// A row type: plain record with a constructor without arguments. Members are filled properties
+// first, then fields, each in declaration order.
+struct RSDRowInfo {
+  const Engine::TypeInfo* type = nullptr;  // its entry in the type registry
+  std::type_index cppType = typeid(void);
+  std::function<std::shared_ptr<void>()> create;
+  std::vector<RSDMember> properties;
+  std::vector<RSDMember> fields;
+
+  const std::string& FullName() const { return type->fullName; }
+};
+
+template <class T>
+class RSDRowBuilder;
+
+// The row types that sheet data may name. Names resolve through Engine::TypeRegistry only; this
+// table adds what the sheet reader needs to build rows of a registered type. Like the registry it
+// describes types, not engine state, so it lives for the whole process.
+class RSDRowTypes {
+ public:
+  // Registers T with the type registry under `fullName` and opens its row declaration. Declaring
+  // again replaces a member of the same name.
+  template <class T>
+  static RSDRowBuilder<T> Register(std::string fullName);
+
+  // The row type a sheet description names (full or unique short name); null when the registry
+  // has no such type or it was not declared as a row type.
+  static const RSDRowInfo* Resolve(std::string_view name);
+  static const RSDRowInfo* Find(std::type_index type);
+  template <class T>
+  static const RSDRowInfo* Find() { return Find(typeid(T)); }
+
+ private:
+  template <class T>
+  friend class RSDRowBuilder;
+  static RSDRowInfo& Open(std::type_index type, const Engine::TypeInfo& info, std::function<std::shared_ptr<void>()> create);
+};
+
+template <class T>
+class RSDRowBuilder {
+ public:
+  explicit RSDRowBuilder(RSDRowInfo& info) : info_(info) {}
+
+  template <class M>
+  RSDRowBuilder& Property(std::string name, M T::*member) {
+    Add(info_.properties, std::move(name), member);
+    return *this;
+  }
+  template <class M>
+  RSDRowBuilder& Field(std::string name, M T::*member) {
+    Add(info_.fields, std::move(name), member);
+    return *this;
+  }
+
+ private:
+  template <class M>
+  static void Add(std::vector<RSDMember>& list, std::string name, M T::*member) {
+    RSDMember m;
+    m.name = std::move(name);
+    m.type = &RSDType::Of<M>();
+    m.set = [member](void* row, const std::any& value) {
+      M& slot = static_cast<T*>(row)->*member;
+      if (!value.has_value())
+        slot = M{};
+      else
+        slot = std::any_cast<const M&>(value);
+    };
+    for (auto& existing : list)
+      if (existing.name == m.name) {
+        existing = std::move(m);
+        return;
+      }
+    list.push_back(std::move(m));
+  }
+
+  RSDRowInfo& info_;
+};
+
+template <class T>
+RSDRowBuilder<T> RSDRowTypes::Register(std::string fullName) {
+  static_assert(std::is_class_v<T> && !std::is_base_of_v<Engine::Object, T>, "row types are plain records");
+  static_assert(std::is_default_constructible_v<T>, "row types need a constructor without arguments");
+  auto& registry = Engine::TypeRegistry::Instance();
+  registry.Register<T>(std::move(fullName));
+  const Engine::TypeInfo* info = registry.Find<T>();
+  return RSDRowBuilder<T>(Open(typeid(T), *info, [] { return std::static_pointer_cast<void>(std::make_shared<T>()); }));
+}
+
+}  // namespace Kel::Sheet
