@@ -22,9 +22,10 @@ void BaseScenePresenter::Initialize(SceneManagement::BaseSceneController& sceneC
 
 void BaseScenePresenter::AddViewPresenter(const PresenterPtr& presenter, const std::string& id) {
   if (!presenter) return;
-  auto& ids = lookup_[std::type_index(typeid(*presenter))];
+  const BaseViewPresenter& object = *presenter;
+  auto& ids = lookup_[std::type_index(typeid(object))];
   if (ids.count(id)) {
-    Engine::Log::Error("Duplicate adding view presenter " + Util::FullTypeName(typeid(*presenter)) + " " + id);
+    Engine::Log::Error("Duplicate adding view presenter " + Util::FullTypeName(typeid(object)) + " " + id);
     return;
   }
   ids.emplace(id, presenter);

@@ -43,8 +43,9 @@ const Engine::Ref<BaseView>* BaseViewPresenter::FindView(std::type_index type) c
 }
 
 void BaseViewPresenter::RegisterView(const Engine::Ref<BaseView>& view, bool startingView) {
-  view->Initialize();
-  views_.emplace_back(std::type_index(typeid(*view.Get())), view);
+  BaseView& object = *view;
+  object.Initialize();
+  views_.emplace_back(std::type_index(typeid(object)), view);
   if (startingView) startingViews_.push_back(view);
   view->SetViewPresenter(shared_from_this());
 }

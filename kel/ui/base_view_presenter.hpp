@@ -44,11 +44,14 @@ class BaseViewPresenter : public Localization::ILocalizable, public std::enable_
   // The first child whose class is exactly T; null, false and an error line otherwise.
   template <class T>
   bool TryGetChild(std::shared_ptr<T>& child) const {
-    for (const auto& c : children_)
-      if (typeid(*c) == typeid(T)) {
+    for (const auto& c : children_) {
+      const BaseViewPresenter& child_ = *c;
+      if (typeid(child_) != typeid(T)) continue;
+      {
         child = std::static_pointer_cast<T>(c);
         return true;
       }
+    }
     child = nullptr;
     Engine::Log::Error("Child does not exist " + Util::ShortTypeName<T>());
     return false;
