@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Kel::SceneManagement {
+
+// Declares the context, controllers, scene data, loading screens, transitions and the UI bases to
+// the type registry, so scene templates can place them. Idempotent.
+void RegisterSceneManagementTypes();
+
+}  // namespace Kel::SceneManagement
