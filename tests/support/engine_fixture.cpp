@@ -1,6 +1,7 @@
 #include "tests/support/engine_fixture.hpp"
 
 #include <atomic>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -51,6 +52,20 @@ void EngineTest::SetUp() {
   facts.deviceUniqueIdentifier = "test-device-id";
   facts.platform = Engine::RuntimePlatform::LinuxEditor;
   Engine::Application::SetDevice(facts);
+}
+
+const std::filesystem::path& EngineTest::UseTempContentRoot() {
+  contentRoot_ = dataFolder_ / "content";
+  std::filesystem::create_directories(contentRoot_);
+  Engine::Paths::SetContentRoot(contentRoot_);
+  return contentRoot_;
+}
+
+void EngineTest::WriteContent(const std::string& relative, const std::string& text) {
+  if (contentRoot_.empty()) UseTempContentRoot();
+  auto file = contentRoot_ / relative;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << text;
 }
 
 void EngineTest::StepFrames(int frames, float dt) {

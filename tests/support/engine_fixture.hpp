@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/core/log.hpp"
 
@@ -23,10 +24,16 @@ class EngineTest : public ::testing::Test {
 
   Engine::CaptureLogSink& LogCapture() { return *log_; }
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
+  // Points the content root at an empty folder inside the test's data folder and returns it.
+  const std::filesystem::path& UseTempContentRoot();
+  // Writes a file under the temporary content root (folders made as needed).
+  void WriteContent(const std::string& relative, const std::string& text);
+  const std::filesystem::path& ContentRoot() const { return contentRoot_; }
 
  private:
   std::shared_ptr<Engine::CaptureLogSink> log_;
   std::filesystem::path dataFolder_;
+  std::filesystem::path contentRoot_;
 };
 
 }  // namespace TestSupport

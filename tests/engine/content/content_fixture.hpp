@@ -134,24 +134,15 @@ class ContentTest : public TestSupport::EngineTest {
     EngineTest::SetUp();
     RegisterTestTypes();
     Calls().clear();
-    root_ = DataFolder() / "content";
-    std::filesystem::create_directories(root_);
-    Engine::Paths::SetContentRoot(root_);
+    UseTempContentRoot();
   }
-  void Write(const std::string& relative, const std::string& text) {
-    auto file = root_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-  }
+  void Write(const std::string& relative, const std::string& text) { WriteContent(relative, text); }
   static std::vector<std::string> Take() {
     auto out = Calls();
     Calls().clear();
     return out;
   }
-  const std::filesystem::path& Root() const { return root_; }
-
- private:
-  std::filesystem::path root_;
+  const std::filesystem::path& Root() const { return ContentRoot(); }
 };
 
 }  // namespace ContentTests

@@ -256,27 +256,18 @@ class SceneTest : public TestSupport::EngineTest {
     Calls().clear();
     Wishes().clear();
     RecordingLoadingScene::progress.clear();
-    root_ = DataFolder() / "content";
-    std::filesystem::create_directories(root_);
-    Engine::Paths::SetContentRoot(root_);
+    UseTempContentRoot();
   }
   void TearDown() override {
     Kel::Services::ServiceLocator::Clear();
     EngineTest::TearDown();
   }
-  void Write(const std::string& relative, const std::string& text) {
-    auto file = root_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-  }
+  void Write(const std::string& relative, const std::string& text) { WriteContent(relative, text); }
   static std::vector<std::string> Take() {
     auto out = Calls();
     Calls().clear();
     return out;
   }
-
- private:
-  std::filesystem::path root_;
 };
 
 }  // namespace SceneTests
