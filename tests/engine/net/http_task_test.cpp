@@ -12,15 +12,7 @@ using namespace std::chrono_literals;
 using Engine::HttpRequest;
 using Engine::HttpResult;
 
-class HttpTaskTest : public NetTests::HttpTest {
- protected:
-  void SetUp() override {
-    NetTests::HttpTest::SetUp();
-    fake = std::make_shared<Engine::FakeHttpTransport>();
-    Engine::Http::SetTransport(fake);
-  }
-  std::shared_ptr<Engine::FakeHttpTransport> fake;
-};
+class HttpTaskTest : public NetTests::FakeHttpTest {};
 
 TEST_F(HttpTaskTest, CompletesOnTheFrameLoopWithTheResult) {
   fake->WhenAny("https://svc.test/").Reply(HttpResult::Ok("hello")).AfterFrames(2);

@@ -74,15 +74,7 @@ TEST(HttpLogTextTest, LogFormsDropQueriesCredentialsAndLongText) {
   EXPECT_EQ(Engine::HttpLogPreview(std::string(100, 'x'), 4), "xxxx... (100 bytes)");
 }
 
-class FakeHttpTransportTest : public NetTests::HttpTest {
- protected:
-  void SetUp() override {
-    NetTests::HttpTest::SetUp();
-    fake = std::make_shared<Engine::FakeHttpTransport>();
-    Engine::Http::SetTransport(fake);
-  }
-  std::shared_ptr<Engine::FakeHttpTransport> fake;
-};
+class FakeHttpTransportTest : public NetTests::FakeHttpTest {};
 
 TEST_F(FakeHttpTransportTest, RoutesByMethodAndPrefixLatestRuleWins) {
   fake->When(HttpMethod::Get, "https://svc.test/").Reply(HttpResult::Ok("general"));

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/main_thread.hpp"
+#include "engine/net/fake_http_transport.hpp"
 #include "engine/net/http.hpp"
 #include "tests/support/engine_fixture.hpp"
 
@@ -18,6 +19,17 @@ class HttpTest : public TestSupport::EngineTest {
     Engine::MainThreadQueue::Clear();
     TestSupport::EngineTest::TearDown();
   }
+};
+
+// The same, with a scriptable fake installed as the transport.
+class FakeHttpTest : public HttpTest {
+ protected:
+  void SetUp() override {
+    HttpTest::SetUp();
+    fake = std::make_shared<Engine::FakeHttpTransport>();
+    Engine::Http::SetTransport(fake);
+  }
+  std::shared_ptr<Engine::FakeHttpTransport> fake;
 };
 
 }  // namespace NetTests
