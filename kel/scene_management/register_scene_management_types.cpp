@@ -7,8 +7,10 @@
 #include "kel/scene_management/scene_controller.hpp"
 #include "kel/scene_management/scene_data.hpp"
 #include "kel/scene_transitions/auto_play_transition.hpp"
+#include "kel/ui/async_view_loader.hpp"
 #include "kel/ui/base_scene_presenter.hpp"
 #include "kel/ui/base_view.hpp"
+#include "kel/ui/hold_event_trigger.hpp"
 
 namespace Kel::SceneManagement {
 
@@ -56,6 +58,17 @@ void RegisterSceneManagementTypes() {
 
   r.Register<UI::BaseScenePresenter>("Kel.UI.BaseScenePresenter").Base<Component>();
   r.Register<UI::BaseView>("Kel.UI.BaseView").Base<Component>().Field("instanceId", &UI::BaseView::instanceId);
+  r.Register<UI::ViewAssetReference>("Kel.UI.ViewAssetReference").Field("address", &UI::ViewAssetReference::address);
+  r.Register<UI::AsyncViewLoader>("Kel.UI.AsyncViewLoader")
+      .Base<Component>()
+      .Field("viewAssetReference", &UI::AsyncViewLoader::viewAssetReference)
+      .Method("Load", &UI::AsyncViewLoader::Load)
+      .Method("Unload", &UI::AsyncViewLoader::Unload);
+  r.Register<UI::HoldEventTrigger>("Kel.UI.HoldEventTrigger")
+      .Base<Component>()
+      .Field("_onDown", &UI::HoldEventTrigger::_onDown)
+      .Field("_onHold", &UI::HoldEventTrigger::_onHold)
+      .Field("_onUnhold", &UI::HoldEventTrigger::_onUnhold);
 }
 
 }  // namespace Kel::SceneManagement
