@@ -12,7 +12,8 @@
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/math/rect.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "kel/register_framework_types.hpp"
+#include "quova/plugins/register_plugin_types.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/software_renderer.hpp"
 #include "engine/scenes/scene_manager.hpp"
@@ -44,7 +45,8 @@ int RunHeadless(const HostOptions& options) {
   // Real time follows the simulated clock, so a headless run is the same every time.
   Engine::Time::SetRealtimeClock([] { return Engine::Time::UnscaledElapsed(); });
   Engine::Player::Reset();
-  Engine::RegisterEngineTypes();
+  Kel::RegisterFrameworkTypes();
+  Quova::Games::Plugins::RegisterPluginTypes();
 
   std::printf("Kel headless: content %s, data %s\n", Engine::Paths::ContentRoot().string().c_str(),
               Engine::Paths::DataFolder().string().c_str());
