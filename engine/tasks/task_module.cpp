@@ -43,6 +43,7 @@ void TaskModule::Drain(Detail::WaitQueue which) {
   const int draining = q.current;
   q.current ^= 1;
   auto& buffer = q.buffers[draining];
+  if (buffer.empty()) return;
   // Nothing adds to the draining buffer (new waits go to the other one), so its storage holds.
   Detail::WaitNode** const slots = buffer.data();
   const size_t count = buffer.size();
