@@ -27,10 +27,10 @@ Matrix4x4 Transform::LocalToWorldMatrix() const {
 
 Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
-Vector3 Transform::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::PositionUnderParent() const { return parent_->TransformPoint(localPosition_); }
 
-void Transform::SetPosition(const Vector3& world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+void Transform::SetPositionUnderParent(const Vector3& world) {
+  localPosition_ = parent_->InverseTransformPoint(world);
   OnPoseChanged();
 }
 

@@ -26,8 +26,17 @@ class Transform : public Component {
   const Vector3& LocalScale() const { return localScale_; }
   void SetLocalScale(const Vector3& s) { localScale_ = s; OnPoseChanged(); }
 
-  Vector3 Position() const;
-  void SetPosition(const Vector3& world);
+  // Without a parent the world position is the local one; that case stays inline for the hot
+  // paths (tweens move thousands of root transforms a frame).
+  Vector3 Position() const { return parent_ ? PositionUnderParent() : localPosition_; }
+  void SetPosition(const Vector3& world) {
+    if (parent_) {
+      SetPositionUnderParent(world);
+      return;
+    }
+    localPosition_ = world;
+    OnPoseChanged();
+  }
   Quaternion Rotation() const;
   void SetRotation(const Quaternion& world);
   Vector3 LossyScale() const;
@@ -88,6 +97,8 @@ class Transform : public Component {
   friend class RectTransform;
 
   void CopyHierarchyFrom(Transform& other);
+  Vector3 PositionUnderParent() const;
+  void SetPositionUnderParent(const Vector3& world);
 
   Vector3 localPosition_{0.0f};
   Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -18,15 +18,6 @@ struct FrameWaitAccess {
 
 namespace {
 
-Detail::WaitQueue QueueOf(FramePhase phase) {
-  switch (phase) {
-    case FramePhase::LateUpdate: return Detail::WaitQueue::PreLateUpdate;
-    case FramePhase::EndOfFrame: return Detail::WaitQueue::EndOfFrame;
-    case FramePhase::Update: break;
-  }
-  return Detail::WaitQueue::EarlyUpdate;
-}
-
 FrameStage StageOf(FramePhase phase) {
   switch (phase) {
     case FramePhase::LateUpdate: return FrameStage::PreLateUpdate;
@@ -38,87 +29,79 @@ FrameStage StageOf(FramePhase phase) {
 
 Task<> RunWait(FrameWait wait) { co_await wait; }
 
-bool PollDelay(Detail::WaitNode& node) {
-  node.accumulated += node.unscaled ? Time::UnscaledDeltaTime() : Time::DeltaTime();
-  return node.accumulated + 1e-6 >= node.target;
+bool PollDelay(Detail::WaitNode& node) noexcept {
+  auto& delay = node.data.delay;
+  delay.accumulated += node.unscaled ? Time::UnscaledDeltaTime() : Time::DeltaTime();
+  return delay.accumulated + 1e-6 >= delay.target;
 }
 
-bool PollFrames(Detail::WaitNode& node) { return --node.framesLeft <= 0; }
+bool PollFrames(Detail::WaitNode& node) noexcept { return --node.data.framesLeft <= 0; }
 
-bool PollPredicate(Detail::WaitNode& node) { return node.predicate() == node.expect; }
+// A throwing predicate ends the wait; the failure goes to the awaiter.
+bool PollPredicate(Detail::WaitNode& node) noexcept {
+  if (!node.data.predicate) return true;
+  Detail::PredicateState& state = *node.data.predicate;
+  try {
+    return state.predicate() == state.expect;
+  } catch (...) {
+    state.error = std::current_exception();
+    return true;
+  }
+}
 
+FrameWait MakePredicateWait(std::function<bool()> predicate, bool expect, CancellationToken token, FramePhase phase) {
+  FrameWait wait(FrameWait::Kind::Until, phase, std::move(token));
+  auto& node = Detail::FrameWaitAccess::Node(wait);
+  node.poll = &PollPredicate;
+  node.data.predicate = Detail::AcquirePredicateState();
+  node.data.predicate->predicate = std::move(predicate);
+  node.data.predicate->expect = expect;
+  return wait;
+}
 
 }  // namespace
 
 FrameWait::FrameWait(FrameWait&& other) noexcept
-    : kind_(other.kind_), phase_(other.phase_), token_(std::move(other.token_)) {
+    : token_(std::move(other.token_)), kind_(other.kind_), phase_(other.phase_) {
   // Only an unstarted wait is ever moved; its set-up travels, its queue place does not exist yet.
   node_.poll = other.node_.poll;
-  node_.target = other.node_.target;
+  node_.data = other.node_.data;
   node_.unscaled = other.node_.unscaled;
-  node_.framesLeft = other.node_.framesLeft;
-  node_.predicate = std::move(other.node_.predicate);
-  node_.expect = other.node_.expect;
+  if (kind_ == Kind::Until) other.node_.data.predicate = nullptr;
 }
 
-FrameWait::~FrameWait() { Detach(); }
-
-void FrameWait::Detach() {
-  if (node_.queue >= 0 && node_.module) node_.module->Remove(node_);
-  node_.registration.Dispose();
+// Yield resumes later in this frame when its stage is still to come.
+int64_t FrameWait::YieldFrame(int64_t frame) const {
+  if (Player::IsInFrame() && Player::CurrentStage() <= StageOf(phase_)) return frame;
+  return frame + 1;
 }
 
-bool FrameWait::await_ready() {
-  if (token_.IsCancellationRequested()) {
+void FrameWait::Unhook() noexcept {
+  if (node_.module) node_.module->Remove(node_);
+}
+
+void FrameWait::RegisterCancellation() {
+  registration_ = token_.Register([this] {
+    if (node_.queue < 0) return;
+    node_.module->Remove(node_);
     node_.canceled = true;
-    return true;
-  }
-  return kind_ == Kind::DelayFrame && node_.framesLeft <= 0;
+    Detail::Resume(node_.handle);
+  });
 }
 
-void FrameWait::await_suspend(std::coroutine_handle<> handle) {
-  node_.handle = handle;
-  const int64_t frame = Time::FrameCount();
-  node_.minFrame = frame + 1;
-  if (kind_ == Kind::Yield && Player::IsInFrame() && Player::CurrentStage() <= StageOf(phase_)) node_.minFrame = frame;
-  TaskModule::Get().Enqueue(node_, QueueOf(phase_));
-  if (token_.CanBeCanceled()) {
-    node_.registration = token_.Register([this] {
-      if (node_.queue < 0) return;
-      node_.module->Remove(node_);
-      node_.canceled = true;
-      Detail::Resume(node_.handle);
-    });
-  }
-}
-
-void FrameWait::await_resume() {
-  node_.registration.Dispose();
-  if (node_.canceled) throw OperationCanceledException();
-  if (node_.error) std::rethrow_exception(std::exchange(node_.error, nullptr));
-}
+void FrameWait::RethrowPredicateError() { std::rethrow_exception(std::exchange(node_.data.predicate->error, nullptr)); }
 
 Task<> FrameWait::AsTask() && { return RunWait(std::move(*this)); }
 FrameWait::operator Task<>() && { return RunWait(std::move(*this)); }
 
 namespace Async {
 
-FrameWait Yield(FramePhase phase, CancellationToken token) {
-  return FrameWait(FrameWait::Kind::Yield, phase, std::move(token));
-}
-
-FrameWait NextFrame(FramePhase phase, CancellationToken token) {
-  return FrameWait(FrameWait::Kind::NextFrame, phase, std::move(token));
-}
-
-FrameWait NextFrame(CancellationToken token) { return NextFrame(FramePhase::Update, std::move(token)); }
-
 FrameWait Delay(double seconds, bool ignoreTimeScale, CancellationToken token) {
   if (!(seconds >= 0.0) || !std::isfinite(seconds)) throw std::invalid_argument("Delay: the delay must be a finite, non-negative number of seconds");
   FrameWait wait(FrameWait::Kind::Delay, FramePhase::Update, std::move(token));
   auto& node = Detail::FrameWaitAccess::Node(wait);
   node.poll = &PollDelay;
-  node.target = seconds;
+  node.data.delay = Detail::DelayData{seconds, 0.0};
   node.unscaled = ignoreTimeScale;
   return wait;
 }
@@ -128,28 +111,18 @@ FrameWait DelayFrame(int frames, CancellationToken token, FramePhase phase) {
   FrameWait wait(FrameWait::Kind::DelayFrame, phase, std::move(token));
   auto& node = Detail::FrameWaitAccess::Node(wait);
   node.poll = &PollFrames;
-  node.framesLeft = frames;
+  node.data.framesLeft = frames;
   return wait;
 }
 
 FrameWait WaitUntil(std::function<bool()> predicate, CancellationToken token, FramePhase phase) {
   if (!predicate) throw std::invalid_argument("WaitUntil: the predicate is empty");
-  FrameWait wait(FrameWait::Kind::Until, phase, std::move(token));
-  auto& node = Detail::FrameWaitAccess::Node(wait);
-  node.poll = &PollPredicate;
-  node.predicate = std::move(predicate);
-  node.expect = true;
-  return wait;
+  return MakePredicateWait(std::move(predicate), true, std::move(token), phase);
 }
 
 FrameWait WaitWhile(std::function<bool()> predicate, CancellationToken token, FramePhase phase) {
   if (!predicate) throw std::invalid_argument("WaitWhile: the predicate is empty");
-  FrameWait wait(FrameWait::Kind::Until, phase, std::move(token));
-  auto& node = Detail::FrameWaitAccess::Node(wait);
-  node.poll = &PollPredicate;
-  node.predicate = std::move(predicate);
-  node.expect = false;
-  return wait;
+  return MakePredicateWait(std::move(predicate), false, std::move(token), phase);
 }
 
 bool SwitchToMainThreadAwaiter::await_ready() const { return MainThreadQueue::IsMainThread(); }

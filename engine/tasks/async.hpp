@@ -17,7 +17,7 @@ namespace Engine {
 // Where in the frame a frame-loop wait resumes: Update resumes in the EarlyUpdate stage (before
 // component Update), LateUpdate in PreLateUpdate (before component LateUpdate), EndOfFrame in the
 // EndOfFrame stage.
-enum class FramePhase { Update, LateUpdate, EndOfFrame };
+enum class FramePhase : uint8_t { Update, LateUpdate, EndOfFrame };
 
 // The awaitable of every frame-loop wait. Awaiting it directly costs no allocation; AsTask() (or
 // the implicit conversion to Task<>) starts it as a task for WhenAll, WhenAny or Forget. It is
@@ -30,39 +30,80 @@ struct FrameWaitAccess;
 
 class [[nodiscard]] FrameWait {
  public:
-  enum class Kind { Yield, NextFrame, Delay, DelayFrame, Until };
+  enum class Kind : uint8_t { Yield, NextFrame, Delay, DelayFrame, Until };
 
-  FrameWait(Kind kind, FramePhase phase, CancellationToken token) : kind_(kind), phase_(phase), token_(std::move(token)) {}
+  FrameWait(Kind kind, FramePhase phase) : kind_(kind), phase_(phase) {}
+  FrameWait(Kind kind, FramePhase phase, CancellationToken token) : token_(std::move(token)), kind_(kind), phase_(phase) {}
   FrameWait(FrameWait&& other) noexcept;
   FrameWait& operator=(FrameWait&&) = delete;
   FrameWait(const FrameWait&) = delete;
-  ~FrameWait();
+  ~FrameWait() {
+    // A wait destroyed while queued (its frame destroyed at reset) takes itself off the queue.
+    if (node_.queue >= 0) [[unlikely]] Unhook();
+    if (kind_ == Kind::Until) Detail::ReleasePredicateState(node_.data.predicate);
+  }
 
-  bool await_ready();
-  void await_suspend(std::coroutine_handle<> handle);
-  void await_resume();
+  // The hot path of every wait is inline: a frame that waits each frame pays no calls for it.
+  bool await_ready() {
+    if (token_.IsCancellationRequested()) {
+      node_.canceled = true;
+      return true;
+    }
+    return kind_ == Kind::DelayFrame && node_.data.framesLeft <= 0;
+  }
+  void await_suspend(std::coroutine_handle<> handle) {
+    TaskModule& module = TaskModule::Get();
+    node_.handle = handle;
+    node_.minFrame = kind_ == Kind::Yield ? YieldFrame(module.Frame()) : module.Frame() + 1;
+    module.Enqueue(node_, QueueOf(phase_));
+    if (token_.CanBeCanceled()) RegisterCancellation();
+  }
+  void await_resume() {
+    registration_.Dispose();
+    if (node_.canceled) throw OperationCanceledException();
+    if (kind_ == Kind::Until && node_.data.predicate && node_.data.predicate->error) RethrowPredicateError();
+  }
 
   Task<> AsTask() &&;
   operator Task<>() &&;  // NOLINT(google-explicit-constructor)
 
  private:
   friend struct Detail::FrameWaitAccess;
-  void Detach();
+  static Detail::WaitQueue QueueOf(FramePhase phase) {
+    switch (phase) {
+      case FramePhase::LateUpdate: return Detail::WaitQueue::PreLateUpdate;
+      case FramePhase::EndOfFrame: return Detail::WaitQueue::EndOfFrame;
+      case FramePhase::Update: break;
+    }
+    return Detail::WaitQueue::EarlyUpdate;
+  }
+  int64_t YieldFrame(int64_t frame) const;
+  void Unhook() noexcept;
+  void RegisterCancellation();
+  [[noreturn]] void RethrowPredicateError();
 
+  CancellationToken token_;
+  CancellationTokenRegistration registration_;
+  Detail::WaitNode node_;
   Kind kind_;
   FramePhase phase_;
-  CancellationToken token_;
-  Detail::WaitNode node_;
 };
 
 namespace Async {
 
 // Resumes at the next run of `phase`: later in this frame if that stage is still to come,
 // otherwise next frame.
-FrameWait Yield(FramePhase phase = FramePhase::Update, CancellationToken token = {});
+// (The overloads without a token keep an empty token temporary out of every waiting frame.)
+inline FrameWait Yield(FramePhase phase = FramePhase::Update) { return FrameWait(FrameWait::Kind::Yield, phase); }
+inline FrameWait Yield(FramePhase phase, CancellationToken token) {
+  return FrameWait(FrameWait::Kind::Yield, phase, std::move(token));
+}
 // Resumes at `phase` of a later frame, never the current one.
-FrameWait NextFrame(FramePhase phase = FramePhase::Update, CancellationToken token = {});
-FrameWait NextFrame(CancellationToken token);
+inline FrameWait NextFrame(FramePhase phase = FramePhase::Update) { return FrameWait(FrameWait::Kind::NextFrame, phase); }
+inline FrameWait NextFrame(FramePhase phase, CancellationToken token) {
+  return FrameWait(FrameWait::Kind::NextFrame, phase, std::move(token));
+}
+inline FrameWait NextFrame(CancellationToken token) { return NextFrame(FramePhase::Update, std::move(token)); }
 // Resumes once `seconds` of scaled time (unscaled with ignoreTimeScale) have passed, counted from
 // the next frame's delta; stands still while the time scale is 0. Checked in the update phase.
 // Negative or NaN seconds throw std::invalid_argument at the call.

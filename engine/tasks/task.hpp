@@ -37,19 +37,24 @@ struct ResumeDriver {
 };
 inline thread_local ResumeDriver* currentDriver = nullptr;
 
-inline void Resume(std::coroutine_handle<> handle) {
+// Makes `driver` the current one for its lifetime; a loop of resumes can share one.
+struct ResumeScope {
   ResumeDriver driver;
-  struct Scope {
-    ResumeDriver* outer;
-    ~Scope() { currentDriver = outer; }
-  } scope{currentDriver};
-  currentDriver = &driver;
-  while (handle) {
-    driver.current = handle.address();
-    handle.resume();
-    handle = std::exchange(driver.next, {});
+  ResumeDriver* outer;
+  ResumeScope() : outer(currentDriver) { currentDriver = &driver; }
+  ResumeScope(const ResumeScope&) = delete;
+  ResumeScope& operator=(const ResumeScope&) = delete;
+  ~ResumeScope() { currentDriver = outer; }
+  void Resume(std::coroutine_handle<> handle) {
+    while (handle) {
+      driver.current = handle.address();
+      handle.resume();
+      handle = std::exchange(driver.next, {});
+    }
   }
-}
+};
+
+inline void Resume(std::coroutine_handle<> handle) { ResumeScope().Resume(handle); }
 
 // The result side of a task, shared by the coroutine frame, every Task copy and completion
 // sources. The frame frees itself when the body ends; the state lives while anyone holds it.

@@ -4,16 +4,17 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/core/world.hpp"
 #include "engine/tasks/task.hpp"
 
 namespace Engine {
 namespace {
-std::atomic<TaskModule*> currentModule{nullptr};
 std::atomic<uint64_t> nextGeneration{1};
 }  // namespace
 
-TaskModule::TaskModule() : generation_(nextGeneration++) {
-  currentModule = this;
+// The module lives inside its world, so the world's frame counter outlives every read of it.
+TaskModule::TaskModule() : worldFrame_(&Player::CurrentWorld().time.frameCount), generation_(nextGeneration++) {
+  current_ = this;
   hooks_[0] = Player::AddHook(FrameStage::EarlyUpdate, [this] {
     RunTimers();
     Drain(Detail::WaitQueue::EarlyUpdate);
@@ -25,7 +26,7 @@ TaskModule::TaskModule() : generation_(nextGeneration++) {
 TaskModule::~TaskModule() {
   DestroyFrames();
   TaskModule* self = this;
-  currentModule.compare_exchange_strong(self, nullptr);
+  current_.compare_exchange_strong(self, nullptr);
 }
 
 void TaskModule::Shutdown() {
@@ -33,32 +34,7 @@ void TaskModule::Shutdown() {
   timers_.clear();
 }
 
-TaskModule& TaskModule::Get() {
-  // Main-thread only; relaxed is enough and keeps this off the hot path's critical cost.
-  if (TaskModule* m = currentModule.load(std::memory_order_relaxed)) return *m;
-  return Player::Module<TaskModule>();
-}
-
-TaskModule* TaskModule::Current() { return currentModule.load(); }
-
-void TaskModule::Push(Queue& q, Detail::WaitNode& node) {
-  auto& buffer = q.buffers[q.current];
-  node.buffer = q.current;
-  node.slot = buffer.size();
-  buffer.push_back(&node);
-}
-
-void TaskModule::Enqueue(Detail::WaitNode& node, Detail::WaitQueue queue) {
-  node.module = this;
-  node.queue = static_cast<int>(queue);
-  Push(queues_[node.queue], node);
-}
-
-void TaskModule::Remove(Detail::WaitNode& node) {
-  if (node.queue < 0) return;
-  queues_[node.queue].buffers[node.buffer][node.slot] = nullptr;
-  node.queue = -1;
-}
+TaskModule& TaskModule::Create() { return Player::Module<TaskModule>(); }
 
 // Nodes registered while a queue drains go to the other buffer, so a continuation that waits
 // again resumes next frame; slots are cleared, never erased, so removal during a drain is safe.
@@ -67,26 +43,25 @@ void TaskModule::Drain(Detail::WaitQueue which) {
   const int draining = q.current;
   q.current ^= 1;
   auto& buffer = q.buffers[draining];
-  const int64_t frame = Time::FrameCount();
-  for (size_t i = 0; i < buffer.size(); ++i) {
-    Detail::WaitNode* node = buffer[i];
+  if (buffer.empty()) return;
+  // Nothing adds to the draining buffer (new waits go to the other one), so its storage holds.
+  Detail::WaitNode** const slots = buffer.data();
+  const size_t count = buffer.size();
+  const int64_t frame = Frame();
+  Detail::ResumeScope resumer;
+  for (size_t i = 0; i < count; ++i) {
+    Detail::WaitNode* node = slots[i];
     if (!node) continue;
+    // Polls never throw: a predicate's failure is kept in its state for the awaiter.
     bool ready = node->minFrame <= frame;
-    if (ready && node->poll) {
-      try {
-        ready = node->poll(*node);
-      } catch (...) {
-        node->error = std::current_exception();
-        ready = true;
-      }
-    }
-    buffer[i] = nullptr;
+    if (ready && node->poll) ready = node->poll(*node);
+    slots[i] = nullptr;
     if (!ready) {
       Push(q, *node);
       continue;
     }
     node->queue = -1;
-    Detail::Resume(node->handle);
+    resumer.Resume(node->handle);
   }
   buffer.clear();
 }
@@ -192,6 +167,43 @@ size_t TaskModule::LiveFrameCount() const {
 }
 
 namespace Detail {
+
+namespace {
+struct PredicatePool {
+  std::mutex mutex;
+  PredicateState* free = nullptr;
+};
+// Never destroyed: waits held by frames that outlive static destruction may still return theirs.
+PredicatePool& Pool() {
+  static PredicatePool* pool = new PredicatePool;
+  return *pool;
+}
+}  // namespace
+
+PredicateState* AcquirePredicateState() {
+  PredicatePool& pool = Pool();
+  {
+    std::lock_guard lock(pool.mutex);
+    if (PredicateState* state = pool.free) {
+      pool.free = state->nextFree;
+      state->nextFree = nullptr;
+      return state;
+    }
+  }
+  return new PredicateState;
+}
+
+void ReleasePredicateState(PredicateState* state) noexcept {
+  if (!state) return;
+  // The predicate's captures end with the wait, as they would if the wait owned them.
+  state->predicate = nullptr;
+  state->error = nullptr;
+  state->expect = true;
+  PredicatePool& pool = Pool();
+  std::lock_guard lock(pool.mutex);
+  state->nextFree = pool.free;
+  pool.free = state;
+}
 
 void RegisterFrame(PromiseBase& promise) { TaskModule::Get().RegisterFrame(promise); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -18,28 +19,43 @@ namespace Detail {
 struct PromiseBase;
 
 // Where a frame-loop wait resumes.
-enum class WaitQueue : int { EarlyUpdate = 0, PreLateUpdate = 1, EndOfFrame = 2, Count = 3 };
+enum class WaitQueue : int8_t { EarlyUpdate = 0, PreLateUpdate = 1, EndOfFrame = 2, Count = 3 };
 
-// One suspended frame-loop wait. Lives inside the awaiting coroutine's frame.
+// The data of a WaitUntil/WaitWhile wait. Kept out of the wait node (a std::function and a
+// failure slot would double the size of every waiting frame) and recycled through a pool, so a
+// predicate wait costs no allocation once the pool is warm.
+struct PredicateState {
+  std::function<bool()> predicate;
+  std::exception_ptr error;  // a failure of the predicate, rethrown to the awaiter
+  bool expect = true;
+  PredicateState* nextFree = nullptr;
+};
+PredicateState* AcquirePredicateState();
+void ReleasePredicateState(PredicateState* state) noexcept;
+
+struct DelayData {
+  double target;
+  double accumulated;
+};
+
+// One suspended frame-loop wait. Lives inside the awaiting coroutine's frame, so it is kept
+// small: thousands of waiting frames are walked every frame.
 struct WaitNode {
   std::coroutine_handle<> handle;
-  int64_t minFrame = 0;             // not polled before this frame
-  bool (*poll)(WaitNode&) = nullptr;  // null: ready as soon as minFrame is reached
-  // Poll data (one node type serves every wait kind).
-  double target = 0.0;
-  double accumulated = 0.0;
-  bool unscaled = false;
-  int64_t framesLeft = 0;
-  std::function<bool()> predicate;
-  bool expect = true;
-  // Queue bookkeeping.
+  int64_t minFrame = 0;                        // not polled before this frame
+  bool (*poll)(WaitNode&) noexcept = nullptr;  // null: ready as soon as minFrame is reached
   TaskModule* module = nullptr;
-  int queue = -1;
-  int buffer = 0;
-  size_t slot = 0;
+  // Poll data; which member is live follows from the wait's kind.
+  union Data {
+    PredicateState* predicate;
+    DelayData delay;
+    int64_t framesLeft;
+  } data{};
+  uint32_t slot = 0;
+  int8_t queue = -1;  // -1: in no queue
+  uint8_t buffer = 0;
+  bool unscaled = false;
   bool canceled = false;
-  std::exception_ptr error;
-  CancellationTokenRegistration registration;
 };
 }  // namespace Detail
 
@@ -52,13 +68,28 @@ class TaskModule final : public IEngineModule {
   ~TaskModule() override;
   void Shutdown() override;
 
-  // The module of the running engine (created on first use).
-  static TaskModule& Get();
+  // The module of the running engine (created on first use). Main-thread only; the relaxed
+  // load keeps the hot path to one read.
+  static TaskModule& Get() {
+    if (TaskModule* m = current_.load(std::memory_order_relaxed)) return *m;
+    return Create();
+  }
   // Null while no engine has created it.
-  static TaskModule* Current();
+  static TaskModule* Current() { return current_.load(); }
 
-  void Enqueue(Detail::WaitNode& node, Detail::WaitQueue queue);
-  void Remove(Detail::WaitNode& node);
+  // The running engine's frame number (Time::FrameCount), read without a call.
+  int64_t Frame() const { return *worldFrame_; }
+
+  void Enqueue(Detail::WaitNode& node, Detail::WaitQueue queue) {
+    node.module = this;
+    node.queue = static_cast<int8_t>(queue);
+    Push(queues_[static_cast<int>(queue)], node);
+  }
+  void Remove(Detail::WaitNode& node) {
+    if (node.queue < 0) return;
+    queues_[node.queue].buffers[node.buffer][node.slot] = nullptr;
+    node.queue = -1;
+  }
 
   uint64_t AddTimer(std::weak_ptr<Detail::CancellationState> state, double seconds, bool unscaled);
   void RemoveTimer(uint64_t id);
@@ -83,10 +114,19 @@ class TaskModule final : public IEngineModule {
     bool unscaled;
     int64_t startFrame;
   };
+  static TaskModule& Create();
   void Drain(Detail::WaitQueue which);
   void RunTimers();
   void DestroyFrames();
-  void Push(Queue& q, Detail::WaitNode& node);
+  static void Push(Queue& q, Detail::WaitNode& node) {
+    auto& buffer = q.buffers[q.current];
+    node.buffer = static_cast<uint8_t>(q.current);
+    node.slot = static_cast<uint32_t>(buffer.size());
+    buffer.push_back(&node);
+  }
+
+  inline static std::atomic<TaskModule*> current_{nullptr};
+  const int64_t* worldFrame_;
 
   Queue queues_[static_cast<int>(Detail::WaitQueue::Count)];
   std::vector<Timer> timers_;

@@ -594,7 +594,11 @@ void TweenModule::Update() {
         const float e = QuickEase(r.ease, static_cast<float>(to / r.duration), r.easeParam, r.easePeriod);
         const Vector3 v = Vector3(r.start) * (1.0f - e) + Vector3(r.end) * e;
         if (r.kind == Kind::Position) {
-          r.transform->SetPosition(v);
+          // A root transform's world position is its local one; skip the call.
+          if (r.transform->Parent())
+            r.transform->SetPosition(v);
+          else
+            r.transform->SetLocalPosition(v);
           continue;
         }
         if (r.kind == Kind::LocalPosition) {

@@ -85,6 +85,7 @@ struct Record {
   bool unscaled = false;
   bool nested = false;
   bool endNotified = false;
+  bool startFired = false;
   int32_t loops = 1;
   float duration = 0.0f;  // one loop; the speed until a speed-based tween starts
   float delay = 0.0f;
@@ -99,8 +100,9 @@ struct Record {
   uint32_t generation = 1;
   uint32_t parent = 0;
   std::unique_ptr<Extras> extras;
-  bool startFired = false;
 };
+// Two cache lines; the update walks thousands of them every frame.
+static_assert(sizeof(Record) <= 128);
 
 class TweenModule final : public IEngineModule {
  public:
