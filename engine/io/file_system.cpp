@@ -88,23 +88,32 @@ bool WriteFully(int fd, const std::uint8_t* data, size_t size) {
 
 template <class Container>
 IOResultOf<Container> ReadWhole(const fs::path& path) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // A missing file is reported as such before the fault injector is asked, so a caller that
+  // treats "absent" as "start afresh" sees the same absence whether or not faults are injected.
+  if (!fd.Valid()) return IOResultOf<Container>(Failure("open", path, LastError()));
   if (const auto fault = AskInjector(FileOperation::Read, path); fault.kind != FileFault::Kind::None)
     return IOResultOf<Container>(Failure("read", path, fault.error));
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.Valid()) return IOResultOf<Container>(Failure("open", path, LastError()));
   Container data;
   struct stat info {};
-  if (::fstat(fd.Get(), &info) == 0 && info.st_size > 0) data.reserve(static_cast<size_t>(info.st_size));
-  char buffer[65536];
+  const bool regular = ::fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode);
+  // One byte more than the stated size, so a file that grew since fstat is noticed; a regular
+  // file returns fewer bytes than asked only at its end, which spares the extra read of EOF.
+  data.resize(regular ? static_cast<size_t>(info.st_size) + 1 : 65536);
+  size_t total = 0;
   for (;;) {
-    const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+    if (total == data.size()) data.resize(data.size() * 2);
+    const size_t wanted = data.size() - total;
+    const ssize_t got = ::read(fd.Get(), data.data() + total, wanted);
     if (got < 0) {
       if (errno == EINTR) continue;
       return IOResultOf<Container>(Failure("read", path, LastError()));
     }
     if (got == 0) break;
-    data.insert(data.end(), buffer, buffer + got);
+    total += static_cast<size_t>(got);
+    if (regular && static_cast<size_t>(got) < wanted) break;
   }
+  data.resize(total);
   return data;
 }
 

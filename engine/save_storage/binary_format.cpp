@@ -56,13 +56,15 @@ std::uint32_t BinaryReader::ReadLength() {
   Fail(SaveFormatError::Malformed, "bad 7-bit length");
 }
 
-std::string BinaryReader::ReadText() {
+std::string_view BinaryReader::ReadTextView() {
   const std::uint32_t length = ReadLength();
   if (length > Remaining()) Fail(SaveFormatError::LimitExceeded, "text longer than the data");
-  std::string text(reinterpret_cast<const char*>(bytes_.data() + position_), length);
+  const std::string_view text(reinterpret_cast<const char*>(bytes_.data() + position_), length);
   position_ += length;
   return text;
 }
+
+std::string BinaryReader::ReadText() { return std::string(ReadTextView()); }
 
 char32_t BinaryReader::ReadCharacter() {
   const std::uint8_t lead = ReadByte();

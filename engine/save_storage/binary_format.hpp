@@ -121,6 +121,8 @@ class BinaryReader {
   }
   std::uint32_t ReadLength();
   std::string ReadText();
+  // The same text as a view into the bytes being read: no copy for names that are only compared.
+  std::string_view ReadTextView();
   char32_t ReadCharacter();
   // A 32-bit element count of a collection whose every element takes at least one byte.
   std::int32_t ReadCount();
@@ -373,10 +375,10 @@ template <Describable V>
 void ReadBlock(BinaryReader& r, V& value, const Schema<V>& schema, size_t& hint) {
   const std::int32_t count = r.ReadCount();
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::string name = r.ReadText();
+    const std::string_view name = r.ReadTextView();
     const auto* member = schema.Find(name, hint);
     // Values carry no length, so an unknown member cannot be skipped: the rest would be misread.
-    if (!member) BinaryReader::Fail(SaveFormatError::Malformed, "unknown member '" + name + "'");
+    if (!member) BinaryReader::Fail(SaveFormatError::Malformed, "unknown member '" + std::string(name) + "'");
     member->read(value, r);
   }
 }
@@ -406,11 +408,11 @@ void ReadBody(BinaryReader& r, V& value) {
   } else if constexpr (std::is_same_v<V, std::string>) {
     value = r.ReadText();
   } else if constexpr (std::is_enum_v<V>) {
-    value = EnumFromText<V>(r.ReadText());
+    value = EnumFromText<V>(r.ReadTextView());
   } else if constexpr (std::is_same_v<V, DateTime>) {
     value = DateTimeFromBinary(r.ReadInteger<std::int64_t>());
   } else if constexpr (std::is_same_v<V, TimeSpan>) {
-    value = ParseTimeSpan(r.ReadText());
+    value = ParseTimeSpan(r.ReadTextView());
   } else if constexpr (IsStdArray<V>::value) {
     if (r.ReadInteger<std::int32_t>() != 1) BinaryReader::Fail(SaveFormatError::Malformed, "array rank is not 1");
     if (r.ReadInteger<std::int32_t>() != static_cast<std::int32_t>(value.size()))
@@ -461,14 +463,14 @@ void ReadBody(BinaryReader& r, V& value) {
       bool haveKey = false;
       const std::int32_t fields = r.ReadCount();
       for (std::int32_t f = 0; f < fields; ++f) {
-        const std::string name = r.ReadText();
+        const std::string_view name = r.ReadTextView();
         if (name == "key") {
           ReadValue(r, key);
           haveKey = true;
         } else if (name == "value") {
           ReadValue(r, mapped);
         } else {
-          BinaryReader::Fail(SaveFormatError::Malformed, "unknown member '" + name + "'");
+          BinaryReader::Fail(SaveFormatError::Malformed, "unknown member '" + std::string(name) + "'");
         }
       }
       if (r.ReadCount() != 0) BinaryReader::Fail(SaveFormatError::Malformed, "dictionary entry with properties");

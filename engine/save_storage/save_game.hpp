@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,17 @@ class SaveGame {
     Bytes bytes = SaveStorage::For(settings).ReadAllBytes(identifier);
     if (settings.cipher) bytes = settings.cipher->Decrypt(bytes);
     return SaveFormat::Deserialize<T>(bytes);
+  }
+
+  // Like Load, but false (leaving `value` alone) when there is no such file.
+  template <class T>
+  static bool TryLoad(std::string_view identifier, T& value, const SaveSettings& settings = {}) {
+    CheckSettings(settings);
+    std::optional<Bytes> bytes = SaveStorage::For(settings).TryReadAllBytes(identifier);
+    if (!bytes) return false;
+    if (settings.cipher) *bytes = settings.cipher->Decrypt(*bytes);
+    value = SaveFormat::Deserialize<T>(*bytes);
+    return true;
   }
 
   // The stored bytes of `settings.identifier`, deciphered when the settings name a cipher.

@@ -61,8 +61,8 @@ SaveStorage SaveStorage::Default() { return SaveStorage(Paths::DataFolder()); }
 
 bool SaveStorage::IsValidIdentifier(std::string_view identifier) {
   if (identifier.empty() || identifier == "." || identifier.find("..") != std::string_view::npos) return false;
-  if (identifier.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return false;
-  return !fs::path(identifier).is_absolute();
+  // With every separator refused no name can be absolute, so no path object is needed to tell.
+  return identifier.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 fs::path SaveStorage::PathOf(std::string_view identifier) const {
@@ -119,6 +119,15 @@ void SaveStorage::WriteAllBytes(std::string_view identifier, std::span<const std
     if (auto result = FileSystem::CreateDirectories(base_); !result) Throw(result, "Engine::SaveStorage::Write");
   }
   if (auto result = FileSystem::WriteAllBytesAtomic(target, bytes); !result) Throw(result, "Engine::SaveStorage::Write");
+}
+
+std::optional<Bytes> SaveStorage::TryReadAllBytes(std::string_view identifier) const {
+  auto bytes = FileSystem::ReadAllBytes(PathOf(identifier));
+  if (!bytes) {
+    if (bytes.Error() == std::errc::no_such_file_or_directory) return std::nullopt;
+    Throw(bytes, "Engine::SaveStorage::Read");
+  }
+  return std::move(bytes).Value();
 }
 
 Bytes SaveStorage::ReadAllBytes(std::string_view identifier) const {

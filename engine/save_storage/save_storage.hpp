@@ -65,6 +65,9 @@ class SaveStorage {
   // Creates the base folder when needed and replaces the file atomically.
   void WriteAllBytes(std::string_view identifier, std::span<const std::uint8_t> bytes) const;
   Bytes ReadAllBytes(std::string_view identifier) const;
+  // The same, but an absent file is an empty result rather than a failure: one open instead of
+  // an existence check followed by the read.
+  std::optional<Bytes> TryReadAllBytes(std::string_view identifier) const;
 
   // Temporary files left by a process killed mid-write; safe to call while nothing else writes.
   void RemoveStaleTemporaryFiles() const;

@@ -37,12 +37,10 @@ class BaseGameLoader : public IGameLoader {
   bool Load(const std::string& fileName) override {
     return Detail::ReadGuarded(fileName, [&] {
       const Engine::SaveSettings settings = SaveGameSettings();
-      const bool exists = Engine::SaveStorage::For(settings).Exists(fileName);
       auto record = std::make_unique<T>();
-      if (exists) {
-        *record = Engine::SaveGame::Load<T>(fileName, settings);
-        record->FixNullSaveContainers();
-      }
+      // Reading straight away answers "is there a save" too, without a separate check.
+      const bool exists = Engine::SaveGame::TryLoad<T>(fileName, *record, settings);
+      if (exists) record->FixNullSaveContainers();
       for (const auto& strategy : std::vector(loadStrategies_))
         strategy->Load(SaveFileVersion(), *record, context_, !exists);
     });

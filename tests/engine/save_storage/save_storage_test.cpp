@@ -112,3 +112,24 @@ TEST_F(SaveStorageTest, SaveGameStoresOneValuePerFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The read that stands in for an existence check: absence is an empty result, any other failure
+// still throws, and files of every size come back whole (the read stops at the stated size).
+TEST_F(SaveStorageTest, TryReadTellsAbsenceFromFailure) {
+  EXPECT_FALSE(storage_.TryReadAllBytes("missing").has_value());
+  storage_.WriteAllBytes("empty", {});
+  ASSERT_TRUE(storage_.TryReadAllBytes("empty").has_value());
+  EXPECT_TRUE(storage_.TryReadAllBytes("empty")->empty());
+  std::vector<std::uint8_t> big(200000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 31);
+  storage_.WriteAllBytes("big", big);
+  EXPECT_EQ(storage_.TryReadAllBytes("big"), big);
+
+  FileSystem::SetFaultInjector(FileSystem::FailNth(FileOperation::Read, 1, FileFault::DiskFull()));
+  EXPECT_FALSE(storage_.TryReadAllBytes("missing").has_value());  // absence wins over the fault
+  EXPECT_THROW(storage_.TryReadAllBytes("big"), Engine::IOException);
+}
+
+}  // namespace
