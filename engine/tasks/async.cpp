@@ -28,6 +28,7 @@ FrameStage StageOf(FramePhase phase) {
 }
 
 Task<> RunWait(FrameWait wait) { co_await wait; }
+Task<> RunStep(NextFrameWait wait) { co_await wait; }
 
 bool PollDelay(Detail::WaitNode& node) noexcept {
   auto& delay = node.data.delay;
@@ -93,6 +94,12 @@ void FrameWait::RethrowPredicateError() { std::rethrow_exception(std::exchange(n
 
 Task<> FrameWait::AsTask() && { return RunWait(std::move(*this)); }
 FrameWait::operator Task<>() && { return RunWait(std::move(*this)); }
+
+Task<> NextFrameWait::AsTask() && { return RunStep(std::move(*this)); }
+NextFrameWait::operator Task<>() && { return RunStep(std::move(*this)); }
+NextFrameWait::operator FrameWait() && {
+  return FrameWait(yield_ ? FrameWait::Kind::Yield : FrameWait::Kind::NextFrame, phase_);
+}
 
 namespace Async {
 

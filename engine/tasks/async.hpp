@@ -89,17 +89,60 @@ class [[nodiscard]] FrameWait {
   FramePhase phase_;
 };
 
+// The awaitable of the token-less NextFrame and Yield, the waits a frame loop makes every frame.
+// With no token and no poll it needs no node: the module keeps the handle and its due frame in
+// a plain list and the awaiter only its place in it (a frame destroyed while waiting clears it).
+// It converts to a FrameWait or a Task<> like any other wait.
+class [[nodiscard]] NextFrameWait {
+ public:
+  NextFrameWait(FramePhase phase, bool yield) : phase_(phase), yield_(yield) {}
+  // Only an unstarted wait is ever moved; it has no queue place yet.
+  NextFrameWait(NextFrameWait&& other) noexcept : phase_(other.phase_), yield_(other.yield_) {}
+  NextFrameWait& operator=(NextFrameWait&&) = delete;
+  NextFrameWait(const NextFrameWait&) = delete;
+  ~NextFrameWait() {
+    if (place_.queue >= 0) [[unlikely]] place_.module->RemoveStep(place_);
+  }
+
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> handle) {
+    // Read before the module lookup, so the compiler keeps them as constants of the call site.
+    const Detail::WaitQueue queue = QueueOf(phase_);
+    const bool yield = yield_;
+    TaskModule::Get().EnqueueStep(place_, handle, queue, yield);
+  }
+  void await_resume() noexcept { place_.queue = -1; }
+
+  Task<> AsTask() &&;
+  operator Task<>() &&;     // NOLINT(google-explicit-constructor)
+  operator FrameWait() &&;  // NOLINT(google-explicit-constructor)
+
+ private:
+  static Detail::WaitQueue QueueOf(FramePhase phase) {
+    switch (phase) {
+      case FramePhase::LateUpdate: return Detail::WaitQueue::PreLateUpdate;
+      case FramePhase::EndOfFrame: return Detail::WaitQueue::EndOfFrame;
+      case FramePhase::Update: break;
+    }
+    return Detail::WaitQueue::EarlyUpdate;
+  }
+
+  Detail::StepPlace place_;
+  FramePhase phase_;
+  bool yield_;
+};
+
 namespace Async {
 
 // Resumes at the next run of `phase`: later in this frame if that stage is still to come,
 // otherwise next frame.
-// (The overloads without a token keep an empty token temporary out of every waiting frame.)
-inline FrameWait Yield(FramePhase phase = FramePhase::Update) { return FrameWait(FrameWait::Kind::Yield, phase); }
+// (The overloads without a token take the fast path of NextFrameWait.)
+inline NextFrameWait Yield(FramePhase phase = FramePhase::Update) { return NextFrameWait(phase, true); }
 inline FrameWait Yield(FramePhase phase, CancellationToken token) {
   return FrameWait(FrameWait::Kind::Yield, phase, std::move(token));
 }
 // Resumes at `phase` of a later frame, never the current one.
-inline FrameWait NextFrame(FramePhase phase = FramePhase::Update) { return FrameWait(FrameWait::Kind::NextFrame, phase); }
+inline NextFrameWait NextFrame(FramePhase phase = FramePhase::Update) { return NextFrameWait(phase, false); }
 inline FrameWait NextFrame(FramePhase phase, CancellationToken token) {
   return FrameWait(FrameWait::Kind::NextFrame, phase, std::move(token));
 }

@@ -15,12 +15,25 @@ std::atomic<uint64_t> nextGeneration{1};
 // The module lives inside its world, so the world's frame counter outlives every read of it.
 TaskModule::TaskModule() : worldFrame_(&Player::CurrentWorld().time.frameCount), generation_(nextGeneration++) {
   current_ = this;
+  // A queue whose stage is still to come in this frame drains in it; any other counts as drained
+  // (a hook added while its own stage runs starts next frame).
+  const FrameStage stages[] = {FrameStage::EarlyUpdate, FrameStage::PreLateUpdate, FrameStage::EndOfFrame};
+  const bool inFrame = Player::IsInFrame();
+  for (int i = 0; i < 3; ++i)
+    steps_[i].drainedFrame = inFrame && Player::CurrentStage() < stages[i] ? Frame() - 1 : Frame();
   hooks_[0] = Player::AddHook(FrameStage::EarlyUpdate, [this] {
     RunTimers();
+    DrainSteps(Detail::WaitQueue::EarlyUpdate);
     Drain(Detail::WaitQueue::EarlyUpdate);
   });
-  hooks_[1] = Player::AddHook(FrameStage::PreLateUpdate, [this] { Drain(Detail::WaitQueue::PreLateUpdate); });
-  hooks_[2] = Player::AddHook(FrameStage::EndOfFrame, [this] { Drain(Detail::WaitQueue::EndOfFrame); });
+  hooks_[1] = Player::AddHook(FrameStage::PreLateUpdate, [this] {
+    DrainSteps(Detail::WaitQueue::PreLateUpdate);
+    Drain(Detail::WaitQueue::PreLateUpdate);
+  });
+  hooks_[2] = Player::AddHook(FrameStage::EndOfFrame, [this] {
+    DrainSteps(Detail::WaitQueue::EndOfFrame);
+    Drain(Detail::WaitQueue::EndOfFrame);
+  });
 }
 
 TaskModule::~TaskModule() {
@@ -64,6 +77,33 @@ void TaskModule::Drain(Detail::WaitQueue which) {
     resumer.Resume(node->handle);
   }
   buffer.clear();
+}
+
+// Every entry of the drained list is due (EnqueueStep chose the list), so the loop is a bare
+// resume. Waits made while it runs go to the other list; cleared entries are skipped.
+void TaskModule::DrainSteps(Detail::WaitQueue which) {
+  StepQueue& q = steps_[static_cast<int>(which)];
+  q.drainedFrame = Frame();
+  StepBuffer& buffer = q.buffers[q.next];
+  q.next ^= 1;
+  const uint32_t count = buffer.size;
+  if (count == 0) return;
+  // Nothing adds to the drained list while it runs, so its storage holds.
+  const Detail::StepEntry* const entries = buffer.data.get();
+  Detail::ResumeScope resumer;
+  for (uint32_t i = 0; i < count; ++i) {
+    // The awaiter marks itself unqueued when it resumes.
+    if (const std::coroutine_handle<> handle = entries[i].handle) resumer.Resume(handle);
+  }
+  buffer.size = 0;
+}
+
+void TaskModule::Grow(StepBuffer& buffer) {
+  const uint32_t capacity = buffer.capacity ? buffer.capacity * 2 : 256;
+  auto data = std::make_unique<Detail::StepEntry[]>(capacity);
+  for (uint32_t i = 0; i < buffer.size; ++i) data[i] = buffer.data[i];
+  buffer.data = std::move(data);
+  buffer.capacity = capacity;
 }
 
 uint64_t TaskModule::AddTimer(std::weak_ptr<Detail::CancellationState> state, double seconds, bool unscaled) {
@@ -150,6 +190,13 @@ void TaskModule::DestroyFrames() {
       b.clear();
     }
   }
+  for (auto& q : steps_) {
+    for (auto& b : q.buffers) {
+      for (uint32_t i = 0; i < b.size; ++i)
+        if (b.data[i].handle) b.data[i].place->queue = -1;
+      b.size = 0;
+    }
+  }
 }
 
 size_t TaskModule::PendingWaitCount() const {
@@ -158,6 +205,10 @@ size_t TaskModule::PendingWaitCount() const {
     for (const auto& b : q.buffers)
       for (auto* n : b)
         if (n) ++count;
+  for (const auto& q : steps_)
+    for (const auto& b : q.buffers)
+      for (uint32_t i = 0; i < b.size; ++i)
+        if (b.data[i].handle) ++count;
   return count;
 }
 

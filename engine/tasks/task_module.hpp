@@ -57,6 +57,20 @@ struct WaitNode {
   bool unscaled = false;
   bool canceled = false;
 };
+
+// Where a token-less NextFrame/Yield wait sits: it lives in the awaiting frame, so a frame
+// destroyed while waiting can clear its entry.
+struct StepPlace {
+  TaskModule* module;
+  uint32_t slot;
+  int8_t queue = -1;  // -1: in no queue
+  uint8_t buffer;
+};
+// One frame waiting on the token-less fast path; the drain resumes it without a check.
+struct StepEntry {
+  std::coroutine_handle<> handle;  // null: the wait left early
+  StepPlace* place;
+};
 }  // namespace Detail
 
 // Per-engine state of the task library: the frame-loop wait queues, CancelAfter timers and the
@@ -91,6 +105,26 @@ class TaskModule final : public IEngineModule {
     node.queue = -1;
   }
 
+  // Token-less NextFrame (`yield` false) and Yield. Each queue has two lists: the one its next
+  // drain resumes and the one after. A NextFrame made in a frame before its stage was drained
+  // goes to the later list, so it never resumes in the frame it was made in.
+  void EnqueueStep(Detail::StepPlace& place, std::coroutine_handle<> handle, Detail::WaitQueue queue, bool yield) {
+    StepQueue& q = steps_[static_cast<int>(queue)];
+    const int buffer = q.next ^ static_cast<int>(!yield && q.drainedFrame != Frame());
+    StepBuffer& b = q.buffers[buffer];
+    if (b.size == b.capacity) [[unlikely]] Grow(b);
+    b.data[b.size] = Detail::StepEntry{handle, &place};
+    place.module = this;
+    place.slot = b.size++;
+    place.queue = static_cast<int8_t>(queue);
+    place.buffer = static_cast<uint8_t>(buffer);
+  }
+  void RemoveStep(Detail::StepPlace& place) noexcept {
+    if (place.queue < 0) return;
+    steps_[place.queue].buffers[place.buffer].data[place.slot].handle = {};
+    place.queue = -1;
+  }
+
   uint64_t AddTimer(std::weak_ptr<Detail::CancellationState> state, double seconds, bool unscaled);
   void RemoveTimer(uint64_t id);
   uint64_t Generation() const { return generation_; }
@@ -114,8 +148,20 @@ class TaskModule final : public IEngineModule {
     bool unscaled;
     int64_t startFrame;
   };
+  struct StepBuffer {
+    std::unique_ptr<Detail::StepEntry[]> data;
+    uint32_t size = 0;
+    uint32_t capacity = 0;
+  };
+  struct StepQueue {
+    StepBuffer buffers[2];
+    int next = 0;               // the buffer the next drain resumes
+    int64_t drainedFrame = -1;  // the frame of the last drain
+  };
   static TaskModule& Create();
+  static void Grow(StepBuffer& buffer);
   void Drain(Detail::WaitQueue which);
+  void DrainSteps(Detail::WaitQueue which);
   void RunTimers();
   void DestroyFrames();
   static void Push(Queue& q, Detail::WaitNode& node) {
@@ -129,6 +175,7 @@ class TaskModule final : public IEngineModule {
   const int64_t* worldFrame_;
 
   Queue queues_[static_cast<int>(Detail::WaitQueue::Count)];
+  StepQueue steps_[static_cast<int>(Detail::WaitQueue::Count)];
   std::vector<Timer> timers_;
   uint64_t nextTimerId_ = 1;
   uint64_t generation_;

@@ -307,4 +307,68 @@ TEST_F(AsyncWaitTest, SwitchToMainThreadResumesThroughTheQueue) {
   EXPECT_TRUE(onMain.Result());  // already there: continues at once
 }
 
+// The token-less NextFrame/Yield awaited directly (no FrameWait in between): a wait made before
+// its stage ran in this frame still skips this frame, a loop that waits again lands one frame
+// later each time, resumes keep await order, and a frame destroyed while waiting leaves no entry.
+TEST_F(AsyncWaitTest, DirectNextFrameLoopsKeepFrameAndOrder) {
+  std::vector<std::pair<int, int64_t>> resumes;
+  auto loop = [](int id, int times, FramePhase phase, std::vector<std::pair<int, int64_t>>& log) -> Task<> {
+    for (int i = 0; i < times; ++i) {
+      co_await Async::NextFrame(phase);
+      log.emplace_back(id, Time::FrameCount());
+    }
+  };
+  std::vector<Task<>> tasks;
+  auto hook = Player::AddHook(FrameStage::Update, [&] {
+    if (Time::FrameCount() != 3) return;
+    // Made in Update, before this frame's LateUpdate and EndOfFrame drains.
+    tasks.push_back(loop(1, 2, FramePhase::LateUpdate, resumes));
+    tasks.push_back(loop(2, 2, FramePhase::EndOfFrame, resumes));
+    tasks.push_back(loop(3, 2, FramePhase::LateUpdate, resumes));
+  });
+  StepFrames(3);
+  EXPECT_TRUE(resumes.empty());
+  StepFrames(1);
+  const std::vector<std::pair<int, int64_t>> first{{1, 4}, {3, 4}, {2, 4}};
+  EXPECT_EQ(resumes, first);
+  StepFrames(1);
+  ASSERT_EQ(resumes.size(), 6u);
+  EXPECT_EQ(resumes[3], std::make_pair(1, int64_t{5}));
+  EXPECT_EQ(resumes[4], std::make_pair(3, int64_t{5}));
+  EXPECT_EQ(resumes[5], std::make_pair(2, int64_t{5}));
+  for (auto& t : tasks) EXPECT_TRUE(t.IsCompletedSuccessfully());
+  Player::RemoveHook(hook);
+
+  // Yield from outside a frame resumes in the next one; the task conversions still work.
+  bool yielded = false;
+  auto y = [](bool& flag) -> Task<> {
+    co_await Async::Yield();
+    flag = true;
+  }(yielded);
+  Task<> asTask = Async::NextFrame().AsTask();
+  Task<> converted = Async::Yield(FramePhase::EndOfFrame);
+  EXPECT_FALSE(yielded);
+  StepFrames(1);
+  EXPECT_TRUE(yielded);
+  EXPECT_TRUE(asTask.IsCompletedSuccessfully());
+  EXPECT_TRUE(converted.IsCompletedSuccessfully());
+
+  // Left waiting, then reset: the frames are destroyed, never resumed, and the lists empty.
+  int ran = 0;
+  auto forever = [](int& counter) -> Task<> {
+    for (;;) {
+      co_await Async::NextFrame();
+      ++counter;
+    }
+  };
+  for (int i = 0; i < 3; ++i) forever(ran).Forget();
+  StepFrames(2);
+  EXPECT_EQ(ran, 6);
+  EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 3u);
+  Player::Reset();
+  StepFrames(1);
+  EXPECT_EQ(ran, 6);
+  EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 0u);
+}
+
 }  // namespace
