@@ -7,12 +7,12 @@
 namespace Kel::Extensions {
 
 struct ColorExtension {
-  // Keeps red, green and blue and sets alpha, on anything with a colour (images, sprite
-  // renderers, graphics): a Color()/SetColor() pair or a public `color` field.
+  // Keeps red, green and blue and sets alpha, on anything with a colour: renderers (a
+  // GetColor()/SetColor() pair) and UI graphics (a public `color` field).
   template <class T>
   static void SetAlpha(T& target, float a) {
-    if constexpr (requires { target.SetColor(target.Color()); }) {
-      auto c = target.Color();
+    if constexpr (requires { target.SetColor(target.GetColor()); }) {
+      auto c = target.GetColor();
       c.a = a;
       target.SetColor(c);
     } else {

@@ -1,5 +1,7 @@
 #include "kel/extensions/transform_extension.hpp"
 
+#include "engine/render/renderer.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -93,6 +95,21 @@ void TransformExtensions::StretchFull(Engine::RectTransform& rectTransform) {
   rectTransform.SetAnchorMin(Engine::Vector2(0.0f, 0.0f));
   rectTransform.SetAnchorMax(Engine::Vector2(1.0f, 1.0f));
   rectTransform.SetAnchoredPosition(Engine::Vector2(0.0f, 0.0f));
+}
+
+Engine::Bounds TransformExtension::CombineBounds(const Engine::Transform& transform) {
+  Engine::Bounds combined;
+  bool first = true;
+  for (const auto& renderer : transform.GetSceneObject().GetComponentsInChildren<Engine::Renderer>(false)) {
+    if (!renderer->IsActiveAndEnabled()) continue;
+    if (first) {
+      combined = renderer->GetBounds();
+      first = false;
+    } else {
+      combined.Encapsulate(renderer->GetBounds());
+    }
+  }
+  return combined;
 }
 
 }  // namespace Kel::Extensions

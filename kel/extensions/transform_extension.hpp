@@ -46,23 +46,9 @@ struct TransformExtension {
   static void LookAtAxisY2D(Engine::Transform& transform, const Engine::Vector3& target);
   static void LookAtAxisY2D(Engine::Transform& transform, const Engine::Transform& target);
 
-  // The smallest box holding the world boxes of every active renderer of type TRenderer (one with
-  // a Bounds() member) on the object and below it. Zero-sized box at the origin when there is none.
-  template <class TRenderer>
-  static Engine::Bounds CombineBounds(const Engine::Transform& transform) {
-    Engine::Bounds combined;
-    bool first = true;
-    for (const auto& renderer : transform.GetSceneObject().GetComponentsInChildren<TRenderer>(false)) {
-      if (!renderer->IsActiveAndEnabled()) continue;
-      if (first) {
-        combined = renderer->Bounds();
-        first = false;
-      } else {
-        combined.Encapsulate(renderer->Bounds());
-      }
-    }
-    return combined;
-  }
+  // The smallest box holding the world boxes of every active, enabled renderer on the object and
+  // below it. Zero-sized box at the origin when there is none.
+  static Engine::Bounds CombineBounds(const Engine::Transform& transform);
 
   // World positions of the direct children, in child order.
   static std::vector<Engine::Vector3> GetChildrenPositions(const Engine::Transform& root);

@@ -214,3 +214,32 @@ TEST_F(SceneExtensionTest, VectorHelpers) {
 }
 
 }  // namespace
+
+#include "engine/render/renderer.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/render/texture.hpp"
+
+namespace {
+
+TEST_F(SceneExtensionTest, CombineBoundsCoversActiveRenderersBelow) {
+  auto sprite = Engine::Sprite::Create(Engine::Texture2D::Create(100, 100));  // 1x1 unit, centred
+  auto root = SceneObject::Create("root");
+  EXPECT_EQ(TransformExtension::CombineBounds(root->GetTransform()).Size(), Vector3(0.0f));
+  auto left = SceneObject::Create("left", &root->GetTransform());
+  left->GetTransform().SetPosition({-2, 0, 0});
+  left->AddComponent<Engine::SpriteRenderer>()->SetSprite(sprite);
+  auto right = SceneObject::Create("right", &root->GetTransform());
+  right->GetTransform().SetPosition({3, 1, 0});
+  right->AddComponent<Engine::SpriteRenderer>()->SetSprite(sprite);
+  auto hidden = SceneObject::Create("hidden", &root->GetTransform());
+  hidden->GetTransform().SetPosition({50, 0, 0});
+  hidden->AddComponent<Engine::SpriteRenderer>()->SetSprite(sprite);
+  hidden->SetActive(false);
+
+  const auto bounds = TransformExtension::CombineBounds(root->GetTransform());
+  EXPECT_NEAR(bounds.Min().x, -2.5f, 1e-4f);
+  EXPECT_NEAR(bounds.Max().x, 3.5f, 1e-4f);
+  EXPECT_NEAR(bounds.Max().y, 1.5f, 1e-4f);
+}
+
+}  // namespace

@@ -5,6 +5,9 @@
 #include "engine/core/application.hpp"
 #include "engine/core/date_time.hpp"
 #include "engine/core/format.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/ui/graphic.hpp"
 #include "kel/extensions/color_extension.hpp"
 #include "kel/extensions/date_time_extension.hpp"
 #include "kel/extensions/string_extensions.hpp"
@@ -49,13 +52,15 @@ TEST_F(TextExtensionTest, HexToColor) {
   EXPECT_EQ(ColorExtension::GetHexRGB(Engine::Color(1, 0.5f, 0, 1)), "FF8000");
   EXPECT_EQ(ColorExtension::GetHexRGBA(Engine::Color(1, 0.5f, 0, 0)), "FF800000");
 
-  struct Image {
-    Engine::Color color_{0.1f, 0.2f, 0.3f, 1};
-    Engine::Color Color() const { return color_; }
-    void SetColor(const Engine::Color& c) { color_ = c; }
-  } image;
-  ColorExtension::SetAlpha(image, 0.25f);
-  EXPECT_EQ(image.Color(), Engine::Color(0.1f, 0.2f, 0.3f, 0.25f));
+  auto holder = Engine::SceneObject::Create("tinted");
+  auto renderer = holder->AddComponent<Engine::SpriteRenderer>();
+  renderer->SetColor(Engine::Color(0.1f, 0.2f, 0.3f, 1));
+  ColorExtension::SetAlpha(*renderer, 0.25f);
+  EXPECT_EQ(renderer->GetColor(), Engine::Color(0.1f, 0.2f, 0.3f, 0.25f));
+  auto image = Engine::SceneObject::CreateUI("image")->AddComponent<Engine::Image>();
+  image->color = Engine::Color(0.4f, 0.5f, 0.6f, 1);
+  ColorExtension::SetAlpha(*image, 0.5f);
+  EXPECT_EQ(image->color, Engine::Color(0.4f, 0.5f, 0.6f, 0.5f));
 }
 
 TEST_F(TextExtensionTest, DateTimeTexts) {
