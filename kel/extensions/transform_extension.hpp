@@ -9,6 +9,7 @@
 #include "engine/math/bounds.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/render/camera.hpp"
+#include "kel/pools/i_pool_service.hpp"
 #include "kel/services/service_locator.hpp"
 
 namespace Kel::Extensions {
@@ -17,7 +18,7 @@ struct TransformExtension {
   // Hands every direct child back to the pool service, last child first, looking the service up
   // in the service locator for each child and calling its Despawn with the child's object. The
   // pool service's key type is the template argument; a missing service is a null reference.
-  template <class TPoolService>
+  template <class TPoolService = Pools::IPoolService>
   static void DestroyChildren(Engine::Transform& transform) {
     for (int i = transform.ChildCount() - 1; i >= 0; --i) {
       if (i >= transform.ChildCount()) continue;

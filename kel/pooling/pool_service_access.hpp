@@ -4,8 +4,7 @@
 namespace Kel::Pooling {
 
 // Despawns through the pool service in the service locator; false (logged) when none is
-// registered. Kept apart from the service header so render code can call it without the template
-// headers.
+// registered. The one place components that return themselves to the pool look the service up.
 bool DespawnThroughPoolService(const Engine::Ref<Engine::SceneObject>& go);
 
 }  // namespace Kel::Pooling

@@ -9,22 +9,13 @@
 #include "engine/physics/layer_mask.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/engine/physics/physics_fixture.hpp"
 
 namespace {
 
 using namespace Engine;
 
-class Physics2DTest : public TestSupport::EngineTest {
- protected:
-  template <class T>
-  Ref<T> Make(const char* name, const Vector3& pos, int layer = 0) {
-    auto go = SceneObject::Create(name);
-    go->GetTransform().SetPosition(pos);
-    go->SetLayer(layer);
-    return go->AddComponent<T>();
-  }
-};
+class Physics2DTest : public PhysicsTests::PhysicsTest {};
 
 TEST_F(Physics2DTest, OverlapPointFollowsShapesAndTransforms) {
   auto box = Make<BoxCollider2D>("box", {0, 0, 0});

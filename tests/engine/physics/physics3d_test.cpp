@@ -6,22 +6,13 @@
 #include "engine/physics/layer_mask.hpp"
 #include "engine/physics/physics3d.hpp"
 #include "engine/render/camera.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/engine/physics/physics_fixture.hpp"
 
 namespace {
 
 using namespace Engine;
 
-class Physics3DTest : public TestSupport::EngineTest {
- protected:
-  template <class T>
-  Ref<T> Make(const char* name, const Vector3& pos, int layer = 0) {
-    auto go = SceneObject::Create(name);
-    go->GetTransform().SetPosition(pos);
-    go->SetLayer(layer);
-    return go->AddComponent<T>();
-  }
-};
+class Physics3DTest : public PhysicsTests::PhysicsTest {};
 
 TEST_F(Physics3DTest, RayReportsTheNearestHitFirst) {
   auto sphere = Make<SphereCollider>("sphere", {0, 0, 10});
