@@ -4,22 +4,9 @@
 
 namespace Kel::Module {
 
-namespace {
-// Walks by the objects' own switches rather than their active-in-hierarchy state: while an object
-// is being switched on, its children are switched on only after its own components woke.
-void CollectModules(const Engine::SceneObject& object, std::vector<Engine::Ref<IModule>>& out) {
-  for (auto& module : object.GetComponents<IModule>()) out.push_back(module);
-  const Engine::Transform& transform = object.GetTransform();
-  for (int i = 0; i < transform.ChildCount(); ++i) {
-    const Engine::SceneObject& child = transform.GetChild(i).GetSceneObject();
-    if (child.ActiveSelf()) CollectModules(child, out);
-  }
-}
-}  // namespace
-
 void MonoModuleInstaller::Awake() {
-  modules_.clear();
-  CollectModules(GetSceneObject(), modules_);
+  // Depth first over the objects switched on below this one, in child order.
+  modules_ = GetSceneObject().GetComponentsInChildren<IModule>(false);
 }
 
 Engine::Task<> MonoModuleInstaller::Install() {

@@ -16,23 +16,10 @@ const char* PhaseName(int phase) {
 }
 }  // namespace
 
-namespace {
-// Goes by the objects' own active flags rather than their active-in-hierarchy state: while an
-// ancestor's activation is still running our creation step, the children below it have not yet
-// been marked active, yet they are about to be.
-void CollectPlugins(const Engine::SceneObject& object, std::vector<Engine::Ref<IPlugin>>& out) {
-  if (object.IsDestroyed() || !object.ActiveSelf()) return;
-  auto own = object.GetComponents<IPlugin>();
-  out.insert(out.end(), own.begin(), own.end());
-  const Engine::Transform& transform = object.GetTransform();
-  for (int i = 0; i < transform.ChildCount(); ++i) CollectPlugins(transform.GetChild(i).GetSceneObject(), out);
-}
-}  // namespace
-
 void MonoPluginInstaller::Awake() {
-  std::vector<Engine::Ref<IPlugin>> found;
-  CollectPlugins(GetSceneObject(), found);
-  modules_ = std::move(found);
+  // Depth first over the objects switched on below this one (the engine marks a whole subtree
+  // active before any creation callback runs, so the children count here already).
+  modules_ = GetSceneObject().GetComponentsInChildren<IPlugin>(false);
 }
 
 Engine::Task<> MonoPluginInstaller::Install() { return RunPhase(Phase::Install); }
