@@ -264,7 +264,7 @@ TEST_F(AsyncMessageBusTest, SubscriptionsOutliveTheirBusHarmlessly) {
     AsyncMessageBus local;
     subscription = local.Subscribe<Ping>(Recorder("A"));
   }
-  subscription->Dispose();
+  EXPECT_NO_THROW(subscription->Dispose());  // the sanitizers watch for a touch of the dead bus
 }
 
 TEST_F(AsyncMessageBusTest, TheDefaultBusIsFreshForEachEngine) {
