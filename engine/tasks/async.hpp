@@ -90,9 +90,10 @@ class [[nodiscard]] FrameWait {
 };
 
 // The awaitable of the token-less NextFrame and Yield, the waits a frame loop makes every frame.
-// With no token and no poll it needs no node: the module keeps the handle and its due frame in
-// a plain list and the awaiter only its place in it (a frame destroyed while waiting clears it).
-// It converts to a FrameWait or a Task<> like any other wait.
+// With no token and no poll it needs no wait node: the module keeps the handle in a plain list.
+// A task's entry is the bare handle; any other kind of coroutine, whose frame may be destroyed
+// while it waits, also records its place so a destroyed wait clears its entry. It converts to a
+// FrameWait or a Task<> like any other wait.
 class [[nodiscard]] NextFrameWait {
  public:
   NextFrameWait(FramePhase phase, bool yield) : phase_(phase), yield_(yield) {}
@@ -105,11 +106,15 @@ class [[nodiscard]] NextFrameWait {
   }
 
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> handle) {
-    // Read before the module lookup, so the compiler keeps them as constants of the call site.
+  template <class Promise>
+  void await_suspend(std::coroutine_handle<Promise> handle) {
+    // Read first, so the compiler keeps them as constants of the call site.
     const Detail::WaitQueue queue = QueueOf(phase_);
     const bool yield = yield_;
-    TaskModule::Get().EnqueueStep(place_, handle, queue, yield);
+    if constexpr (std::is_base_of_v<Detail::PromiseBase, Promise>)
+      TaskModule::PushStepOnCurrent(handle, queue, yield);
+    else
+      TaskModule::Get().EnqueueStep(place_, handle, queue, yield);
   }
   void await_resume() noexcept { place_.queue = -1; }
 

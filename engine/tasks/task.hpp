@@ -6,12 +6,14 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/core/object.hpp"
 #include "engine/tasks/cancellation.hpp"
+#include "engine/tasks/frame_pool.hpp"
 
 namespace Engine {
 
@@ -55,6 +57,18 @@ struct ResumeScope {
 };
 
 inline void Resume(std::coroutine_handle<> handle) { ResumeScope().Resume(handle); }
+
+// The bookkeeping of a live coroutine frame: its place in the engine's list of frames (so a reset
+// can destroy those that never resume) and the object it keeps alive. It lives in the task's
+// state, not in the frame, so the frame itself stays small: a resume touches as little memory as
+// possible.
+struct FrameLink {
+  std::coroutine_handle<> self;
+  FrameLink* prev = nullptr;
+  FrameLink* next = nullptr;
+  void* registry = nullptr;
+  std::shared_ptr<const Object> keepAlive;
+};
 
 // The result side of a task, shared by the coroutine frame, every Task copy and completion
 // sources. The frame frees itself when the body ends; the state lives while anyone holds it.
@@ -119,6 +133,7 @@ struct TaskStateBase {
   std::exception_ptr error;
   std::coroutine_handle<> first;
   std::vector<std::coroutine_handle<>> more;
+  FrameLink frame;  // used while a coroutine computes this state
 };
 
 template <class T>
@@ -165,87 +180,109 @@ struct TaskAwaiter : StateAwaiter {
 };
 
 // Live coroutine frames are listed per engine, so a reset can destroy those that never resume.
-struct PromiseBase;
-void RegisterFrame(PromiseBase& promise);
-void UnregisterFrame(PromiseBase& promise);
+void RegisterFrame(FrameLink& link);
 
 template <class T>
 struct IsObjectType : std::is_base_of<Object, std::remove_cv_t<T>> {};
 
-struct PromiseBase {
-  PromiseBase() { RegisterFrame(*this); }
-  // A member coroutine of an Object (or a coroutine whose first parameter is one) holds the
-  // object's memory until the frame ends, so a resumed body never touches freed memory.
-  // (Unconstrained on purpose: g++ 12 skips constrained inherited constructors here.)
-  template <class First, class... Args>
-  explicit PromiseBase(First& first, Args&&...) : PromiseBase() {
-    if constexpr (IsObjectType<First>::value) {
-      keepAlive = first.weak_from_this().lock();
-    } else if constexpr (std::is_pointer_v<First>) {
-      if constexpr (IsObjectType<std::remove_pointer_t<First>>::value)
-        if (first) keepAlive = first->weak_from_this().lock();
-    }
+// A member coroutine of an Object (or a coroutine whose first parameter is one) holds the
+// object's memory until the frame ends, so a resumed body never touches freed memory.
+template <class First>
+std::shared_ptr<const Object> KeepAliveOf(First& first) {
+  if constexpr (IsObjectType<First>::value) {
+    return first.weak_from_this().lock();
+  } else if constexpr (std::is_pointer_v<First>) {
+    if constexpr (IsObjectType<std::remove_pointer_t<First>>::value)
+      if (first) return first->weak_from_this().lock();
   }
+  return nullptr;
+}
+
+// A member the promise builds and destroys by hand (in ReleaseFrame), so the coroutine body's
+// own code carries no destructor for it.
+template <class T>
+struct ManualSlot {
+  union {
+    T value;
+  };
+  ManualSlot() : value() {}
+  ManualSlot(const ManualSlot&) = delete;
+  ManualSlot& operator=(const ManualSlot&) = delete;
+  ~ManualSlot() {}
+};
+
+// The promise holds only its state: everything else a frame needs lives there.
+struct PromiseBase {
+  PromiseBase() = default;
   PromiseBase(const PromiseBase&) = delete;
   PromiseBase& operator=(const PromiseBase&) = delete;
-  ~PromiseBase() { UnregisterFrame(*this); }
+  ~PromiseBase();
 
   std::suspend_never initial_suspend() noexcept { return {}; }
 
-  std::coroutine_handle<> self;
-  PromiseBase* prev = nullptr;
-  PromiseBase* next = nullptr;
-  void* registry = nullptr;
-  std::shared_ptr<const Object> keepAlive;
+  static void* operator new(std::size_t size) { return AllocateFrame(size); }
+  static void operator delete(void* frame, std::size_t size) noexcept { FreeFrame(frame, size); }
+
+  // Called once the typed state exists (the derived promise's constructor).
+  template <class Promise, class... Args>
+  void Start(Promise& promise, Args&... args) {
+    FrameLink& link = state.value->frame;
+    link.self = std::coroutine_handle<Promise>::from_promise(promise);
+    if constexpr (sizeof...(Args) > 0) link.keepAlive = KeepAliveOf(std::get<0>(std::tie(args...)));
+    RegisterFrame(link);
+  }
+
+  ManualSlot<std::shared_ptr<TaskStateBase>> state;
 };
+
+// Everything a frame does besides running its body stays out of line: inlined into every
+// coroutine, it would make each resume save and restore registers for paths it never takes.
+[[gnu::noinline]] void ReleaseFrame(PromiseBase& promise) noexcept;
+[[gnu::noinline]] std::coroutine_handle<> FinishFrame(PromiseBase& promise) noexcept;
+[[gnu::noinline]] void FailFrame(PromiseBase& promise) noexcept;
+
+inline PromiseBase::~PromiseBase() { ReleaseFrame(*this); }
 
 // Frees the frame, then hands control straight to the awaiter (no stack growth along a chain).
 struct FinalAwaiter {
   bool await_ready() const noexcept { return false; }
   template <class P>
   std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) noexcept {
-    void* const self = h.address();
-    auto state = std::move(h.promise().state);
-    h.destroy();
-    std::coroutine_handle<> next;
-    try {
-      next = state->Finish();
-    } catch (...) {
-    }
-    if (!next) return std::noop_coroutine();
-    // Resumed by a driver: hand the continuation back to it instead of nesting.
-    if (ResumeDriver* driver = currentDriver; driver && driver->current == self) {
-      driver->next = next;
-      return std::noop_coroutine();
-    }
-    return next;
+    return FinishFrame(h.promise());
   }
   void await_resume() const noexcept {}
 };
 
 template <class T>
 struct TaskPromise : PromiseBase {
-  using PromiseBase::PromiseBase;
-  std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+  template <class... Args>
+  explicit TaskPromise(Args&... args) {
+    state.value = std::make_shared<TaskState<T>>();
+    Start(*this, args...);
+  }
+  TaskState<T>& State() { return static_cast<TaskState<T>&>(*state.value); }
   Task<T> get_return_object() noexcept;
   FinalAwaiter final_suspend() noexcept { return {}; }
   template <class U = T>
     requires std::is_convertible_v<U&&, T>
   void return_value(U&& value) {
-    state->value.emplace(std::forward<U>(value));
-    state->status = TaskStatus::Succeeded;
+    State().value.emplace(std::forward<U>(value));
+    State().status = TaskStatus::Succeeded;
   }
-  void unhandled_exception() noexcept { state->SetError(std::current_exception()); }
+  void unhandled_exception() noexcept { FailFrame(*this); }
 };
 
 template <>
 struct TaskPromise<void> : PromiseBase {
-  using PromiseBase::PromiseBase;
-  std::shared_ptr<TaskState<void>> state = std::make_shared<TaskState<void>>();
+  template <class... Args>
+  explicit TaskPromise(Args&... args) {
+    state.value = std::make_shared<TaskState<void>>();
+    Start(*this, args...);
+  }
   Task<void> get_return_object() noexcept;
   FinalAwaiter final_suspend() noexcept { return {}; }
-  void return_void() noexcept { state->status = TaskStatus::Succeeded; }
-  void unhandled_exception() noexcept { state->SetError(std::current_exception()); }
+  void return_void() noexcept { state.value->status = TaskStatus::Succeeded; }
+  void unhandled_exception() noexcept { FailFrame(*this); }
 };
 
 struct TaskAccess;
@@ -359,12 +396,10 @@ class [[nodiscard]] Task {
 namespace Detail {
 template <class T>
 Task<T> TaskPromise<T>::get_return_object() noexcept {
-  self = std::coroutine_handle<TaskPromise<T>>::from_promise(*this);
-  return Task<T>(state);
+  return Task<T>(std::static_pointer_cast<TaskState<T>>(state.value));
 }
 inline Task<void> TaskPromise<void>::get_return_object() noexcept {
-  self = std::coroutine_handle<TaskPromise<void>>::from_promise(*this);
-  return Task<void>(state);
+  return Task<void>(std::static_pointer_cast<TaskState<void>>(state.value));
 }
 struct TaskAccess {
   template <class T>

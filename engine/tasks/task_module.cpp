@@ -80,22 +80,91 @@ void TaskModule::Drain(Detail::WaitQueue which) {
 }
 
 // Every entry of the drained list is due (EnqueueStep chose the list), so the loop is a bare
-// resume. Waits made while it runs go to the other list; cleared entries are skipped.
+// resume. A task that waits again on this queue while being resumed keeps its entry where it is;
+// every other entry is cleared and the list closed up afterwards. Entries that waits made
+// meanwhile went to the other list and are appended behind, so the next drain finds one list in
+// the order the waits began, except that a task waiting again keeps its place.
 void TaskModule::DrainSteps(Detail::WaitQueue which) {
   StepQueue& q = steps_[static_cast<int>(which)];
   q.drainedFrame = Frame();
-  StepBuffer& buffer = q.buffers[q.next];
+  const int drained = q.next;
+  StepBuffer& buffer = q.buffers[drained];
   q.next ^= 1;
   const uint32_t count = buffer.size;
   if (count == 0) return;
-  // Nothing adds to the drained list while it runs, so its storage holds.
-  const Detail::StepEntry* const entries = buffer.data.get();
+  // Nothing adds to the drained list while it runs (new waits go to the other one), so its
+  // storage holds.
+  Detail::StepEntry* const entries = buffer.data.get();
+  Detail::StepEntry* const end = entries + count;
+  uint32_t cleared = 0;
   Detail::ResumeScope resumer;
-  for (uint32_t i = 0; i < count; ++i) {
-    // The awaiter marks itself unqueued when it resumes.
-    if (const std::coroutine_handle<> handle = entries[i].handle) resumer.Resume(handle);
+  Detail::ResumeDriver& driver = resumer.driver;
+  Detail::ResumeDriver*& published = drainDrivers_[static_cast<int>(which)];
+  Detail::ResumeDriver* const outer = published;
+  published = &driver;
+  struct Guard {
+    Detail::ResumeDriver*& published;
+    Detail::ResumeDriver* outer;
+    ~Guard() { published = outer; }
+  } guard{published, outer};
+  for (Detail::StepEntry* in = entries; in != end; ++in) {
+    const std::coroutine_handle<> handle = in->handle;
+    if (!handle) [[unlikely]] {
+      ++cleared;
+      continue;
+    }
+    driver.current = handle.address();
+    handle.resume();
+    // The common case: the task asked to keep its entry (PushStep cleared `current`). A frame
+    // that finished and handed an awaiter back leaves `current` set, so one test covers both.
+    if (driver.current) [[unlikely]]
+      cleared += FollowStep(driver, *in, handle);
   }
-  buffer.size = 0;
+  if (cleared) {
+    Detail::StepEntry* out = entries;
+    for (Detail::StepEntry* in = entries; in != end; ++in)
+      if (in->handle) *out++ = *in;
+    buffer.size = static_cast<uint32_t>(out - entries);
+  }
+  AppendSteps(q, drained, drained ^ 1);
+  q.next = drained;
+}
+
+// After a resume that did not simply wait again: resumes the awaiters that finishing frames
+// handed to the driver, and leaves `entry` to whichever of them waits again on this queue, or
+// clears it (returns 1).
+uint32_t TaskModule::FollowStep(Detail::ResumeDriver& driver, Detail::StepEntry& entry, std::coroutine_handle<> handle) {
+  std::coroutine_handle<> keeper = driver.current ? std::coroutine_handle<>() : handle;
+  while (driver.next) {
+    const std::coroutine_handle<> next = std::exchange(driver.next, {});
+    driver.current = next.address();
+    next.resume();
+    if (!driver.current) keeper = next;
+  }
+  if (!keeper) {
+    entry.handle = {};
+    return 1;
+  }
+  if (entry.handle != keeper) entry = Detail::StepEntry{keeper, nullptr};
+  return 0;
+}
+
+// Moves the live entries of list `from` behind those of list `to`, telling each wait with a place
+// where it went.
+void TaskModule::AppendSteps(StepQueue& q, int to, int from) {
+  StepBuffer& source = q.buffers[from];
+  StepBuffer& target = q.buffers[to];
+  for (uint32_t i = 0; i < source.size; ++i) {
+    const Detail::StepEntry entry = source.data[i];
+    if (!entry.handle) continue;
+    if (target.size == target.capacity) Grow(target);
+    if (entry.place) {
+      entry.place->slot = target.size;
+      entry.place->buffer = static_cast<uint8_t>(to);
+    }
+    target.data[target.size++] = entry;
+  }
+  source.size = 0;
 }
 
 void TaskModule::Grow(StepBuffer& buffer) {
@@ -104,6 +173,15 @@ void TaskModule::Grow(StepBuffer& buffer) {
   for (uint32_t i = 0; i < buffer.size; ++i) data[i] = buffer.data[i];
   buffer.data = std::move(data);
   buffer.capacity = capacity;
+}
+
+void TaskModule::CreateAndPushStep(std::coroutine_handle<> handle, Detail::WaitQueue queue, bool yield) {
+  Create().PushStep(handle, queue, yield);
+}
+
+void TaskModule::GrowAndPush(StepBuffer& buffer, std::coroutine_handle<> handle) {
+  Grow(buffer);
+  buffer.data[buffer.size++] = Detail::StepEntry{handle, nullptr};
 }
 
 uint64_t TaskModule::AddTimer(std::weak_ptr<Detail::CancellationState> state, double seconds, bool unscaled) {
@@ -133,25 +211,25 @@ void TaskModule::RunTimers() {
   for (auto& state : due) Detail::CancelState(state);
 }
 
-void TaskModule::RegisterFrame(Detail::PromiseBase& promise) {
+void TaskModule::RegisterFrame(Detail::FrameLink& link) {
   std::lock_guard lock(framesMutex_);
-  promise.registry = this;
-  promise.prev = nullptr;
-  promise.next = frames_;
-  if (frames_) frames_->prev = &promise;
-  frames_ = &promise;
+  link.registry = this;
+  link.prev = nullptr;
+  link.next = frames_;
+  if (frames_) frames_->prev = &link;
+  frames_ = &link;
   ++frameCount_;
 }
 
-void TaskModule::UnregisterFrame(Detail::PromiseBase& promise) {
+void TaskModule::UnregisterFrame(Detail::FrameLink& link) {
   std::lock_guard lock(framesMutex_);
-  if (promise.prev)
-    promise.prev->next = promise.next;
-  else if (frames_ == &promise)
-    frames_ = promise.next;
-  if (promise.next) promise.next->prev = promise.prev;
-  promise.prev = promise.next = nullptr;
-  promise.registry = nullptr;
+  if (link.prev)
+    link.prev->next = link.next;
+  else if (frames_ == &link)
+    frames_ = link.next;
+  if (link.next) link.next->prev = link.prev;
+  link.prev = link.next = nullptr;
+  link.registry = nullptr;
   --frameCount_;
 }
 
@@ -165,16 +243,6 @@ void TaskModule::DestroyFrames() {
       std::lock_guard lock(framesMutex_);
       if (!frames_) break;
       handle = frames_->self;
-      if (!handle) {
-        // Not yet fully built; drop it from the list without touching it.
-        Detail::PromiseBase* p = frames_;
-        frames_ = p->next;
-        if (frames_) frames_->prev = nullptr;
-        p->next = p->prev = nullptr;
-        p->registry = nullptr;
-        --frameCount_;
-        continue;
-      }
     }
     handle.destroy();
     if (++destroyed > 10'000'000) {
@@ -193,7 +261,7 @@ void TaskModule::DestroyFrames() {
   for (auto& q : steps_) {
     for (auto& b : q.buffers) {
       for (uint32_t i = 0; i < b.size; ++i)
-        if (b.data[i].handle) b.data[i].place->queue = -1;
+        if (b.data[i].handle && b.data[i].place) b.data[i].place->queue = -1;
       b.size = 0;
     }
   }
@@ -256,11 +324,37 @@ void ReleasePredicateState(PredicateState* state) noexcept {
   pool.free = state;
 }
 
-void RegisterFrame(PromiseBase& promise) { TaskModule::Get().RegisterFrame(promise); }
+void RegisterFrame(FrameLink& link) { TaskModule::Get().RegisterFrame(link); }
 
-void UnregisterFrame(PromiseBase& promise) {
-  if (promise.registry) static_cast<TaskModule*>(promise.registry)->UnregisterFrame(promise);
+void ReleaseFrame(PromiseBase& promise) noexcept {
+  if (TaskStateBase* state = promise.state.value.get()) {
+    FrameLink& link = state->frame;
+    if (link.registry) static_cast<TaskModule*>(link.registry)->UnregisterFrame(link);
+    link.keepAlive.reset();
+  }
+  promise.state.value.~shared_ptr();
 }
+
+std::coroutine_handle<> FinishFrame(PromiseBase& promise) noexcept {
+  // The state outlives the frame (the destroy below releases the frame's own reference).
+  std::shared_ptr<TaskStateBase> state = promise.state.value;
+  const std::coroutine_handle<> self = state->frame.self;
+  self.destroy();
+  std::coroutine_handle<> next;
+  try {
+    next = state->Finish();
+  } catch (...) {
+  }
+  if (!next) return std::noop_coroutine();
+  // Resumed by a driver: hand the continuation back to it instead of nesting.
+  if (ResumeDriver* driver = currentDriver; driver && driver->current == self.address()) {
+    driver->next = next;
+    return std::noop_coroutine();
+  }
+  return next;
+}
+
+void FailFrame(PromiseBase& promise) noexcept { promise.state.value->SetError(std::current_exception()); }
 
 }  // namespace Detail
 }  // namespace Engine

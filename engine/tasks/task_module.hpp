@@ -10,6 +10,7 @@
 
 #include "engine/core/player.hpp"
 #include "engine/tasks/cancellation.hpp"
+#include "engine/tasks/task.hpp"
 
 namespace Engine {
 
@@ -119,6 +120,32 @@ class TaskModule final : public IEngineModule {
     place.queue = static_cast<int8_t>(queue);
     place.buffer = static_cast<uint8_t>(buffer);
   }
+  // PushStep on the running engine's module; creating the module is a tail call, so the inlined
+  // fast path keeps nothing alive across a call.
+  static void PushStepOnCurrent(std::coroutine_handle<> handle, Detail::WaitQueue queue, bool yield) {
+    // The keep test first, on the one driver the running engine drains this queue with (an idle
+    // driver whose `current` matches no frame while none does).
+    Detail::ResumeDriver* const d = drainDrivers_[static_cast<int>(queue)];
+    if (d->current == handle.address()) [[likely]] {
+      d->current = nullptr;  // kept: see DrainSteps
+      return;
+    }
+    if (TaskModule* m = current_.load(std::memory_order_relaxed)) [[likely]]
+      return m->PushStep(handle, queue, yield);
+    return CreateAndPushStep(handle, queue, yield);
+  }
+  // The same for a task's frame, which needs no way back to its entry: it is only ever destroyed
+  // while suspended by the module's shutdown, which drops the lists with it. A task that waits
+  // again on the queue that is resuming it keeps its entry where it is, which is what makes a
+  // frame loop of thousands of waiting tasks cheap: the drain sees the mark and moves on.
+  void PushStep(std::coroutine_handle<> handle, Detail::WaitQueue queue, bool yield) {
+    StepQueue& q = steps_[static_cast<int>(queue)];
+    StepBuffer& b = q.buffers[q.next ^ static_cast<int>(!yield && q.drainedFrame != Frame())];
+    // The slow path ends the call, so the inlined fast path keeps nothing alive across it.
+    if (b.size == b.capacity) [[unlikely]]
+      return GrowAndPush(b, handle);
+    b.data[b.size++] = Detail::StepEntry{handle, nullptr};
+  }
   void RemoveStep(Detail::StepPlace& place) noexcept {
     if (place.queue < 0) return;
     steps_[place.queue].buffers[place.buffer].data[place.slot].handle = {};
@@ -129,8 +156,8 @@ class TaskModule final : public IEngineModule {
   void RemoveTimer(uint64_t id);
   uint64_t Generation() const { return generation_; }
 
-  void RegisterFrame(Detail::PromiseBase& promise);
-  void UnregisterFrame(Detail::PromiseBase& promise);
+  void RegisterFrame(Detail::FrameLink& link);
+  void UnregisterFrame(Detail::FrameLink& link);
 
   // Diagnostics for tests and tools.
   size_t PendingWaitCount() const;
@@ -158,12 +185,17 @@ class TaskModule final : public IEngineModule {
     int next = 0;               // the buffer the next drain resumes
     int64_t drainedFrame = -1;  // the frame of the last drain
   };
-  static TaskModule& Create();
-  static void Grow(StepBuffer& buffer);
+  [[gnu::noinline, gnu::cold]] static TaskModule& Create();
+  [[gnu::noinline, gnu::cold]] static void Grow(StepBuffer& buffer);
+  [[gnu::noinline, gnu::cold]] static void CreateAndPushStep(std::coroutine_handle<> handle, Detail::WaitQueue queue,
+                                                             bool yield);
+  [[gnu::noinline, gnu::cold]] static void GrowAndPush(StepBuffer& buffer, std::coroutine_handle<> handle);
   void Drain(Detail::WaitQueue which);
   void DrainSteps(Detail::WaitQueue which);
   void RunTimers();
   void DestroyFrames();
+  void AppendSteps(StepQueue& q, int to, int from);
+  static uint32_t FollowStep(Detail::ResumeDriver& driver, Detail::StepEntry& entry, std::coroutine_handle<> handle);
   static void Push(Queue& q, Detail::WaitNode& node) {
     auto& buffer = q.buffers[q.current];
     node.buffer = static_cast<uint8_t>(q.current);
@@ -172,6 +204,12 @@ class TaskModule final : public IEngineModule {
   }
 
   inline static std::atomic<TaskModule*> current_{nullptr};
+  // Per queue, while it drains: the driver that resumes its entries (its `current` is the frame
+  // being resumed, or null once that frame asked to keep its entry); otherwise the idle driver.
+  // Drains run on the main thread, one per queue at a time.
+  inline static Detail::ResumeDriver idleDriver_{};
+  inline static Detail::ResumeDriver* drainDrivers_[static_cast<int>(Detail::WaitQueue::Count)] = {
+      &idleDriver_, &idleDriver_, &idleDriver_};
   const int64_t* worldFrame_;
 
   Queue queues_[static_cast<int>(Detail::WaitQueue::Count)];
@@ -182,7 +220,7 @@ class TaskModule final : public IEngineModule {
   Player::HookId hooks_[3] = {0, 0, 0};
 
   mutable std::mutex framesMutex_;
-  Detail::PromiseBase* frames_ = nullptr;
+  Detail::FrameLink* frames_ = nullptr;
   size_t frameCount_ = 0;
 };
 

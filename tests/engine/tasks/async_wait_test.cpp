@@ -371,4 +371,54 @@ TEST_F(AsyncWaitTest, DirectNextFrameLoopsKeepFrameAndOrder) {
   EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 0u);
 }
 
+// A task that waits again on the queue that resumed it keeps its place; a wait begun meanwhile
+// (by a task it started, or by an awaiter that a finishing task handed on) goes behind, and one
+// that moves to another phase leaves the list. Ids: 1..3 loop, 1 starts 4 in frame 2, 2 leaves
+// for LateUpdate in frame 2 and comes back, 6 awaits 5 (one wait) and then loops, taking 5's
+// place.
+TEST_F(AsyncWaitTest, WaitingAgainKeepsItsPlaceAndNewWaitsGoBehind) {
+  std::vector<int> log;
+  std::vector<Task<>> tasks;
+  std::function<Task<>(int, int)> loop = [&](int id, int frames) -> Task<> {
+    for (int i = 0; i < frames; ++i) {
+      co_await Async::NextFrame();
+      log.push_back(id);
+      if (id == 1 && Time::FrameCount() == 2) tasks.push_back(loop(4, 3));
+      if (id == 2 && Time::FrameCount() == 2) {
+        co_await Async::NextFrame(FramePhase::LateUpdate);
+        log.push_back(20);
+      }
+    }
+  };
+  auto once = [](std::vector<int>& out) -> Task<> {
+    co_await Async::NextFrame();
+    out.push_back(5);
+  };
+  auto after = [](Task<> first, std::vector<int>& out) -> Task<> {
+    co_await first;
+    for (int i = 0; i < 2; ++i) {
+      out.push_back(6);
+      co_await Async::NextFrame();
+    }
+  };
+  tasks.push_back(loop(1, 3));
+  tasks.push_back(after(once(log), log));
+  tasks.push_back(loop(2, 3));
+  tasks.push_back(loop(3, 3));
+
+  StepFrames(1);  // frame 1: the first resumes
+  EXPECT_EQ(log, (std::vector<int>{1, 5, 6, 2, 3}));
+  log.clear();
+  StepFrames(1);  // frame 2: 6 resumes where 5 was; 2 leaves for the next frame's LateUpdate
+  EXPECT_EQ(log, (std::vector<int>{1, 6, 2, 3}));
+  log.clear();
+  StepFrames(1);  // frame 3: 4 (begun in frame 2) behind the kept ones
+  EXPECT_EQ(log, (std::vector<int>{1, 3, 4, 20}));
+  log.clear();
+  StepFrames(3);  // 2 came back in frame 3's LateUpdate, so behind 4
+  EXPECT_EQ(log, (std::vector<int>{4, 2, 4}));
+  for (auto& t : tasks) EXPECT_TRUE(t.IsCompletedSuccessfully());
+  EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 0u);
+}
+
 }  // namespace

@@ -1,0 +1,192 @@
+#include "engine/tasks/frame_pool.hpp"
+
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KEL_FRAME_POOL_BYPASS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KEL_FRAME_POOL_BYPASS 1
+#endif
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KEL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define KEL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define KEL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define KEL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#endif
+#endif
+#ifndef KEL_POISON
+#define KEL_POISON(p, n) ((void)(p), (void)(n))
+#define KEL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace Engine::Detail {
+
+FrameArena::~FrameArena() {
+  for (char* slab : slabs_) ::operator delete(slab, std::align_val_t{64});
+}
+
+char* FrameArena::NewSlab() {
+  char* slab = static_cast<char*>(::operator new(kSlab, std::align_val_t{64}));
+  std::lock_guard lock(mutex_);
+  try {
+    slabs_.push_back(slab);
+  } catch (...) {
+    ::operator delete(slab, std::align_val_t{64});
+    throw;
+  }
+  return slab;
+}
+
+FrameArena::FreeBlock* FrameArena::TakeOrphans(std::size_t sizeClass) {
+  std::lock_guard lock(mutex_);
+  FreeBlock* first = orphans_[sizeClass];
+  orphans_[sizeClass] = nullptr;
+  return first;
+}
+
+void FrameArena::AddOrphans(std::size_t sizeClass, FreeBlock* first, FreeBlock* last) {
+  std::lock_guard lock(mutex_);
+  KEL_UNPOISON(last, sizeof(FreeBlock));
+  last->next = orphans_[sizeClass];
+  KEL_POISON(last, sizeof(FreeBlock));
+  orphans_[sizeClass] = first;
+}
+
+std::size_t FrameArena::SlabCount() const {
+  std::lock_guard lock(mutex_);
+  return slabs_.size();
+}
+
+void* FramePool::Allocate(std::size_t size) {
+  if (size == 0 || size > FrameArena::kMaxBlock) return ::operator new(size);
+  const std::size_t c = ClassOf(size);
+  FrameArena::FreeBlock* block = free_[c];
+  if (!block) [[unlikely]]
+    return Carve(c);
+  KEL_UNPOISON(block, (c + 1) * FrameArena::kGranule);
+  free_[c] = block->next;
+  return block;
+}
+
+void FramePool::Free(void* block, std::size_t size) noexcept {
+  if (!block) return;
+  if (size == 0 || size > FrameArena::kMaxBlock) {
+    ::operator delete(block, size);
+    return;
+  }
+  const std::size_t c = ClassOf(size);
+  auto* b = static_cast<FrameArena::FreeBlock*>(block);
+  b->next = free_[c];
+  free_[c] = b;
+  KEL_POISON(block, (c + 1) * FrameArena::kGranule);
+}
+
+// An empty class list: first the blocks of pools that went away, else the next piece of the slab.
+void* FramePool::Carve(std::size_t c) {
+  if (FrameArena::FreeBlock* orphans = arena_->TakeOrphans(c)) {
+    KEL_UNPOISON(orphans, (c + 1) * FrameArena::kGranule);
+    free_[c] = orphans->next;
+    return orphans;
+  }
+  const std::size_t bytes = (c + 1) * FrameArena::kGranule;
+  if (static_cast<std::size_t>(bumpEnd_ - bump_) < bytes) {
+    // The rest of the old slab (less than one block of this class) is left unused.
+    bump_ = arena_->NewSlab();
+    bumpEnd_ = bump_ + FrameArena::kSlab;
+  }
+  void* block = bump_;
+  bump_ += bytes;
+  return block;
+}
+
+void FramePool::Release() noexcept {
+  for (std::size_t c = 0; c < FrameArena::kClasses; ++c) {
+    FrameArena::FreeBlock* first = free_[c];
+    if (!first) continue;
+    FrameArena::FreeBlock* last = first;
+    for (;;) {
+      KEL_UNPOISON(last, sizeof(FrameArena::FreeBlock));
+      FrameArena::FreeBlock* next = last->next;
+      KEL_POISON(last, sizeof(FrameArena::FreeBlock));
+      if (!next) break;
+      last = next;
+    }
+    try {
+      arena_->AddOrphans(c, first, last);
+    } catch (...) {
+      // A lock that cannot be taken at thread exit: the blocks stay unused, nothing breaks.
+    }
+    free_[c] = nullptr;
+  }
+}
+
+#ifndef KEL_FRAME_POOL_BYPASS
+namespace {
+// Never destroyed: frames may be freed during static destruction.
+FrameArena& Arena() {
+  static FrameArena* arena = new FrameArena;
+  return *arena;
+}
+
+// The pool itself is trivially destructible storage, so frames freed while the thread ends (after
+// its cache was handed back) still find it; `Exit` hands the cache back and marks it closed.
+struct ThreadCache {
+  alignas(FramePool) unsigned char storage[sizeof(FramePool)];
+  FramePool* pool = nullptr;
+  bool closed = false;
+};
+thread_local ThreadCache cache;
+
+struct ThreadExit {
+  ~ThreadExit() {
+    if (cache.pool) cache.pool->Release();
+    cache.closed = true;
+  }
+};
+
+FramePool* Pool() {
+  if (cache.pool && !cache.closed) [[likely]]
+    return cache.pool;
+  if (cache.closed) return nullptr;
+  thread_local ThreadExit exit;  // registers the hand-back at thread end
+  (void)exit;
+  cache.pool = new (cache.storage) FramePool(Arena());
+  return cache.pool;
+}
+}  // namespace
+
+void* AllocateFrame(std::size_t size) {
+  if (FramePool* pool = Pool()) return pool->Allocate(size);
+  return ::operator new(size);
+}
+
+void FreeFrame(void* frame, std::size_t size) noexcept {
+  if (FramePool* pool = Pool()) {
+    pool->Free(frame, size);
+    return;
+  }
+  // The thread is ending: pooled blocks go to the arena one by one, heap ones back to the heap.
+  if (size == 0 || size > FrameArena::kMaxBlock) {
+    ::operator delete(frame, size);
+    return;
+  }
+  auto* block = static_cast<FrameArena::FreeBlock*>(frame);
+  block->next = nullptr;
+  try {
+    Arena().AddOrphans((size - 1) / FrameArena::kGranule, block, block);
+  } catch (...) {
+  }
+}
+#else
+void* AllocateFrame(std::size_t size) { return ::operator new(size); }
+void FreeFrame(void* frame, std::size_t size) noexcept { ::operator delete(frame, size); }
+#endif
+
+}  // namespace Engine::Detail
