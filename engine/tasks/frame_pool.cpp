@@ -78,7 +78,7 @@ void* FramePool::Allocate(std::size_t size) {
 void FramePool::Free(void* block, std::size_t size) noexcept {
   if (!block) return;
   if (size == 0 || size > FrameArena::kMaxBlock) {
-    ::operator delete(block, size);
+    ::operator delete(block);
     return;
   }
   const std::size_t c = ClassOf(size);
@@ -174,7 +174,7 @@ void FreeFrame(void* frame, std::size_t size) noexcept {
   }
   // The thread is ending: pooled blocks go to the arena one by one, heap ones back to the heap.
   if (size == 0 || size > FrameArena::kMaxBlock) {
-    ::operator delete(frame, size);
+    ::operator delete(frame);
     return;
   }
   auto* block = static_cast<FrameArena::FreeBlock*>(frame);
@@ -186,7 +186,7 @@ void FreeFrame(void* frame, std::size_t size) noexcept {
 }
 #else
 void* AllocateFrame(std::size_t size) { return ::operator new(size); }
-void FreeFrame(void* frame, std::size_t size) noexcept { ::operator delete(frame, size); }
+void FreeFrame(void* frame, std::size_t size) noexcept { ::operator delete(frame); }
 #endif
 
 }  // namespace Engine::Detail
