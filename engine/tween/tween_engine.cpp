@@ -31,6 +31,18 @@ float WrapAngle(float degrees) {
   return d;
 }
 
+// Curves whose shape the overshoot, amplitude or period settings change.
+bool UsesShape(Ease ease) {
+  switch (ease) {
+    case Ease::InElastic: case Ease::OutElastic: case Ease::InOutElastic:
+    case Ease::InBack: case Ease::OutBack: case Ease::InOutBack:
+    case Ease::Flash: case Ease::InFlash: case Ease::OutFlash: case Ease::InOutFlash:
+      return true;
+    default:
+      return false;
+  }
+}
+
 uint8_t FullMask(Kind kind) {
   switch (kind) {
     case Kind::AnchorPosition: return 0x3;
@@ -92,6 +104,30 @@ Vector3 PathData::Evaluate(float fraction) const {
   return samples[j - 1] + (samples[j] - samples[j - 1]) * t;
 }
 
+void ActiveList::Push(uint32_t slot) {
+  entries.push_back(ActiveEntry{slot});
+  elapsed.push_back(0.0);
+  moves.emplace_back();
+}
+
+void ActiveList::Move(size_t from, size_t to) {
+  entries[to] = entries[from];
+  elapsed[to] = elapsed[from];
+  moves[to] = moves[from];
+}
+
+void ActiveList::Resize(size_t n) {
+  entries.resize(n);
+  elapsed.resize(n);
+  moves.resize(n);
+}
+
+void ActiveList::Clear() {
+  entries.clear();
+  elapsed.clear();
+  moves.clear();
+}
+
 void Extras::Clear() {
   onStart = nullptr;
   onUpdate = nullptr;
@@ -123,7 +159,7 @@ void TweenModule::Shutdown() {
   auto extras = std::move(extrasPool_);
   pages_.clear();
   extrasPool_.clear();
-  active_.clear();
+  active_.Clear();
   free_.clear();
   toRelease_.clear();
   for (auto& page : pages)
@@ -135,7 +171,26 @@ Tween TweenModule::Handle(uint32_t slot) { return TweenAccess::Make(slot, At(slo
 Record* TweenModule::Find(uint32_t slot, uint32_t generation) {
   if (slot == 0 || slot >= nextFresh_ || shuttingDown_) return nullptr;
   Record& r = At(slot);
-  return r.alive && r.generation == generation ? &r : nullptr;
+  if (!r.alive || r.generation != generation) return nullptr;
+  Demote(r);
+  return &r;
+}
+
+const Record* TweenModule::Peek(uint32_t slot, uint32_t generation) {
+  if (slot == 0 || slot >= nextFresh_ || shuttingDown_) return nullptr;
+  Record& r = At(slot);
+  if (!r.alive || r.generation != generation) return nullptr;
+  if (r.fast) r.elapsed = active_.elapsed[r.activeIndex];
+  return &r;
+}
+
+int TweenModule::TopLevelCount() {
+  int count = 0;
+  for (const ActiveEntry& a : active_.entries) {
+    const Record& r = At(a.slot);
+    if (r.alive && !r.nested) ++count;
+  }
+  return count;
 }
 
 Extras& TweenModule::ExtrasOf(Record& r) {
@@ -169,7 +224,8 @@ uint32_t TweenModule::Create(Kind kind, float duration) {
   r.alive = true;
   r.playing = true;
   r.axisMask = FullMask(kind);
-  active_.push_back(slot);
+  r.activeIndex = static_cast<uint32_t>(active_.Size());
+  active_.Push(slot);
   return slot;
 }
 
@@ -491,6 +547,7 @@ void TweenModule::KillNested(uint32_t slot) {
 void TweenModule::Kill(uint32_t slot, bool complete) {
   Record& r = At(slot);
   if (!r.alive) return;
+  Demote(r);
   if (complete && !r.complete && r.loops >= 0) {
     Complete(slot);
     if (!r.alive) return;
@@ -565,63 +622,93 @@ void TweenModule::AddToSequence(uint32_t seq, uint32_t child, double at) {
 }
 
 void TweenModule::Update() {
-  if (active_.empty()) return;
+  if (active_.Empty()) return;
   const float scaled = Time::DeltaTime();
   const float unscaled = Time::UnscaledDeltaTime();
   ++depth_;
-  const size_t n = active_.size();
+  const size_t n = active_.Size();
   for (size_t i = 0; i < n; ++i) {
-    const uint32_t slot = active_[i];
-    Record& r = At(slot);
-    if (!r.alive || r.nested || !r.playing) continue;
-    if (r.target && r.target->IsDestroyed()) {
-      Kill(slot, false);
-      continue;
-    }
-    float dt = r.unscaled ? unscaled : scaled;
-    if (dt <= 0.0f) continue;
-    if (!r.delayDone) {
-      r.delayElapsed += dt;
-      if (r.delayElapsed < r.delay) continue;
-      dt = r.delayElapsed - r.delay;
-      r.delayDone = true;
-    }
-    // Plain transform tweens without callbacks mid-way through their only loop take the short road.
-    if (!r.extras && r.started && r.loops == 1 && r.axisMask == 0x7 && r.ease != Ease::Custom) {
-      const double to = r.elapsed + dt;
-      if (to < r.duration) {
-        r.elapsed = to;
-        const float e = QuickEase(r.ease, static_cast<float>(to / r.duration), r.easeParam, r.easePeriod);
-        const Vector3 v = Vector3(r.start) * (1.0f - e) + Vector3(r.end) * e;
-        if (r.kind == Kind::Position) {
-          // A root transform's world position is its local one; skip the call.
-          if (r.transform->Parent())
-            r.transform->SetPosition(v);
+    const ActiveEntry a = active_.entries[i];
+    if (a.fast) {
+      const FastMove& m = active_.moves[i];
+      Transform* t = m.transform;
+      if (!t->IsDestroyed()) {
+        const float dt = a.unscaled ? unscaled : scaled;
+        if (dt <= 0.0f) continue;
+        const double to = active_.elapsed[i] + dt;
+        if (to < m.duration) {
+          active_.elapsed[i] = to;
+          const float e = QuickEase(a.ease, static_cast<float>(to / m.duration), -1.0f, 0.0f);
+          const Vector3 v = m.start * (1.0f - e) + m.end * e;
+          if (a.kind == Kind::Position)
+            t->SetPosition(v);
+          else if (a.kind == Kind::LocalPosition)
+            t->SetLocalPosition(v);
           else
-            r.transform->SetLocalPosition(v);
+            t->SetLocalScale(v);
           continue;
         }
-        if (r.kind == Kind::LocalPosition) {
-          r.transform->SetLocalPosition(v);
-          continue;
-        }
-        if (r.kind == Kind::Scale) {
-          r.transform->SetLocalScale(v);
-          continue;
-        }
-        r.elapsed = to - dt;
       }
+      // The completing frame or a destroyed target: the full step below deals with it.
+      Demote(At(a.slot));
     }
-    try {
-      Goto(slot, r.elapsed + dt, false);
-    } catch (const std::exception& e) {
-      // A getter or setter threw: the tween cannot go on.
-      Log::Exception(e);
-      Kill(slot, false);
-    }
+    Step(i, scaled, unscaled);
   }
   --depth_;
   Flush();
+}
+
+void TweenModule::Step(size_t index, float scaled, float unscaled) {
+  const uint32_t slot = active_.entries[index].slot;
+  Record& r = At(slot);
+  if (!r.alive || r.nested || !r.playing) return;
+  if (r.target && r.target->IsDestroyed()) {
+    Kill(slot, false);
+    return;
+  }
+  float dt = r.unscaled ? unscaled : scaled;
+  if (dt <= 0.0f) return;
+  if (!r.delayDone) {
+    r.delayElapsed += dt;
+    if (r.delayElapsed < r.delay) return;
+    dt = r.delayElapsed - r.delay;
+    r.delayDone = true;
+  }
+  try {
+    Goto(slot, r.elapsed + dt, false);
+  } catch (const std::exception& e) {
+    // A getter or setter threw: the tween cannot go on.
+    Log::Exception(e);
+    Kill(slot, false);
+    return;
+  }
+  TryPromote(index);
+}
+
+void TweenModule::TryPromote(size_t index) {
+  ActiveEntry& a = active_.entries[index];
+  Record& r = At(a.slot);
+  // Only what the fast loop reproduces exactly: one loop of a full-vector move or scale of the
+  // transform that is also the target (its destroyed flag then sits on the object being written),
+  // with the ease's default shape and nothing to call before the completing frame, which always
+  // takes the full step.
+  if (r.fast || !r.alive || r.nested || !r.playing || !r.started || !r.delayDone || r.complete) return;
+  if (r.kind != Kind::Position && r.kind != Kind::LocalPosition && r.kind != Kind::Scale) return;
+  if (r.loops != 1 || r.axisMask != 0x7 || r.ease == Ease::Custom || r.duration <= 0.0f) return;
+  if (UsesShape(r.ease) && (r.easeParam >= 0.0f || r.easePeriod > 0.0f)) return;
+  if (!r.transform || r.target.get() != static_cast<Object*>(r.transform) || r.activeIndex != index) return;
+  if (r.extras && r.extras->onUpdate) return;
+  FastMove& m = active_.moves[index];
+  m.transform = r.transform;
+  m.start = Vector3(r.start);
+  m.end = Vector3(r.end);
+  m.duration = r.duration;
+  active_.elapsed[index] = r.elapsed;
+  a.kind = r.kind;
+  a.ease = r.ease;
+  a.unscaled = r.unscaled;
+  a.fast = true;
+  r.fast = true;
 }
 
 void TweenModule::Flush() {
@@ -629,10 +716,15 @@ void TweenModule::Flush() {
   flushing_ = true;
   if (activeDirty_) {
     activeDirty_ = false;
-    std::erase_if(active_, [this](uint32_t slot) {
-      const Record& r = At(slot);
-      return !r.alive || r.nested;
-    });
+    // Kept in creation order: a later tween on the same property must keep writing last.
+    size_t kept = 0;
+    for (size_t k = 0; k < active_.Size(); ++k) {
+      Record& r = At(active_.entries[k].slot);
+      if (!r.alive || r.nested) continue;
+      if (kept != k) active_.Move(k, kept);
+      r.activeIndex = static_cast<uint32_t>(kept++);
+    }
+    active_.Resize(kept);
   }
   while (!toRelease_.empty()) {
     auto batch = std::move(toRelease_);
@@ -648,6 +740,7 @@ void TweenModule::Release(uint32_t slot) {
   auto extras = std::move(r.extras);
   r.transform = nullptr;
   r.nested = false;
+  r.fast = false;
   if (++r.generation == 0) r.generation = 1;
   free_.push_back(slot);
   if (extras) {
