@@ -13,14 +13,20 @@ namespace {
 
 constexpr int kCurveSamplesPerSegment = 16;
 
-// The common polynomial curves evaluated in place (the hot loop cannot inline across files).
-inline float QuickEase(Ease ease, float t, float param, float period) {
+// The common curves evaluated in place for t in (0, 1] (the hot loop cannot inline across files);
+// each gives exactly what Eases::Evaluate gives with the default shape.
+inline float FastEase(Ease ease, float t) {
   switch (ease) {
     case Ease::Linear: return t;
     case Ease::InQuad: return t * t;
     case Ease::OutQuad: return t * (2.0f - t);
     case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
-    default: return Eases::Evaluate(ease, t, param, period);
+    case Ease::InCubic: return t * t * t;
+    case Ease::OutCubic: {
+      const float u = t - 1.0f;
+      return u * u * u + 1.0f;
+    }
+    default: return Eases::Evaluate(ease, t);
   }
 }
 
@@ -621,38 +627,96 @@ void TweenModule::AddToSequence(uint32_t seq, uint32_t child, double at) {
   s.duration = std::max(s.duration, static_cast<float>(at + c.delay + Full(c)));
 }
 
+namespace {
+
+// The curves the fast step specialises on; any other built-in curve goes through Eases::Evaluate.
+constexpr Ease kFastEases[] = {Ease::Linear,  Ease::InQuad,  Ease::OutQuad,
+                               Ease::InOutQuad, Ease::InCubic, Ease::OutCubic};
+constexpr int kEaseRoads = 7;  // the six above and "other"
+constexpr Kind kFastKinds[] = {Kind::Position, Kind::LocalPosition, Kind::Scale};
+
+int EaseRoad(Ease ease) {
+  for (int k = 0; k < 6; ++k)
+    if (kFastEases[k] == ease) return k;
+  return 6;
+}
+
+// One frame of one fast entry; false when it must take the full step (its last frame, or its
+// target was destroyed). Specialised per kind and curve so the common case runs straight through.
+template <Kind K, int E>
+inline bool FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, const double* step) {
+  Transform* t = m.transform;
+  const double dt = step[a.unscaled];
+  const double to = elapsed + dt;
+  if (t->IsDestroyed()) [[unlikely]]
+    return false;
+  if (dt <= 0.0) [[unlikely]]
+    return true;
+  if (!(to < m.duration)) [[unlikely]]
+    return false;
+  elapsed = to;
+  const float x = static_cast<float>(to / m.duration);
+  float e;
+  if constexpr (E < 6)
+    e = FastEase(kFastEases[E], x);
+  else
+    e = Eases::Evaluate(a.ease, x);
+  // The same lerp as the full step (start * (1 - e) + end * e), so either road reads the same.
+  const float u = 1.0f - e;
+  const Float4 r = m.start * Float4{u, u, u, u} + m.end * Float4{e, e, e, e};
+  const Vector3 v(r[0], r[1], r[2]);
+  if constexpr (K == Kind::Scale)
+    t->SetLocalScale(v);
+  else if constexpr (K == Kind::LocalPosition)
+    t->SetLocalPosition(v);
+  else if (!t->Parent()) [[likely]]
+    t->SetLocalPosition(v);  // a root's world position is its local one
+  else
+    t->SetPosition(v);
+  return true;
+}
+
+
+}  // namespace
+
 void TweenModule::Update() {
   if (active_.Empty()) return;
   const float scaled = Time::DeltaTime();
   const float unscaled = Time::UnscaledDeltaTime();
+  const double step[2] = {scaled, unscaled};
   ++depth_;
   const size_t n = active_.Size();
+  // Local views of the arrays; a full step may run callbacks that add tweens, so they are taken
+  // again after each one.
+  const ActiveEntry* entries = active_.entries.data();
+  const FastMove* moves = active_.moves.data();
+  double* elapsed = active_.elapsed.data();
   for (size_t i = 0; i < n; ++i) {
-    const ActiveEntry a = active_.entries[i];
-    if (a.fast) {
-      const FastMove& m = active_.moves[i];
-      Transform* t = m.transform;
-      if (!t->IsDestroyed()) {
-        const float dt = a.unscaled ? unscaled : scaled;
-        if (dt <= 0.0f) continue;
-        const double to = active_.elapsed[i] + dt;
-        if (to < m.duration) {
-          active_.elapsed[i] = to;
-          const float e = QuickEase(a.ease, static_cast<float>(to / m.duration), -1.0f, 0.0f);
-          const Vector3 v = m.start * (1.0f - e) + m.end * e;
-          if (a.kind == Kind::Position)
-            t->SetPosition(v);
-          else if (a.kind == Kind::LocalPosition)
-            t->SetLocalPosition(v);
-          else
-            t->SetLocalScale(v);
-          continue;
-        }
-      }
-      // The completing frame or a destroyed target: the full step below deals with it.
-      Demote(At(a.slot));
+    const ActiveEntry& a = entries[i];
+    bool done;
+    switch (a.road) {
+#define KEL_FAST_ROAD(k, e)                                                              \
+  case 1 + (k) * kEaseRoads + (e):                                                       \
+    done = FastStep<kFastKinds[k], e>(a, moves[i], elapsed[i], step);                    \
+    break;
+#define KEL_FAST_KIND(k)                                                                 \
+  KEL_FAST_ROAD(k, 0) KEL_FAST_ROAD(k, 1) KEL_FAST_ROAD(k, 2) KEL_FAST_ROAD(k, 3)       \
+  KEL_FAST_ROAD(k, 4) KEL_FAST_ROAD(k, 5) KEL_FAST_ROAD(k, 6)
+      KEL_FAST_KIND(0)
+      KEL_FAST_KIND(1)
+      KEL_FAST_KIND(2)
+#undef KEL_FAST_KIND
+#undef KEL_FAST_ROAD
+      default: done = false; break;
     }
+    if (done) [[likely]]
+      continue;
+    // The full step: a slow record, or a fast one on its completing frame or with a dead target.
+    if (a.road) Demote(At(a.slot));
     Step(i, scaled, unscaled);
+    entries = active_.entries.data();
+    moves = active_.moves.data();
+    elapsed = active_.elapsed.data();
   }
   --depth_;
   Flush();
@@ -700,14 +764,15 @@ void TweenModule::TryPromote(size_t index) {
   if (r.extras && r.extras->onUpdate) return;
   FastMove& m = active_.moves[index];
   m.transform = r.transform;
-  m.start = Vector3(r.start);
-  m.end = Vector3(r.end);
   m.duration = r.duration;
+  m.start = Float4{r.start.x, r.start.y, r.start.z, 0.0f};
+  m.end = Float4{r.end.x, r.end.y, r.end.z, 0.0f};
   active_.elapsed[index] = r.elapsed;
+  const int kind = r.kind == Kind::Position ? 0 : r.kind == Kind::LocalPosition ? 1 : 2;
   a.kind = r.kind;
   a.ease = r.ease;
   a.unscaled = r.unscaled;
-  a.fast = true;
+  a.road = static_cast<uint8_t>(1 + kind * kEaseRoads + EaseRoad(r.ease));
   r.fast = true;
 }
 

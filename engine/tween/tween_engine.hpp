@@ -112,19 +112,24 @@ static_assert(sizeof(Record) <= 128);
 // touched. While `fast` is set the entry's elapsed time is the true one and the move data is a
 // copy of the record's; any outside access to the record takes it off the fast path first
 // (TweenModule::Demote), and the next update step decides whether it returns.
+// Four floats in one register (a compiler extension g++ and clang share; plain code elsewhere).
+typedef float Float4 __attribute__((vector_size(16)));
+
 struct ActiveEntry {
   uint32_t slot = 0;
   Kind kind = Kind::Value;
   Ease ease = Eases::kDefault;
-  bool fast = false;
+  uint8_t road = 0;  // 0: the full step; else which specialised fast step (kind x ease)
   bool unscaled = false;
 };
 struct FastMove {
   Transform* transform = nullptr;
-  Vector3 start{0.0f};
-  Vector3 end{0.0f};
-  float duration = 0.0f;
+  double duration = 0.0;  // the record's, widened once here rather than every frame
+  Float4 start{};         // x, y, z and padding
+  Float4 end{};
 };
+static_assert(sizeof(FastMove) == 48);
+
 struct ActiveList {
   std::vector<ActiveEntry> entries;
   std::vector<double> elapsed;  // the true elapsed time of fast entries
@@ -155,7 +160,7 @@ class TweenModule final : public IEngineModule {
   void Demote(Record& r) {
     if (!r.fast) return;
     r.elapsed = active_.elapsed[r.activeIndex];
-    active_.entries[r.activeIndex].fast = false;
+    active_.entries[r.activeIndex].road = 0;
     r.fast = false;
   }
   Extras& ExtrasOf(Record& r);
