@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
@@ -634,6 +635,7 @@ constexpr Ease kFastEases[] = {Ease::Linear,  Ease::InQuad,  Ease::OutQuad,
                                Ease::InOutQuad, Ease::InCubic, Ease::OutCubic};
 constexpr int kEaseRoads = 7;  // the six above and "other"
 constexpr Kind kFastKinds[] = {Kind::Position, Kind::LocalPosition, Kind::Scale};
+constexpr int kKindRoads = 3;
 
 int EaseRoad(Ease ease) {
   for (int k = 0; k < 6; ++k)
@@ -641,9 +643,21 @@ int EaseRoad(Ease ease) {
   return 6;
 }
 
+}  // namespace
+
+// Writes the pose of an exact Transform, whose change hook is empty, without the virtual call:
+// that saves the frame a cache line per tween.
+struct PoseWriter {
+  static void SetLocalPosition(Transform& t, const Vector3& v) { t.localPosition_ = v; }
+  static void SetLocalScale(Transform& t, const Vector3& v) { t.localScale_ = v; }
+};
+
+namespace {
+
 // One frame of one fast entry; false when it must take the full step (its last frame, or its
-// target was destroyed). Specialised per kind and curve so the common case runs straight through.
-template <Kind K, int E>
+// target was destroyed). Specialised per kind, curve and transform type (Plain: exactly a
+// Transform) so the common case runs straight through.
+template <Kind K, int E, bool Plain>
 inline bool FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, const double* step) {
   Transform* t = m.transform;
   const double dt = step[a.unscaled];
@@ -665,14 +679,20 @@ inline bool FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, c
   const float u = 1.0f - e;
   const Float4 r = m.start * Float4{u, u, u, u} + m.end * Float4{e, e, e, e};
   const Vector3 v(r[0], r[1], r[2]);
-  if constexpr (K == Kind::Scale)
-    t->SetLocalScale(v);
-  else if constexpr (K == Kind::LocalPosition)
-    t->SetLocalPosition(v);
-  else if (!t->Parent()) [[likely]]
-    t->SetLocalPosition(v);  // a root's world position is its local one
-  else
+  if constexpr (K == Kind::Scale) {
+    if constexpr (Plain)
+      PoseWriter::SetLocalScale(*t, v);
+    else
+      t->SetLocalScale(v);
+  } else if (K == Kind::LocalPosition || !t->Parent()) [[likely]] {
+    // A root's world position is its local one.
+    if constexpr (Plain)
+      PoseWriter::SetLocalPosition(*t, v);
+    else
+      t->SetLocalPosition(v);
+  } else {
     t->SetPosition(v);
+  }
   return true;
 }
 
@@ -695,16 +715,19 @@ void TweenModule::Update() {
     const ActiveEntry& a = entries[i];
     bool done;
     switch (a.road) {
-#define KEL_FAST_ROAD(k, e)                                                              \
-  case 1 + (k) * kEaseRoads + (e):                                                       \
-    done = FastStep<kFastKinds[k], e>(a, moves[i], elapsed[i], step);                    \
+#define KEL_FAST_ROAD(p, k, e)                                                           \
+  case 1 + ((p) * kKindRoads + (k)) * kEaseRoads + (e):                                  \
+    done = FastStep<kFastKinds[k], e, (p) == 1>(a, moves[i], elapsed[i], step);          \
     break;
-#define KEL_FAST_KIND(k)                                                                 \
-  KEL_FAST_ROAD(k, 0) KEL_FAST_ROAD(k, 1) KEL_FAST_ROAD(k, 2) KEL_FAST_ROAD(k, 3)       \
-  KEL_FAST_ROAD(k, 4) KEL_FAST_ROAD(k, 5) KEL_FAST_ROAD(k, 6)
-      KEL_FAST_KIND(0)
-      KEL_FAST_KIND(1)
-      KEL_FAST_KIND(2)
+#define KEL_FAST_KIND(p, k)                                                              \
+  KEL_FAST_ROAD(p, k, 0) KEL_FAST_ROAD(p, k, 1) KEL_FAST_ROAD(p, k, 2)                   \
+  KEL_FAST_ROAD(p, k, 3) KEL_FAST_ROAD(p, k, 4) KEL_FAST_ROAD(p, k, 5) KEL_FAST_ROAD(p, k, 6)
+      KEL_FAST_KIND(0, 0)
+      KEL_FAST_KIND(0, 1)
+      KEL_FAST_KIND(0, 2)
+      KEL_FAST_KIND(1, 0)
+      KEL_FAST_KIND(1, 1)
+      KEL_FAST_KIND(1, 2)
 #undef KEL_FAST_KIND
 #undef KEL_FAST_ROAD
       default: done = false; break;
@@ -769,10 +792,11 @@ void TweenModule::TryPromote(size_t index) {
   m.end = Float4{r.end.x, r.end.y, r.end.z, 0.0f};
   active_.elapsed[index] = r.elapsed;
   const int kind = r.kind == Kind::Position ? 0 : r.kind == Kind::LocalPosition ? 1 : 2;
+  const int plain = typeid(*r.transform) == typeid(Transform) ? 1 : 0;
   a.kind = r.kind;
   a.ease = r.ease;
   a.unscaled = r.unscaled;
-  a.road = static_cast<uint8_t>(1 + kind * kEaseRoads + EaseRoad(r.ease));
+  a.road = static_cast<uint8_t>(1 + (plain * kKindRoads + kind) * kEaseRoads + EaseRoad(r.ease));
   r.fast = true;
 }
 

@@ -66,18 +66,24 @@ TEST_F(TweenFastPathTest, FastRoadMatchesTheFullStepForEveryKindAndCurve) {
   struct Case {
     const char* name;
     Ease ease;
-    int kind;  // 0 move (under a parent), 1 move (root), 2 local move, 3 scale
+    int kind;  // 0 move (under a parent), 1 move (root), 2 local move, 3 scale, 4 UI local move
   };
   const Case cases[] = {
       {"move under parent InOutQuad", Ease::InOutQuad, 0}, {"move OutQuad", Ease::OutQuad, 1},
       {"move OutCubic", Ease::OutCubic, 1},                {"local move InOutSine", Ease::InOutSine, 2},
       {"scale OutBack", Ease::OutBack, 3},                 {"move InBounce", Ease::InBounce, 1},
+      {"UI local move Linear", Ease::Linear, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<Vector3> roads[2];
     for (int slow = 0; slow < 2; ++slow) {
-      Transform& t = NewTransform();
+      Transform* made = &NewTransform();
+      if (c.kind == 4) {
+        objects.back()->UseRectTransform();  // a subclass: its pose goes through the setters
+        made = &objects.back()->GetTransform();
+      }
+      Transform& t = *made;
       if (c.kind == 0) {
         Transform& parent = NewTransform("parent");
         parent.SetPosition(Vector3(5.0f, -1.0f, 0.5f));
@@ -87,12 +93,12 @@ TEST_F(TweenFastPathTest, FastRoadMatchesTheFullStepForEveryKindAndCurve) {
       t.SetLocalPosition(Vector3(0.5f, 0.25f, -1.0f));
       const Vector3 end(3.0f, -2.0f, 4.0f);
       Tween tween = c.kind == 3 ? Tweens::Scale(t, end, 1.0f)
-                    : c.kind == 2 ? Tweens::LocalMove(t, end, 1.0f)
+                    : c.kind >= 2 ? Tweens::LocalMove(t, end, 1.0f)
                                   : Tweens::Move(t, end, 1.0f);
       tween.SetEase(c.ease);
       if (slow) Slow(tween);
       roads[slow] = Trajectory(11, [&] {
-        return c.kind == 3 ? t.LocalScale() : c.kind == 2 ? t.LocalPosition() : t.Position();
+        return c.kind == 3 ? t.LocalScale() : c.kind >= 2 ? t.LocalPosition() : t.Position();
       });
       EXPECT_FALSE(tween.IsActive());
     }
