@@ -648,8 +648,8 @@ int EaseRoad(Ease ease) {
 // Writes the pose of an exact Transform, whose change hook is empty, without the virtual call:
 // that saves the frame a cache line per tween.
 struct PoseWriter {
-  static void SetLocalPosition(Transform& t, const Vector3& v) { t.localPosition_ = v; }
-  static void SetLocalScale(Transform& t, const Vector3& v) { t.localScale_ = v; }
+  static void SetLocalPosition(Transform& t, Float4 v) { t.localPosition_ = Vector3(v[0], v[1], v[2]); }
+  static void SetLocalScale(Transform& t, Float4 v) { t.localScale_ = Vector3(v[0], v[1], v[2]); }
 };
 
 namespace {
@@ -678,20 +678,19 @@ inline bool FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, c
   // The same lerp as the full step (start * (1 - e) + end * e), so either road reads the same.
   const float u = 1.0f - e;
   const Float4 r = m.start * Float4{u, u, u, u} + m.end * Float4{e, e, e, e};
-  const Vector3 v(r[0], r[1], r[2]);
   if constexpr (K == Kind::Scale) {
     if constexpr (Plain)
-      PoseWriter::SetLocalScale(*t, v);
+      PoseWriter::SetLocalScale(*t, r);
     else
-      t->SetLocalScale(v);
+      t->SetLocalScale(Vector3(r[0], r[1], r[2]));
   } else if (K == Kind::LocalPosition || !t->Parent()) [[likely]] {
     // A root's world position is its local one.
     if constexpr (Plain)
-      PoseWriter::SetLocalPosition(*t, v);
+      PoseWriter::SetLocalPosition(*t, r);
     else
-      t->SetLocalPosition(v);
+      t->SetLocalPosition(Vector3(r[0], r[1], r[2]));
   } else {
-    t->SetPosition(v);
+    t->SetPosition(Vector3(r[0], r[1], r[2]));
   }
   return true;
 }
