@@ -4,6 +4,7 @@
 
 #include "engine/core/player.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/tween/tween.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -180,6 +181,25 @@ TEST_F(TweenFastPathTest, CallbacksAddedWhileRunningBehaveAsOnTheFullStep) {
   EXPECT_EQ(updates, 7);
   EXPECT_EQ(log, (std::vector<std::string>{"complete", "ended"}));
   EXPECT_EQ(t.Position(), Vector3(1.0f));
+}
+
+TEST_F(TweenFastPathTest, RunningTweensFollowTheirOwnClock) {
+  Transform& game = NewTransform("game");
+  Transform& ui = NewTransform("ui");
+  Tween scaled = Tweens::Move(game, Vector3(10.0f, 0.0f, 0.0f), 1.0f).SetEase(Ease::Linear);
+  Tween unscaled = Tweens::Move(ui, Vector3(10.0f, 0.0f, 0.0f), 1.0f).SetEase(Ease::Linear).SetUpdate(true);
+  StepFrames(2, 0.1f);
+  Time::SetTimeScale(0.0f);
+  StepFrames(3, 0.1f);
+  EXPECT_NEAR(game.Position().x, 2.0f, 1e-5f);
+  EXPECT_NEAR(ui.Position().x, 5.0f, 1e-5f);
+  game.SetPosition(Vector3(-1.0f));  // a paused clock must not write over this
+  StepFrames(1, 0.1f);
+  EXPECT_EQ(game.Position(), Vector3(-1.0f));
+  Time::SetTimeScale(2.0f);
+  StepFrames(2, 0.1f);
+  EXPECT_NEAR(scaled.Elapsed(), 0.6f, 1e-5f);
+  EXPECT_NEAR(unscaled.Elapsed(), 0.8f, 1e-5f);
 }
 
 TEST_F(TweenFastPathTest, DestroyedTargetKillsARunningTweenQuietly) {
