@@ -10,6 +10,10 @@ namespace Engine {
 
 enum class Space { World, Self };
 
+namespace TweenDetail {
+struct PoseWriter;
+}
+
 // Position, rotation and scale relative to the parent, and the ordered children. A parent owns its
 // children's objects; `Parent()` is a plain link that is cleared whenever the child leaves.
 class Transform : public Component {
@@ -87,6 +91,8 @@ class Transform : public Component {
   void DetachChildren();
 
  protected:
+  // Empty here: the tween fast path writes the pose of exact Transforms without calling it
+  // (TweenDetail::PoseWriter), so a body added here must also end that shortcut.
   virtual void OnPoseChanged() {}
   virtual void OnParentChanged() {}
 
@@ -95,15 +101,18 @@ class Transform : public Component {
   friend class Scene;
   friend class World;
   friend class RectTransform;
+  friend struct TweenDetail::PoseWriter;
 
   void CopyHierarchyFrom(Transform& other);
   Vector3 PositionUnderParent() const;
   void SetPositionUnderParent(const Vector3& world);
 
+  // The parent link sits next to the position: a tween frame reads one and writes the other for
+  // thousands of transforms, and this keeps both on one cache line as often as it can.
+  Transform* parent_ = nullptr;
   Vector3 localPosition_{0.0f};
   Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vector3 localScale_{1.0f};
-  Transform* parent_ = nullptr;
   std::vector<std::shared_ptr<SceneObject>> children_;
 };
 

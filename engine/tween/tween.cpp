@@ -22,6 +22,14 @@ void WithRecord(uint32_t slot, uint32_t generation, F&& f) {
   if (Record* r = m->Find(slot, generation)) f(*m, *r);
 }
 
+// The same for queries: the record may stay on the fast path.
+template <class F>
+void ReadRecord(uint32_t slot, uint32_t generation, F&& f) {
+  auto* m = TweenModule::TryGet();
+  if (!m) return;
+  if (const Record* r = m->Peek(slot, generation)) f(*m, *r);
+}
+
 Tween MakeValue(std::function<Vector4()> getter, std::function<void(const Vector4&)> setter, const Vector4& end,
                 float duration, uint8_t dims) {
   auto& m = TweenModule::Get();
@@ -101,31 +109,31 @@ Tween Tween::To(std::function<Vector4()> getter, std::function<void(Vector4)> se
 
 bool Tween::IsActive() const {
   bool active = false;
-  WithRecord(slot_, generation_, [&](TweenModule&, Record&) { active = true; });
+  ReadRecord(slot_, generation_, [&](TweenModule&, const Record&) { active = true; });
   return active;
 }
 
 bool Tween::IsPlaying() const {
   bool playing = false;
-  WithRecord(slot_, generation_, [&](TweenModule&, Record& r) { playing = r.playing && !r.complete; });
+  ReadRecord(slot_, generation_, [&](TweenModule&, const Record& r) { playing = r.playing && !r.complete; });
   return playing;
 }
 
 bool Tween::IsComplete() const {
   bool complete = false;
-  WithRecord(slot_, generation_, [&](TweenModule&, Record& r) { complete = r.complete; });
+  ReadRecord(slot_, generation_, [&](TweenModule&, const Record& r) { complete = r.complete; });
   return complete;
 }
 
 bool Tween::IsNested() const {
   bool nested = false;
-  WithRecord(slot_, generation_, [&](TweenModule&, Record& r) { nested = r.nested; });
+  ReadRecord(slot_, generation_, [&](TweenModule&, const Record& r) { nested = r.nested; });
   return nested;
 }
 
 float Tween::Elapsed(bool includeLoops) const {
   double value = 0.0;
-  WithRecord(slot_, generation_, [&](TweenModule&, Record& r) {
+  ReadRecord(slot_, generation_, [&](TweenModule&, const Record& r) {
     value = r.elapsed;
     if (!includeLoops && r.duration > 0.0f) {
       value = std::fmod(r.elapsed, static_cast<double>(r.duration));
@@ -137,13 +145,14 @@ float Tween::Elapsed(bool includeLoops) const {
 
 float Tween::Duration(bool includeLoops) const {
   double value = 0.0;
-  WithRecord(slot_, generation_, [&](TweenModule& m, Record& r) { value = includeLoops ? m.Full(r) : r.duration; });
+  ReadRecord(slot_, generation_,
+             [&](TweenModule& m, const Record& r) { value = includeLoops ? m.Full(r) : r.duration; });
   return static_cast<float>(value);
 }
 
 int Tween::CompletedLoops() const {
   int loops = 0;
-  WithRecord(slot_, generation_, [&](TweenModule&, Record& r) {
+  ReadRecord(slot_, generation_, [&](TweenModule&, const Record& r) {
     if (r.duration <= 0.0f) {
       loops = r.complete ? std::max(1, r.loops) : 0;
     } else {
@@ -477,8 +486,7 @@ Tween DelayedCall(float delay, std::function<void()> callback, bool unscaledTime
 int Kill(const Object& target, bool complete) {
   auto* m = TweenModule::TryGet();
   if (!m) return 0;
-  return m->ForEachTopLevel([&](uint32_t slot, Record& r) {
-    if (r.target.get() != &target) return false;
+  return m->ForEachTopLevel(&target, [&](uint32_t slot, Record&) {
     m->Kill(slot, complete);
     return true;
   });
@@ -487,8 +495,8 @@ int Kill(const Object& target, bool complete) {
 int Complete(const Object& target) {
   auto* m = TweenModule::TryGet();
   if (!m) return 0;
-  return m->ForEachTopLevel([&](uint32_t slot, Record& r) {
-    if (r.target.get() != &target || r.complete || r.loops < 0) return false;
+  return m->ForEachTopLevel(&target, [&](uint32_t slot, Record& r) {
+    if (r.complete || r.loops < 0) return false;
     m->Complete(slot);
     return true;
   });
@@ -497,8 +505,8 @@ int Complete(const Object& target) {
 int Pause(const Object& target) {
   auto* m = TweenModule::TryGet();
   if (!m) return 0;
-  return m->ForEachTopLevel([&](uint32_t, Record& r) {
-    if (r.target.get() != &target || !r.playing) return false;
+  return m->ForEachTopLevel(&target, [&](uint32_t, Record& r) {
+    if (!r.playing) return false;
     r.playing = false;
     return true;
   });
@@ -507,8 +515,8 @@ int Pause(const Object& target) {
 int Play(const Object& target) {
   auto* m = TweenModule::TryGet();
   if (!m) return 0;
-  return m->ForEachTopLevel([&](uint32_t, Record& r) {
-    if (r.target.get() != &target || r.playing || r.complete) return false;
+  return m->ForEachTopLevel(&target, [&](uint32_t, Record& r) {
+    if (r.playing || r.complete) return false;
     r.playing = true;
     return true;
   });
@@ -517,15 +525,14 @@ int Play(const Object& target) {
 bool IsTweening(const Object& target) {
   auto* m = TweenModule::TryGet();
   if (!m) return false;
-  return m->ForEachTopLevel([&](uint32_t, Record& r) {
-    return r.target.get() == &target && r.playing && !r.complete;
-  }) > 0;
+  const auto playing = [](uint32_t, const Record& r) { return r.playing && !r.complete; };
+  return m->ForEachTopLevel(&target, playing, true) > 0;
 }
 
 int KillAll(bool complete) {
   auto* m = TweenModule::TryGet();
   if (!m) return 0;
-  return m->ForEachTopLevel([&](uint32_t slot, Record&) {
+  return m->ForEachTopLevel(nullptr, [&](uint32_t slot, Record&) {
     m->Kill(slot, complete);
     return true;
   });
@@ -534,7 +541,7 @@ int KillAll(bool complete) {
 int ActiveCount() {
   auto* m = TweenModule::TryGet();
   if (!m) return 0;
-  return m->ForEachTopLevel([](uint32_t, Record&) { return true; });
+  return m->TopLevelCount();
 }
 
 }  // namespace Tweens

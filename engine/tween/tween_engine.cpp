@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
@@ -13,14 +14,20 @@ namespace {
 
 constexpr int kCurveSamplesPerSegment = 16;
 
-// The common polynomial curves evaluated in place (the hot loop cannot inline across files).
-inline float QuickEase(Ease ease, float t, float param, float period) {
+// The common curves evaluated in place for t in (0, 1] (the hot loop cannot inline across files);
+// each gives exactly what Eases::Evaluate gives with the default shape.
+inline float FastEase(Ease ease, float t) {
   switch (ease) {
     case Ease::Linear: return t;
     case Ease::InQuad: return t * t;
     case Ease::OutQuad: return t * (2.0f - t);
     case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
-    default: return Eases::Evaluate(ease, t, param, period);
+    case Ease::InCubic: return t * t * t;
+    case Ease::OutCubic: {
+      const float u = t - 1.0f;
+      return u * u * u + 1.0f;
+    }
+    default: return Eases::Evaluate(ease, t);
   }
 }
 
@@ -29,6 +36,18 @@ float WrapAngle(float degrees) {
   if (d > 180.0f) d -= 360.0f;
   if (d <= -180.0f) d += 360.0f;
   return d;
+}
+
+// Curves whose shape the overshoot, amplitude or period settings change.
+bool UsesShape(Ease ease) {
+  switch (ease) {
+    case Ease::InElastic: case Ease::OutElastic: case Ease::InOutElastic:
+    case Ease::InBack: case Ease::OutBack: case Ease::InOutBack:
+    case Ease::Flash: case Ease::InFlash: case Ease::OutFlash: case Ease::InOutFlash:
+      return true;
+    default:
+      return false;
+  }
 }
 
 uint8_t FullMask(Kind kind) {
@@ -92,6 +111,30 @@ Vector3 PathData::Evaluate(float fraction) const {
   return samples[j - 1] + (samples[j] - samples[j - 1]) * t;
 }
 
+void ActiveList::Push(uint32_t slot) {
+  entries.push_back(ActiveEntry{slot});
+  elapsed.push_back(0.0);
+  moves.emplace_back();
+}
+
+void ActiveList::Move(size_t from, size_t to) {
+  entries[to] = entries[from];
+  elapsed[to] = elapsed[from];
+  moves[to] = moves[from];
+}
+
+void ActiveList::Resize(size_t n) {
+  entries.resize(n);
+  elapsed.resize(n);
+  moves.resize(n);
+}
+
+void ActiveList::Clear() {
+  entries.clear();
+  elapsed.clear();
+  moves.clear();
+}
+
 void Extras::Clear() {
   onStart = nullptr;
   onUpdate = nullptr;
@@ -123,7 +166,7 @@ void TweenModule::Shutdown() {
   auto extras = std::move(extrasPool_);
   pages_.clear();
   extrasPool_.clear();
-  active_.clear();
+  active_.Clear();
   free_.clear();
   toRelease_.clear();
   for (auto& page : pages)
@@ -135,7 +178,26 @@ Tween TweenModule::Handle(uint32_t slot) { return TweenAccess::Make(slot, At(slo
 Record* TweenModule::Find(uint32_t slot, uint32_t generation) {
   if (slot == 0 || slot >= nextFresh_ || shuttingDown_) return nullptr;
   Record& r = At(slot);
-  return r.alive && r.generation == generation ? &r : nullptr;
+  if (!r.alive || r.generation != generation) return nullptr;
+  Demote(r);
+  return &r;
+}
+
+const Record* TweenModule::Peek(uint32_t slot, uint32_t generation) {
+  if (slot == 0 || slot >= nextFresh_ || shuttingDown_) return nullptr;
+  Record& r = At(slot);
+  if (!r.alive || r.generation != generation) return nullptr;
+  if (r.fast) r.elapsed = active_.elapsed[r.activeIndex];
+  return &r;
+}
+
+int TweenModule::TopLevelCount() {
+  int count = 0;
+  for (const ActiveEntry& a : active_.entries) {
+    const Record& r = At(a.slot);
+    if (r.alive && !r.nested) ++count;
+  }
+  return count;
 }
 
 Extras& TweenModule::ExtrasOf(Record& r) {
@@ -169,7 +231,8 @@ uint32_t TweenModule::Create(Kind kind, float duration) {
   r.alive = true;
   r.playing = true;
   r.axisMask = FullMask(kind);
-  active_.push_back(slot);
+  r.activeIndex = static_cast<uint32_t>(active_.Size());
+  active_.Push(slot);
   return slot;
 }
 
@@ -491,6 +554,7 @@ void TweenModule::KillNested(uint32_t slot) {
 void TweenModule::Kill(uint32_t slot, bool complete) {
   Record& r = At(slot);
   if (!r.alive) return;
+  Demote(r);
   if (complete && !r.complete && r.loops >= 0) {
     Complete(slot);
     if (!r.alive) return;
@@ -564,64 +628,175 @@ void TweenModule::AddToSequence(uint32_t seq, uint32_t child, double at) {
   s.duration = std::max(s.duration, static_cast<float>(at + c.delay + Full(c)));
 }
 
+namespace {
+
+// The curves the fast step specialises on; any other built-in curve goes through Eases::Evaluate.
+constexpr Ease kFastEases[] = {Ease::Linear,  Ease::InQuad,  Ease::OutQuad,
+                               Ease::InOutQuad, Ease::InCubic, Ease::OutCubic};
+constexpr int kEaseRoads = 7;  // the six above and "other"
+constexpr Kind kFastKinds[] = {Kind::Position, Kind::LocalPosition, Kind::Scale};
+constexpr int kKindRoads = 3;
+
+int EaseRoad(Ease ease) {
+  for (int k = 0; k < 6; ++k)
+    if (kFastEases[k] == ease) return k;
+  return 6;
+}
+
+}  // namespace
+
+// Writes the pose of an exact Transform, whose change hook is empty, without the virtual call:
+// that saves the frame a cache line per tween.
+struct PoseWriter {
+  static void SetLocalPosition(Transform& t, Float4 v) { t.localPosition_ = Vector3(v[0], v[1], v[2]); }
+  static void SetLocalScale(Transform& t, Float4 v) { t.localScale_ = Vector3(v[0], v[1], v[2]); }
+};
+
+namespace {
+
+// One frame of one fast entry; false when it must take the full step (its last frame, or its
+// target was destroyed). Specialised per kind, curve and transform type (Plain: exactly a
+// Transform) so the common case runs straight through.
+template <Kind K, int E, bool Plain>
+inline bool FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, const double* step) {
+  Transform* t = m.transform;
+  const double dt = step[a.unscaled];
+  const double to = elapsed + dt;
+  if (t->IsDestroyed()) [[unlikely]]
+    return false;
+  if (dt <= 0.0) [[unlikely]]
+    return true;
+  if (!(to < m.duration)) [[unlikely]]
+    return false;
+  elapsed = to;
+  const float x = static_cast<float>(to / m.duration);
+  float e;
+  if constexpr (E < 6)
+    e = FastEase(kFastEases[E], x);
+  else
+    e = Eases::Evaluate(a.ease, x);
+  // The same lerp as the full step (start * (1 - e) + end * e), so either road reads the same.
+  const float u = 1.0f - e;
+  const Float4 r = m.start * Float4{u, u, u, u} + m.end * Float4{e, e, e, e};
+  if constexpr (K == Kind::Scale) {
+    if constexpr (Plain)
+      PoseWriter::SetLocalScale(*t, r);
+    else
+      t->SetLocalScale(Vector3(r[0], r[1], r[2]));
+  } else if (K == Kind::LocalPosition || !t->Parent()) [[likely]] {
+    // A root's world position is its local one.
+    if constexpr (Plain)
+      PoseWriter::SetLocalPosition(*t, r);
+    else
+      t->SetLocalPosition(Vector3(r[0], r[1], r[2]));
+  } else {
+    t->SetPosition(Vector3(r[0], r[1], r[2]));
+  }
+  return true;
+}
+
+
+}  // namespace
+
 void TweenModule::Update() {
-  if (active_.empty()) return;
+  if (active_.Empty()) return;
   const float scaled = Time::DeltaTime();
   const float unscaled = Time::UnscaledDeltaTime();
+  const double step[2] = {scaled, unscaled};
   ++depth_;
-  const size_t n = active_.size();
+  const size_t n = active_.Size();
+  // Local views of the arrays; a full step may run callbacks that add tweens, so they are taken
+  // again after each one.
+  const ActiveEntry* entries = active_.entries.data();
+  const FastMove* moves = active_.moves.data();
+  double* elapsed = active_.elapsed.data();
   for (size_t i = 0; i < n; ++i) {
-    const uint32_t slot = active_[i];
-    Record& r = At(slot);
-    if (!r.alive || r.nested || !r.playing) continue;
-    if (r.target && r.target->IsDestroyed()) {
-      Kill(slot, false);
+    const ActiveEntry& a = entries[i];
+    bool done;
+    switch (a.road) {
+#define KEL_FAST_ROAD(p, k, e)                                                           \
+  case 1 + ((p) * kKindRoads + (k)) * kEaseRoads + (e):                                  \
+    done = FastStep<kFastKinds[k], e, (p) == 1>(a, moves[i], elapsed[i], step);          \
+    break;
+#define KEL_FAST_KIND(p, k)                                                              \
+  KEL_FAST_ROAD(p, k, 0) KEL_FAST_ROAD(p, k, 1) KEL_FAST_ROAD(p, k, 2)                   \
+  KEL_FAST_ROAD(p, k, 3) KEL_FAST_ROAD(p, k, 4) KEL_FAST_ROAD(p, k, 5) KEL_FAST_ROAD(p, k, 6)
+      KEL_FAST_KIND(0, 0)
+      KEL_FAST_KIND(0, 1)
+      KEL_FAST_KIND(0, 2)
+      KEL_FAST_KIND(1, 0)
+      KEL_FAST_KIND(1, 1)
+      KEL_FAST_KIND(1, 2)
+#undef KEL_FAST_KIND
+#undef KEL_FAST_ROAD
+      default: done = false; break;
+    }
+    if (done) [[likely]]
       continue;
-    }
-    float dt = r.unscaled ? unscaled : scaled;
-    if (dt <= 0.0f) continue;
-    if (!r.delayDone) {
-      r.delayElapsed += dt;
-      if (r.delayElapsed < r.delay) continue;
-      dt = r.delayElapsed - r.delay;
-      r.delayDone = true;
-    }
-    // Plain transform tweens without callbacks mid-way through their only loop take the short road.
-    if (!r.extras && r.started && r.loops == 1 && r.axisMask == 0x7 && r.ease != Ease::Custom) {
-      const double to = r.elapsed + dt;
-      if (to < r.duration) {
-        r.elapsed = to;
-        const float e = QuickEase(r.ease, static_cast<float>(to / r.duration), r.easeParam, r.easePeriod);
-        const Vector3 v = Vector3(r.start) * (1.0f - e) + Vector3(r.end) * e;
-        if (r.kind == Kind::Position) {
-          // A root transform's world position is its local one; skip the call.
-          if (r.transform->Parent())
-            r.transform->SetPosition(v);
-          else
-            r.transform->SetLocalPosition(v);
-          continue;
-        }
-        if (r.kind == Kind::LocalPosition) {
-          r.transform->SetLocalPosition(v);
-          continue;
-        }
-        if (r.kind == Kind::Scale) {
-          r.transform->SetLocalScale(v);
-          continue;
-        }
-        r.elapsed = to - dt;
-      }
-    }
-    try {
-      Goto(slot, r.elapsed + dt, false);
-    } catch (const std::exception& e) {
-      // A getter or setter threw: the tween cannot go on.
-      Log::Exception(e);
-      Kill(slot, false);
-    }
+    // The full step: a slow record, or a fast one on its completing frame or with a dead target.
+    if (a.road) Demote(At(a.slot));
+    Step(i, scaled, unscaled);
+    entries = active_.entries.data();
+    moves = active_.moves.data();
+    elapsed = active_.elapsed.data();
   }
   --depth_;
   Flush();
+}
+
+void TweenModule::Step(size_t index, float scaled, float unscaled) {
+  const uint32_t slot = active_.entries[index].slot;
+  Record& r = At(slot);
+  if (!r.alive || r.nested || !r.playing) return;
+  if (r.target && r.target->IsDestroyed()) {
+    Kill(slot, false);
+    return;
+  }
+  float dt = r.unscaled ? unscaled : scaled;
+  if (dt <= 0.0f) return;
+  if (!r.delayDone) {
+    r.delayElapsed += dt;
+    if (r.delayElapsed < r.delay) return;
+    dt = r.delayElapsed - r.delay;
+    r.delayDone = true;
+  }
+  try {
+    Goto(slot, r.elapsed + dt, false);
+  } catch (const std::exception& e) {
+    // A getter or setter threw: the tween cannot go on.
+    Log::Exception(e);
+    Kill(slot, false);
+    return;
+  }
+  TryPromote(index);
+}
+
+void TweenModule::TryPromote(size_t index) {
+  ActiveEntry& a = active_.entries[index];
+  Record& r = At(a.slot);
+  // Only what the fast loop reproduces exactly: one loop of a full-vector move or scale of the
+  // transform that is also the target (its destroyed flag then sits on the object being written),
+  // with the ease's default shape and nothing to call before the completing frame, which always
+  // takes the full step.
+  if (r.fast || !r.alive || r.nested || !r.playing || !r.started || !r.delayDone || r.complete) return;
+  if (r.kind != Kind::Position && r.kind != Kind::LocalPosition && r.kind != Kind::Scale) return;
+  if (r.loops != 1 || r.axisMask != 0x7 || r.ease == Ease::Custom || r.duration <= 0.0f) return;
+  if (UsesShape(r.ease) && (r.easeParam >= 0.0f || r.easePeriod > 0.0f)) return;
+  if (!r.transform || r.target.get() != static_cast<Object*>(r.transform) || r.activeIndex != index) return;
+  if (r.extras && r.extras->onUpdate) return;
+  FastMove& m = active_.moves[index];
+  m.transform = r.transform;
+  m.duration = r.duration;
+  m.start = Float4{r.start.x, r.start.y, r.start.z, 0.0f};
+  m.end = Float4{r.end.x, r.end.y, r.end.z, 0.0f};
+  active_.elapsed[index] = r.elapsed;
+  const int kind = r.kind == Kind::Position ? 0 : r.kind == Kind::LocalPosition ? 1 : 2;
+  const int plain = typeid(*r.transform) == typeid(Transform) ? 1 : 0;
+  a.kind = r.kind;
+  a.ease = r.ease;
+  a.unscaled = r.unscaled;
+  a.road = static_cast<uint8_t>(1 + (plain * kKindRoads + kind) * kEaseRoads + EaseRoad(r.ease));
+  r.fast = true;
 }
 
 void TweenModule::Flush() {
@@ -629,10 +804,15 @@ void TweenModule::Flush() {
   flushing_ = true;
   if (activeDirty_) {
     activeDirty_ = false;
-    std::erase_if(active_, [this](uint32_t slot) {
-      const Record& r = At(slot);
-      return !r.alive || r.nested;
-    });
+    // Kept in creation order: a later tween on the same property must keep writing last.
+    size_t kept = 0;
+    for (size_t k = 0; k < active_.Size(); ++k) {
+      Record& r = At(active_.entries[k].slot);
+      if (!r.alive || r.nested) continue;
+      if (kept != k) active_.Move(k, kept);
+      r.activeIndex = static_cast<uint32_t>(kept++);
+    }
+    active_.Resize(kept);
   }
   while (!toRelease_.empty()) {
     auto batch = std::move(toRelease_);
@@ -648,6 +828,7 @@ void TweenModule::Release(uint32_t slot) {
   auto extras = std::move(r.extras);
   r.transform = nullptr;
   r.nested = false;
+  r.fast = false;
   if (++r.generation == 0) r.generation = 1;
   free_.push_back(slot);
   if (extras) {

@@ -86,12 +86,14 @@ struct Record {
   bool nested = false;
   bool endNotified = false;
   bool startFired = false;
+  bool fast = false;  // on the fast path: its active entry holds the elapsed time
   int32_t loops = 1;
   float duration = 0.0f;  // one loop; the speed until a speed-based tween starts
   float delay = 0.0f;
   float delayElapsed = 0.0f;
   float easeParam = -1.0f;
   float easePeriod = 0.0f;
+  uint32_t activeIndex = 0;  // position in the active list (top-level records)
   double elapsed = 0.0;
   Vector4 start{0.0f};
   Vector4 end{0.0f};
@@ -101,8 +103,44 @@ struct Record {
   uint32_t parent = 0;
   std::unique_ptr<Extras> extras;
 };
-// Two cache lines; the update walks thousands of them every frame.
 static_assert(sizeof(Record) <= 128);
+
+// The update list, in creation order, kept as parallel arrays so the frame streams as few bytes
+// as it can: a plain transform tween (one loop, all axes, no per-frame callback or curve, its
+// target the transform itself, started and playing) advances from its entries alone, 56 bytes of
+// which only the 8-byte elapsed time is written, plus the transform it moves; its record is not
+// touched. While `fast` is set the entry's elapsed time is the true one and the move data is a
+// copy of the record's; any outside access to the record takes it off the fast path first
+// (TweenModule::Demote), and the next update step decides whether it returns.
+// Four floats in one register (a compiler extension g++ and clang share; plain code elsewhere).
+typedef float Float4 __attribute__((vector_size(16)));
+
+struct ActiveEntry {
+  uint32_t slot = 0;
+  Kind kind = Kind::Value;
+  Ease ease = Eases::kDefault;
+  uint8_t road = 0;  // 0: the full step; else which specialised fast step (kind x ease)
+  bool unscaled = false;
+};
+struct FastMove {
+  Transform* transform = nullptr;
+  double duration = 0.0;  // the record's, widened once here rather than every frame
+  Float4 start{};         // x, y, z and padding
+  Float4 end{};
+};
+static_assert(sizeof(FastMove) == 48);
+
+struct ActiveList {
+  std::vector<ActiveEntry> entries;
+  std::vector<double> elapsed;  // the true elapsed time of fast entries
+  std::vector<FastMove> moves;
+  size_t Size() const { return entries.size(); }
+  bool Empty() const { return entries.empty(); }
+  void Push(uint32_t slot);
+  void Move(size_t from, size_t to);
+  void Resize(size_t n);
+  void Clear();
+};
 
 class TweenModule final : public IEngineModule {
  public:
@@ -114,7 +152,17 @@ class TweenModule final : public IEngineModule {
   static TweenModule* TryGet() { return Player::TryModule<TweenModule>(); }
 
   Record& At(uint32_t slot) { return (*pages_[slot >> kPageBits])[slot & kPageMask]; }
+  // The live record behind a handle, taken off the fast path so it can be read and changed.
   Record* Find(uint32_t slot, uint32_t generation);
+  // The live record for reading only: its elapsed time is brought up to date, and it stays fast.
+  const Record* Peek(uint32_t slot, uint32_t generation);
+  // Moves a fast record's state back into it; the next update step decides whether it returns.
+  void Demote(Record& r) {
+    if (!r.fast) return;
+    r.elapsed = active_.elapsed[r.activeIndex];
+    active_.entries[r.activeIndex].road = 0;
+    r.fast = false;
+  }
   Extras& ExtrasOf(Record& r);
 
   // A fresh playing record, added to the update list.
@@ -131,19 +179,29 @@ class TweenModule final : public IEngineModule {
   void Flush();
   void Apply(Record& r, int loop, double position);  // renders one non-sequence record
 
+  // Calls f(slot, record) on each live top-level record whose target is `target` (every one for
+  // null), in creation order; unless f only reads, the records visited leave the fast path.
+  // Returns how many f accepted.
   template <class F>
-  int ForEachTopLevel(F f) {
+  int ForEachTopLevel(const Object* target, F f, bool reads = false) {
     int count = 0;
-    const size_t n = active_.size();
+    const size_t n = active_.Size();
     ++depth_;
-    for (size_t i = 0; i < n && i < active_.size(); ++i) {
-      Record& r = At(active_[i]);
-      if (r.alive && !r.nested && f(active_[i], r)) ++count;
+    for (size_t i = 0; i < n && i < active_.Size(); ++i) {
+      const uint32_t slot = active_.entries[i].slot;
+      Record& r = At(slot);
+      if (!r.alive || r.nested || (target && r.target.get() != target)) continue;
+      if (!reads)
+        Demote(r);
+      else if (r.fast)
+        r.elapsed = active_.elapsed[r.activeIndex];
+      if (f(slot, r)) ++count;
     }
     --depth_;
     Flush();
     return count;
   }
+  int TopLevelCount();
 
   uint64_t nextListenerId = 1;
 
@@ -152,6 +210,8 @@ class TweenModule final : public IEngineModule {
   static constexpr uint32_t kPageMask = (1u << kPageBits) - 1;
 
   void Update();
+  void Step(size_t index, float scaled, float unscaled);
+  void TryPromote(size_t index);
   void Fire(uint32_t slot, std::function<void()> Extras::*which, bool silent);
   void NotifyEnd(uint32_t slot, bool completed);
   void Render(uint32_t slot, double from, double to, bool silent);
@@ -166,7 +226,7 @@ class TweenModule final : public IEngineModule {
 
   std::vector<std::unique_ptr<std::array<Record, 1u << kPageBits>>> pages_;
   std::vector<uint32_t> free_;
-  std::vector<uint32_t> active_;     // top-level and nested records, in creation order
+  ActiveList active_;                // top-level and nested records, in creation order
   std::vector<uint32_t> toRelease_;  // killed, freed when nothing walks the tables
   std::vector<std::unique_ptr<Extras>> extrasPool_;
   uint32_t nextFresh_ = 1;  // slot 0 is never used, so 0 can mean "none"
