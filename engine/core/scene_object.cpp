@@ -204,7 +204,7 @@ void SceneObject::UseRectTransform() {
   rect->started_ = old->started_;
   Player::CurrentWorld().Unregister(*old);
   old->owner_.reset();
-  old->MarkDestroyed();
+  transform_->MarkDestroyedTransform();
   transform_ = rect.get();
   components_.front() = std::move(rect);
 }
@@ -244,7 +244,10 @@ void SceneObject::DestroyTree() {
     }
     for (auto& c : o.components_) {
       world.Unregister(*c);
-      c->MarkDestroyed();
+      if (c.get() == static_cast<Component*>(o.transform_))
+        o.transform_->MarkDestroyedTransform();
+      else
+        c->MarkDestroyed();
     }
     o.transform_->owner_.reset();
     o.components_.resize(1);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,12 @@ class Transform : public Component {
   Ref<Transform> FindRef(std::string_view path) const;
   void DetachChildren();
 
+  // For systems that keep raw pointers to transforms in a hot loop (the tween fast path): a
+  // watched transform counts its destruction in WatchedDeaths(), so such a loop reads every
+  // destroyed flag only in frames where something it watches may have died.
+  void WatchDestruction() { watched_ = true; }
+  static uint64_t WatchedDeaths() { return watchedDeaths_; }
+
  protected:
   // Empty here: the tween fast path writes the pose of exact Transforms without calling it
   // (TweenDetail::PoseWriter), so a body added here must also end that shortcut.
@@ -113,7 +120,14 @@ class Transform : public Component {
   Vector3 localPosition_{0.0f};
   Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vector3 localScale_{1.0f};
+  bool watched_ = false;
   std::vector<std::shared_ptr<SceneObject>> children_;
+  // Only ever grows; main thread.
+  inline static uint64_t watchedDeaths_ = 0;
+  void MarkDestroyedTransform() {
+    MarkDestroyed();
+    if (watched_) ++watchedDeaths_;
+  }
 };
 
 // Layout box of a UI object inside its parent's rectangle. anchoredPosition is the pivot's offset

@@ -186,7 +186,7 @@ void FreeFrame(void* frame, std::size_t size) noexcept {
 }
 #else
 void* AllocateFrame(std::size_t size) { return ::operator new(size); }
-void FreeFrame(void* frame, std::size_t size) noexcept { ::operator delete(frame); }
+void FreeFrame(void* frame, std::size_t) noexcept { ::operator delete(frame); }
 #endif
 
 }  // namespace Engine::Detail

@@ -658,11 +658,13 @@ namespace {
 // target was destroyed). Specialised per kind, curve and transform type (Plain: exactly a
 // Transform) so the common case runs straight through.
 template <Kind K, int E, bool Plain>
-inline bool FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, const double* step) {
+inline bool FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, const double* step, bool checkDeaths) {
   Transform* t = m.transform;
   const double dt = step[a.unscaled];
   const double to = elapsed + dt;
-  if (t->IsDestroyed()) [[unlikely]]
+  // Fast transforms are watched: their destroyed flags (a cache line of their own, mostly) are
+  // read only in frames after one of them died.
+  if (checkDeaths && t->IsDestroyed()) [[unlikely]]
     return false;
   if (dt <= 0.0) [[unlikely]]
     return true;
@@ -710,13 +712,15 @@ void TweenModule::Update() {
   const ActiveEntry* entries = active_.entries.data();
   const FastMove* moves = active_.moves.data();
   double* elapsed = active_.elapsed.data();
+  const uint64_t deaths = Transform::WatchedDeaths();
+  bool checkDeaths = deaths != seenDeaths_;
   for (size_t i = 0; i < n; ++i) {
     const ActiveEntry& a = entries[i];
     bool done;
     switch (a.road) {
 #define KEL_FAST_ROAD(p, k, e)                                                           \
   case 1 + ((p) * kKindRoads + (k)) * kEaseRoads + (e):                                  \
-    done = FastStep<kFastKinds[k], e, (p) == 1>(a, moves[i], elapsed[i], step);          \
+    done = FastStep<kFastKinds[k], e, (p) == 1>(a, moves[i], elapsed[i], step, checkDeaths); \
     break;
 #define KEL_FAST_KIND(p, k)                                                              \
   KEL_FAST_ROAD(p, k, 0) KEL_FAST_ROAD(p, k, 1) KEL_FAST_ROAD(p, k, 2)                   \
@@ -739,7 +743,11 @@ void TweenModule::Update() {
     entries = active_.entries.data();
     moves = active_.moves.data();
     elapsed = active_.elapsed.data();
+    // Its callbacks may have destroyed objects that later entries move.
+    checkDeaths = checkDeaths || Transform::WatchedDeaths() != deaths;
   }
+  // Deaths during this loop are checked again next frame.
+  seenDeaths_ = deaths;
   --depth_;
   Flush();
 }
@@ -785,6 +793,7 @@ void TweenModule::TryPromote(size_t index) {
   if (!r.transform || r.target.get() != static_cast<Object*>(r.transform) || r.activeIndex != index) return;
   if (r.extras && r.extras->onUpdate) return;
   FastMove& m = active_.moves[index];
+  r.transform->WatchDestruction();
   m.transform = r.transform;
   m.duration = r.duration;
   m.start = Float4{r.start.x, r.start.y, r.start.z, 0.0f};

@@ -233,6 +233,7 @@ class TweenModule final : public IEngineModule {
   int depth_ = 0;
   bool flushing_ = false;  // updates and callbacks in progress
   bool shuttingDown_ = false;
+  uint64_t seenDeaths_ = 0;  // Transform::WatchedDeaths() as of the last update
   bool activeDirty_ = false;
 };
 

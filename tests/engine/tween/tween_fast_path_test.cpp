@@ -224,6 +224,30 @@ TEST_F(TweenFastPathTest, DestroyedTargetKillsARunningTweenQuietly) {
   EXPECT_EQ(Tweens::ActiveCount(), 1);
 }
 
+// A fast tween reads its target's destroyed flag only in frames after a watched transform died,
+// including one that died during this very update (from a callback of an earlier tween): it is
+// killed in that frame, before it writes again.
+TEST_F(TweenFastPathTest, TargetDestroyedDuringTheUpdateIsKilledInThatFrame) {
+  Transform& doomed = NewTransform("doomed");
+  std::vector<std::string> log;
+  auto keepMemory = objects[0].Lock();
+  // Created first, so it ends (and destroys) before the move is stepped.
+  Tweens::DelayedCall(0.25f, [&] {
+    log.push_back("destroy");
+    Object::DestroyImmediate(objects[0]);
+  });
+  Tween move = Tweens::Move(doomed, Vector3(10.0f), 1.0f).SetEase(Ease::Linear).OnKill([&] { log.push_back("kill"); });
+  StepFrames(2, 0.1f);  // on the fast road by now
+  const Vector3 before = doomed.Position();
+  StepFrames(1, 0.1f);  // the call fires, then the move sees its dead target
+  EXPECT_EQ(log, (std::vector<std::string>{"destroy", "kill"}));
+  EXPECT_FALSE(move.IsActive());
+  EXPECT_EQ(doomed.Position(), before);
+  StepFrames(2, 0.1f);
+  EXPECT_EQ(doomed.Position(), before);
+  EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
 TEST_F(TweenFastPathTest, RunningTweensKeepTheirPlaceWhenOthersEndAndSlotsAreReused) {
   // Killing tweens compacts the update list; a new tween on a reused slot must still write after
   // the older ones on the same transform.
