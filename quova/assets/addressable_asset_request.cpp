@@ -77,7 +77,11 @@ Engine::Task<LoadResult<>> AddressableAssetRequest::LoadAsync(Engine::Cancellati
 }
 
 Engine::Task<> AddressableAssetRequest::ReportProgress(std::weak_ptr<AddressableAssetRequest> self) {
-  co_await Engine::Async::WaitUntil([self] {
+  // The poll takes the frame's own `self` by reference (the frame outlives the wait). A lambda
+  // written inside a co_await operand must not capture anything with a destructor: g++ 12
+  // destroys such captures twice, and a copied weak_ptr would drop the request's weak count once
+  // too often, freeing its control block under the last weak reference.
+  co_await Engine::Async::WaitUntil([&self] {
     auto request = self.lock();
     if (!request || !request->outcome_ || request->outcome_->IsCompleted()) return true;
     request->Report(request->loadingHandle_.Progress());

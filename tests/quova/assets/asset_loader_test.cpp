@@ -238,6 +238,24 @@ TEST_F(AssetLoaderTest, DisposeReleasesEveryCachedRequest) {
   EXPECT_FALSE(overlay.Result());
 }
 
+// The progress poll holds the request weakly; once it has ended, the request's reference counts
+// must be exactly as before, so an outside weak reference still sees a valid (expired) request
+// after the last owner lets go, instead of a control block freed under it.
+TEST_F(AssetLoaderTest, AFinishedProgressPollLeavesTheRequestsWeakReferencesIntact) {
+  Table().Delay("ui/tutorial.json", 2);
+  auto request = AddressableAssetRequest::For<TextAsset>("ui/tutorial.json");
+  std::weak_ptr<AddressableAssetRequest> observer = request;
+  {
+    auto load = request->LoadAsync({});
+    StepFrames(4);  // the load ends, then the poll sees it and finishes
+    ASSERT_TRUE(load.IsCompletedSuccessfully());
+  }
+  request->Dispose();
+  request.reset();
+  EXPECT_TRUE(observer.expired());
+  EXPECT_EQ(observer.lock(), nullptr);
+}
+
 TEST_F(AssetLoaderTest, AddressableRequestReportsProgressAndStatus) {
   Table().Delay("ui/tutorial.json", 3);
   auto request = AddressableAssetRequest::For<TextAsset>("ui/tutorial.json");
