@@ -8,8 +8,8 @@ cmake --build --preset test --parallel "$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --preset test --parallel "$(nproc)" "$@"
-# The message bus is meant to be safe from several threads: its tests run once more under
+# The service packages (the thread-safe message bus above all) run once more under
 # ThreadSanitizer (only the quova test binary is built for it).
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --parallel "$(nproc)"
-TSAN_OPTIONS="second_deadlock_stack=1" ctest --preset tsan -R "^(AsyncMessageBus|CappedArrayPool)"
+TSAN_OPTIONS="second_deadlock_stack=1" ctest --preset tsan --parallel "$(nproc)"
