@@ -22,6 +22,9 @@ class ITagger {
   virtual bool HasAnyOfTags(const std::vector<std::string>& tags) const = 0;
 };
 
+// The home of tag helpers that work on any tagger; none are needed yet.
+struct TagExtension {};
+
 class ITaggable {
  public:
   virtual ~ITaggable() = default;
