@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <coroutine>
+#include <exception>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -419,6 +421,57 @@ TEST_F(AsyncWaitTest, WaitingAgainKeepsItsPlaceAndNewWaitsGoBehind) {
   EXPECT_EQ(log, (std::vector<int>{4, 2, 4}));
   for (auto& t : tasks) EXPECT_TRUE(t.IsCompletedSuccessfully());
   EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 0u);
+}
+
+// A coroutine type that owns its frame and may destroy it while it waits (unlike a task).
+struct OwnedLoop {
+  struct promise_type {
+    OwnedLoop get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+  };
+  std::coroutine_handle<promise_type> handle;
+};
+OwnedLoop CountFrames(int& frames) {
+  for (;;) {
+    co_await Async::NextFrame();
+    ++frames;
+  }
+}
+
+// Such a coroutine's wait knows its place, also after the drain moved its entry (it began while
+// the queue drained, so it was appended behind the kept tasks): destroying it there clears exactly
+// its entry, and the tasks around it go on.
+TEST_F(AsyncWaitTest, AnOwnedCoroutineDestroyedWhileWaitingLeavesItsMovedEntryCleared) {
+  int owned = 0;
+  int ticks = 0;
+  std::vector<std::coroutine_handle<>> loops;
+  auto ticker = [](int& count, int& ownedFrames, std::vector<std::coroutine_handle<>>& started) -> Task<> {
+    for (int i = 0; i < 4; ++i) {
+      co_await Async::NextFrame();
+      ++count;
+      if (i == 0) started.push_back(CountFrames(ownedFrames).handle);  // waits while the queue drains
+    }
+  };
+  Task<> first = ticker(ticks, owned, loops);
+  Task<> second = ticker(ticks, owned, loops);
+  StepFrames(1);
+  ASSERT_EQ(loops.size(), 2u);
+  EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 4u);
+  StepFrames(1);
+  EXPECT_EQ(owned, 2);
+  loops[1].destroy();  // destroyed while waiting, from the place the drain moved it to
+  StepFrames(1);
+  EXPECT_EQ(owned, 3);  // only the first one still counts
+  EXPECT_EQ(ticks, 6);
+  EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 3u);
+  loops[0].destroy();
+  StepFrames(2);
+  EXPECT_EQ(owned, 3);
+  EXPECT_TRUE(first.IsCompletedSuccessfully());
+  EXPECT_TRUE(second.IsCompletedSuccessfully());
 }
 
 }  // namespace
