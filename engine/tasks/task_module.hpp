@@ -120,8 +120,12 @@ class TaskModule final : public IEngineModule {
     place.queue = static_cast<int8_t>(queue);
     place.buffer = static_cast<uint8_t>(buffer);
   }
-  // PushStep on the running engine's module; creating the module is a tail call, so the inlined
-  // fast path keeps nothing alive across a call.
+  // The same for a task's frame, on the running engine's module. A task's entry needs no way
+  // back to its wait: a task frame is only ever destroyed while suspended by the module's
+  // shutdown, which drops the lists with it. A task that waits again on the queue that is resuming
+  // it keeps its entry where it is, which is what makes a frame loop of thousands of waiting tasks
+  // cheap: it clears the drain driver's mark and the drain moves on. Creating the module is a tail
+  // call, so the inlined fast path keeps nothing alive across a call.
   static void PushStepOnCurrent(std::coroutine_handle<> handle, Detail::WaitQueue queue, bool yield) {
     // The keep test first, on the one driver the running engine drains this queue with (an idle
     // driver whose `current` matches no frame while none does).
@@ -134,10 +138,7 @@ class TaskModule final : public IEngineModule {
       return m->PushStep(handle, queue, yield);
     return CreateAndPushStep(handle, queue, yield);
   }
-  // The same for a task's frame, which needs no way back to its entry: it is only ever destroyed
-  // while suspended by the module's shutdown, which drops the lists with it. A task that waits
-  // again on the queue that is resuming it keeps its entry where it is, which is what makes a
-  // frame loop of thousands of waiting tasks cheap: the drain sees the mark and moves on.
+  // Appends a task's bare handle to the list EnqueueStep would choose.
   void PushStep(std::coroutine_handle<> handle, Detail::WaitQueue queue, bool yield) {
     StepQueue& q = steps_[static_cast<int>(queue)];
     StepBuffer& b = q.buffers[q.next ^ static_cast<int>(!yield && q.drainedFrame != Frame())];
