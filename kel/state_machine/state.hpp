@@ -32,20 +32,27 @@ T* CastMachine(const Engine::Ref<MachineInterface>& machine) {
   throw InvalidCastError(message);
 }
 bool MachineIsInState(const Engine::Ref<MachineInterface>& machine, const StateInterface& state);
-}  // namespace Detail
 
-// Base of component states. All hooks are empty; a state is active while its machine's current
-// state has the state's exact type.
-class State : public Engine::Component, public StateInterface {
+// The link to its machine that every state built on a component keeps (State and MachineState).
+class MachineLink : public StateInterface {
  public:
-  bool IsActive() const override { return Detail::MachineIsInState(machine_, *this); }
+  bool IsActive() const override { return MachineIsInState(machine_, *this); }
   void SetMachine(Engine::Ref<MachineInterface> machine) override { machine_ = std::move(machine); }
   Engine::Ref<MachineInterface> Machine() const override { return machine_; }
   template <class T>
   T* GetMachine() const {
-    return Detail::CastMachine<T>(machine_);
+    return CastMachine<T>(machine_);
   }
 
+ protected:
+  Engine::Ref<MachineInterface> machine_;
+};
+}  // namespace Detail
+
+// Base of component states. All hooks are empty; a state is active while its machine's current
+// state has the state's exact type.
+class State : public Engine::Component, public Detail::MachineLink {
+ public:
   void Execute() override {}
   void InitializeStateMachine() override {}
   void Enter() override {}
@@ -54,9 +61,6 @@ class State : public Engine::Component, public StateInterface {
   std::type_index DirectBaseStateType() const override { return typeid(State); }
   // The machine drives states; they take no frame steps of their own.
   bool WantsFrameSteps() const override { return false; }
-
- protected:
-  Engine::Ref<MachineInterface> machine_;
 };
 
 // A state whose machine reads as M.
