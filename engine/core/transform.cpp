@@ -273,26 +273,16 @@ void RectTransform::SetAnchoredPosition(const Vector2& v) {
   SetLocalPosition(Vector3(local, LocalPosition().z));
 }
 
-void RectTransform::SetAnchorMin(const Vector2& v) {
-  Vector2 keep = AnchoredPosition();
-  anchorMin_ = v;
+// Anchors, pivot and size move the anchor reference; the anchored position stays as it was.
+void RectTransform::SetKeepingAnchoredPosition(Vector2& field, const Vector2& v) {
+  const Vector2 keep = AnchoredPosition();
+  field = v;
   SetAnchoredPosition(keep);
 }
-void RectTransform::SetAnchorMax(const Vector2& v) {
-  Vector2 keep = AnchoredPosition();
-  anchorMax_ = v;
-  SetAnchoredPosition(keep);
-}
-void RectTransform::SetPivot(const Vector2& v) {
-  Vector2 keep = AnchoredPosition();
-  pivot_ = v;
-  SetAnchoredPosition(keep);
-}
-void RectTransform::SetSizeDelta(const Vector2& v) {
-  Vector2 keep = AnchoredPosition();
-  sizeDelta_ = v;
-  SetAnchoredPosition(keep);
-}
+void RectTransform::SetAnchorMin(const Vector2& v) { SetKeepingAnchoredPosition(anchorMin_, v); }
+void RectTransform::SetAnchorMax(const Vector2& v) { SetKeepingAnchoredPosition(anchorMax_, v); }
+void RectTransform::SetPivot(const Vector2& v) { SetKeepingAnchoredPosition(pivot_, v); }
+void RectTransform::SetSizeDelta(const Vector2& v) { SetKeepingAnchoredPosition(sizeDelta_, v); }
 
 Vector2 RectTransform::OffsetMin() const { return AnchoredPosition() - sizeDelta_ * pivot_; }
 Vector2 RectTransform::OffsetMax() const { return AnchoredPosition() + sizeDelta_ * (Vector2(1.0f) - pivot_); }

@@ -164,6 +164,7 @@ class RectTransform : public Transform {
   Vector2 ParentSize() const;
   Vector2 ParentRectMin() const;
   Vector2 AnchorReference() const;
+  void SetKeepingAnchoredPosition(Vector2& field, const Vector2& v);
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
