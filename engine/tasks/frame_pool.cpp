@@ -66,7 +66,7 @@ std::size_t FrameArena::SlabCount() const {
 
 void* FramePool::Allocate(std::size_t size) {
   if (size == 0 || size > FrameArena::kMaxBlock) return ::operator new(size);
-  const std::size_t c = ClassOf(size);
+  const std::size_t c = FrameArena::ClassOf(size);
   FrameArena::FreeBlock* block = free_[c];
   if (!block) [[unlikely]]
     return Carve(c);
@@ -81,7 +81,7 @@ void FramePool::Free(void* block, std::size_t size) noexcept {
     ::operator delete(block);
     return;
   }
-  const std::size_t c = ClassOf(size);
+  const std::size_t c = FrameArena::ClassOf(size);
   auto* b = static_cast<FrameArena::FreeBlock*>(block);
   b->next = free_[c];
   free_[c] = b;
@@ -180,7 +180,7 @@ void FreeFrame(void* frame, std::size_t size) noexcept {
   auto* block = static_cast<FrameArena::FreeBlock*>(frame);
   block->next = nullptr;
   try {
-    Arena().AddOrphans((size - 1) / FrameArena::kGranule, block, block);
+    Arena().AddOrphans(FrameArena::ClassOf(size), block, block);
   } catch (...) {
   }
 }

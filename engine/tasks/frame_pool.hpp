@@ -25,6 +25,8 @@ class FrameArena {
   struct FreeBlock {
     FreeBlock* next;
   };
+  // The class of a block of `size` bytes (1..kMaxBlock).
+  static std::size_t ClassOf(std::size_t size) { return (size - 1) / kGranule; }
 
   FrameArena() = default;
   FrameArena(const FrameArena&) = delete;
@@ -56,7 +58,6 @@ class FramePool {
   void Release() noexcept;
 
  private:
-  static std::size_t ClassOf(std::size_t size) { return (size - 1) / FrameArena::kGranule; }
   void* Carve(std::size_t sizeClass);
 
   FrameArena* arena_;
