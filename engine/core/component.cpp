@@ -1,5 +1,7 @@
 #include "engine/core/component.hpp"
 
+#include <algorithm>
+
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/world.hpp"
@@ -55,7 +57,11 @@ void Component::OnDestroyRequested() {
   world.Unregister(*this);
   MarkDestroyed();
   auto& list = owner_->components_;
-  std::erase_if(list, [this](const std::shared_ptr<Component>& c) { return c.get() == this; });
+  auto it = std::find_if(list.begin(), list.end(), [this](const std::shared_ptr<Component>& c) { return c.get() == this; });
+  if (it == list.end()) return;
+  auto held = std::move(*it);
+  list.erase(it);
+  world.Retire(std::move(held));
 }
 
 }  // namespace Engine

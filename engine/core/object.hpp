@@ -98,7 +98,9 @@ class Ref {
     LockAlive();
     return *ptr_;
   }
-  // Checked raw access for the length of a statement.
+  // Checked raw access: throws when dead, but holds nothing, so a call that destroys the target
+  // at once leaves the pointer dangling. Where that may happen use operator-> (which keeps the
+  // memory for the length of the call) or keep Lock() for as long as the pointer is used.
   T* Get() const {
     LockAlive();
     return ptr_;
@@ -140,8 +142,12 @@ class Ref {
            static_cast<const void*>(ptr_) == static_cast<const void*>(other.RawUnchecked());
   }
   bool operator==(std::nullptr_t) const { return !IsAlive(); }
-  // Same identity, alive or not (for lookups keyed by handle).
-  bool SameTarget(const Ref& other) const { return ptr_ == other.ptr_; }
+  // Same identity, alive or not (for lookups keyed by handle). Compares the ownership as well as
+  // the address: a freed address may be taken by a new object, but an ownership block lives as
+  // long as any handle to it.
+  bool SameTarget(const Ref& other) const {
+    return ptr_ == other.ptr_ && !owner_.owner_before(other.owner_) && !other.owner_.owner_before(owner_);
+  }
 
  private:
   std::shared_ptr<Object> LockAlive() const {

@@ -25,6 +25,11 @@ std::shared_ptr<SceneObject> SceneObject::Make(std::string name, bool rect) {
 Ref<SceneObject> SceneObject::Create(std::string name) { return Create(std::move(name), nullptr, true); }
 
 Ref<SceneObject> SceneObject::Create(std::string name, Transform* parent, bool active) {
+  if (parent && parent->IsDestroyed()) {
+    // It would hang off a tree that no scene holds, outside every query and every destroy.
+    Log::Error("Cannot create '" + name + "' under a destroyed parent.");
+    return {};
+  }
   auto object = Make(std::move(name), false);
   object->activeSelf_ = active;
   Ref<SceneObject> ref(object);
@@ -45,6 +50,7 @@ Ref<SceneObject> SceneObject::Create(std::string name, Transform* parent, bool a
 
 Ref<SceneObject> SceneObject::CreateUI(std::string name, Transform* parent, bool active) {
   auto ref = Create(std::move(name), parent, false);
+  if (!ref) return ref;
   ref->UseRectTransform();
   ref->SetActive(active);
   return ref;
@@ -114,28 +120,31 @@ void SceneObject::Deactivate() {
 }
 
 Ref<Component> SceneObject::AddComponent(std::shared_ptr<Component> component) {
-  Component* raw = component.get();
-  AttachComponent(std::move(component));
-  return Ref<Component>(std::weak_ptr<Object>(raw->weak_from_this()), raw);
+  if (!component || !AttachComponent(component)) return {};
+  return Ref<Component>(component);
 }
 
-void SceneObject::AttachComponent(std::shared_ptr<Component> component) {
+// The caller's shared_ptr keeps the component, and `self` this object, alive while Awake and
+// OnEnable run: either may destroy both at once.
+bool SceneObject::AttachComponent(const std::shared_ptr<Component>& component) {
   if (IsDestroyed()) {
     Log::Error("Cannot add a component to a destroyed scene object.");
-    return;
+    return false;
   }
   if (dynamic_cast<Transform*>(component.get())) {
     Log::Error("A scene object has exactly one Transform; use UseRectTransform to switch its kind.");
-    return;
+    return false;
   }
-  component->owner_ = std::static_pointer_cast<SceneObject>(shared_from_this());
-  Component& ref = *component;
-  components_.push_back(std::move(component));
+  auto self = std::static_pointer_cast<SceneObject>(shared_from_this());
+  component->owner_ = self;
+  components_.push_back(component);
   if (activeInHierarchy_) {
     auto& world = Player::CurrentWorld();
-    world.RunAwake(ref);
-    if (ref.enabled_ && !ref.IsDestroyed() && activeInHierarchy_ && !ref.enabledCalled_) world.RunEnable(ref);
+    world.RunAwake(*component);
+    if (component->enabled_ && !component->IsDestroyed() && activeInHierarchy_ && !component->enabledCalled_)
+      world.RunEnable(*component);
   }
+  return !component->IsDestroyed();
 }
 
 bool SceneObject::VisitDepthFirst(bool includeInactive, const std::function<bool(const SceneObject&)>& visit) const {
@@ -241,6 +250,7 @@ void SceneObject::DestroyTree() {
     for (auto& child : children) {
       child->transform_->parent_ = nullptr;
       tearDown(*child);
+      world.Retire(std::move(child));
     }
     for (auto& c : o.components_) {
       world.Unregister(*c);
@@ -250,6 +260,7 @@ void SceneObject::DestroyTree() {
         c->MarkDestroyed();
     }
     o.transform_->owner_.reset();
+    for (size_t i = 1; i < o.components_.size(); ++i) world.Retire(std::move(o.components_[i]));
     o.components_.resize(1);
     o.MarkDestroyed();
     o.scene_ = nullptr;

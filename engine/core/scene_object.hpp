@@ -18,6 +18,7 @@ class Transform;
 class SceneObject final : public Object {
  public:
   // Creates an active object at the root of the active scene, or under `parent` (local pose zero).
+  // Under a destroyed parent nothing is created: an error is logged and the handle is empty.
   static Ref<SceneObject> Create(std::string name = "New Object");
   static Ref<SceneObject> Create(std::string name, Transform* parent, bool active = true);
   // Same, with a RectTransform in place of the Transform (UI objects).
@@ -40,12 +41,12 @@ class SceneObject final : public Object {
   Scene* GetScene() const { return scene_; }
   Ref<SceneObject> SelfRef() { return RefTo(this); }
 
+  // Empty when the component could not be attached or its own Awake or OnEnable destroyed it.
   template <class T, class... Args>
   Ref<T> AddComponent(Args&&... args) {
     auto component = std::make_shared<T>(std::forward<Args>(args)...);
-    T* raw = component.get();
-    AttachComponent(std::move(component));
-    return Ref<T>(std::weak_ptr<Object>(raw->weak_from_this()), raw);
+    if (!AttachComponent(component)) return {};
+    return Ref<T>(component);
   }
   // Attaches a component made elsewhere (the type registry creates them from data).
   Ref<Component> AddComponent(std::shared_ptr<Component> component);
@@ -124,7 +125,8 @@ class SceneObject final : public Object {
         if (T* cast = dynamic_cast<T*>(c.get())) out.emplace_back(std::weak_ptr<Object>(c), cast);
   }
 
-  void AttachComponent(std::shared_ptr<Component> component);
+  // False when refused, or when the component's own callbacks destroyed it at once.
+  bool AttachComponent(const std::shared_ptr<Component>& component);
   void UpdateActiveInHierarchy(bool parentActive);
   void Activate();
   void Deactivate();

@@ -55,6 +55,7 @@ void World::Shutdown() {
   if (active_) active_->DestroyAllImmediate();
   if (persistent_) persistent_->DestroyAllImmediate();
   pendingDestroy_.clear();
+  retired_.clear();
   pendingStart_.clear();
   for (auto& list : frameLists_) list.items.clear();
   while (!modules_.empty()) modules_.pop_back();
@@ -76,8 +77,11 @@ void World::Guarded(Component& c, F&& call) {
   }
 }
 
+// Each of these runs user code that may destroy the component at once; the hold keeps what
+// the engine reads afterwards valid.
 void World::RunAwake(Component& c) {
   if (c.awoken_ || c.IsDestroyed()) return;
+  const auto hold = c.weak_from_this().lock();
   c.awoken_ = true;
   Guarded(c, [&] {
     c.OnAfterDeserialize();
@@ -87,6 +91,7 @@ void World::RunAwake(Component& c) {
 
 void World::RunEnable(Component& c) {
   if (c.enabledCalled_ || c.IsDestroyed()) return;
+  const auto hold = c.weak_from_this().lock();
   c.enabledCalled_ = true;
   Guarded(c, [&] { c.OnEnable(); });
   if (c.IsDestroyed() || !c.enabledCalled_) return;
@@ -102,6 +107,7 @@ void World::RunEnable(Component& c) {
 
 void World::RunDisable(Component& c) {
   if (!c.enabledCalled_) return;
+  const auto hold = c.weak_from_this().lock();
   c.enabledCalled_ = false;
   RemoveFromFrameLists(c);
   // A component's routines stop the moment it is switched off, not at the next update.
@@ -110,6 +116,7 @@ void World::RunDisable(Component& c) {
 }
 
 void World::RunDestroyCallback(Component& c) {
+  const auto hold = c.weak_from_this().lock();
   Guarded(c, [&] { c.OnDestroy(); });
 }
 
@@ -155,6 +162,11 @@ void World::DestroyNow(Object& target) {
   target.OnDestroyRequested();
   if (!target.IsDestroyed() && !dynamic_cast<Transform*>(&target)) target.MarkDestroyed();
   if (dynamic_cast<Transform*>(&target)) target.destroyPending_ = false;
+  if (target.IsDestroyed()) Retire(std::move(keepAlive));
+}
+
+void World::Retire(std::shared_ptr<Object> object) {
+  if (inFrame_ && object) retired_.push_back(std::move(object));
 }
 
 Player::HookId World::AddHook(FrameStage stage, std::function<void()> hook, int order) {
@@ -374,6 +386,8 @@ void World::Step(float dt) {
   stage_ = FrameStage::Destroy;
   ProcessDestroys();
   inFrame_ = false;
+  // Out of the frame first: whatever the destructors drop goes at once, not into this list.
+  retired_.clear();
 }
 
 // Player

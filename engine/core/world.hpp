@@ -38,6 +38,10 @@ class World {
   void Unregister(Component& c);
   void ScheduleDestroy(Object& target, float delay);
   void DestroyNow(Object& target);
+  // Takes the engine's last hold on a destroyed object. Inside a frame the memory is kept until
+  // the frame ends, so a frame step, handler or callback that destroyed its own object (or had it
+  // destroyed under it) at once still runs on valid memory; outside a frame it goes at once.
+  void Retire(std::shared_ptr<Object> object);
 
   Player::HookId AddHook(FrameStage stage, std::function<void()> hook, int order);
   void RemoveHook(Player::HookId id);
@@ -102,6 +106,7 @@ class World {
     double due;
   };
   std::vector<PendingDestroy> pendingDestroy_;
+  std::vector<std::shared_ptr<Object>> retired_;  // destroyed in this frame, freed at its end
 
   struct Hook {
     Player::HookId id;

@@ -47,9 +47,13 @@ class TemplateEvent : public TemplateEventCalls {
   void RemoveAllListeners() { listeners_.Clear(); }
   size_t ListenerCount() const { return listeners_.Count(); }
 
+  // The listener snapshot is taken before any call runs: a template call may destroy the
+  // component this event belongs to, and the raise then reads nothing of it.
   void Invoke(Args... args) const {
+    const auto listeners = listeners_.Snapshot();
     InvokeTemplateCalls();
-    listeners_.Raise(args...);
+    if (listeners)
+      for (const auto& listener : *listeners) listener(args...);
   }
 
  private:

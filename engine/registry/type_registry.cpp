@@ -303,7 +303,8 @@ void TemplateEventCalls::InvokeTemplateCalls() const {
   if (calls_.empty()) return;
   auto calls = calls_;
   for (const auto& call : calls) {
-    Component* target = call.target.TryGet();
+    // Held for the call: the method may destroy its own component at once.
+    const auto target = call.target.Lock();
     if (!target) continue;  // a destroyed target drops out quietly, as a missing listener would
     TypeRegistry::Instance().Call(*target, call.method, call.arg);
   }

@@ -119,6 +119,14 @@ class RoutineModule final : public IEngineModule {
     return !e.owner->GetSceneObject().ActiveInHierarchy();
   }
 
+  // An owner anywhere in the frame chain is destroyed, or the routine's object is inactive.
+  bool MustStop(const Entry& e) const {
+    if (OwnerGone(e.owner)) return true;
+    for (Frame f = e.root; f; f = f.promise().child)
+      if (OwnerGone(f.promise().owner)) return true;
+    return OwnerInactive(e);
+  }
+
   static bool Ready(RoutineWait& w, Pass pass) {
     using K = RoutineWait::Kind;
     if (w.kind == K::None) return true;
@@ -146,18 +154,20 @@ class RoutineModule final : public IEngineModule {
       while (!e.dead && e.root) {
         Frame parent{};
         Frame leaf = e.root;
-        bool ownerDestroyed = OwnerGone(e.owner);
         while (leaf.promise().child) {
-          ownerDestroyed = ownerDestroyed || OwnerGone(leaf.promise().owner);
           parent = leaf;
           leaf = leaf.promise().child;
         }
-        ownerDestroyed = ownerDestroyed || OwnerGone(leaf.promise().owner);
-        if (ownerDestroyed || OwnerInactive(e)) {
+        if (MustStop(e)) {
           e.dead = true;
           break;
         }
         if (!Ready(leaf.promise().wait, pass)) break;
+        // The wait's own predicate may have killed the routine or switched its object off.
+        if (e.dead || MustStop(e)) {
+          e.dead = true;
+          break;
+        }
         leaf.promise().wait = RoutineWait{};
         leaf.resume();
         if (leaf.promise().error) {

@@ -18,15 +18,6 @@ struct FrameWaitAccess {
 
 namespace {
 
-FrameStage StageOf(FramePhase phase) {
-  switch (phase) {
-    case FramePhase::LateUpdate: return FrameStage::PreLateUpdate;
-    case FramePhase::EndOfFrame: return FrameStage::EndOfFrame;
-    case FramePhase::Update: break;
-  }
-  return FrameStage::EarlyUpdate;
-}
-
 Task<> RunWait(FrameWait wait) { co_await wait; }
 Task<> RunStep(NextFrameWait wait) { co_await wait; }
 
@@ -71,10 +62,10 @@ FrameWait::FrameWait(FrameWait&& other) noexcept
   if (kind_ == Kind::Until) other.node_.data.predicate = nullptr;
 }
 
-// Yield resumes later in this frame when its stage is still to come.
+// Yield resumes later in this frame when its queue has not begun draining yet, the same rule the
+// token-less form follows (a continuation resumed by that drain waits for the next frame's).
 int64_t FrameWait::YieldFrame(int64_t frame) const {
-  if (Player::IsInFrame() && Player::CurrentStage() <= StageOf(phase_)) return frame;
-  return frame + 1;
+  return TaskModule::Get().DrainedThisFrame(QueueOf(phase_)) ? frame + 1 : frame;
 }
 
 void FrameWait::Unhook() noexcept {
@@ -86,6 +77,7 @@ void FrameWait::RegisterCancellation() {
     if (node_.queue < 0) return;
     node_.module->Remove(node_);
     node_.canceled = true;
+    if (node_.module->IsPolling(node_)) return;  // the drain resumes it once its poll returns
     Detail::Resume(node_.handle);
   });
 }

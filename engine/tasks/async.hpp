@@ -139,8 +139,8 @@ class [[nodiscard]] NextFrameWait {
 
 namespace Async {
 
-// Resumes at the next run of `phase`: later in this frame if that stage is still to come,
-// otherwise next frame.
+// Resumes at the next run of `phase`: later in this frame if that stage's queue has not begun
+// draining yet, otherwise next frame (so a continuation that the stage itself resumed waits a frame).
 // (The overloads without a token take the fast path of NextFrameWait.)
 inline NextFrameWait Yield(FramePhase phase = FramePhase::Update) { return NextFrameWait(phase, true); }
 inline FrameWait Yield(FramePhase phase, CancellationToken token) {

@@ -67,7 +67,16 @@ void TaskModule::Drain(Detail::WaitQueue which) {
     if (!node) continue;
     // Polls never throw: a predicate's failure is kept in its state for the awaiter.
     bool ready = node->minFrame <= frame;
-    if (ready && node->poll) ready = node->poll(*node);
+    if (ready && node->poll) {
+      polling_ = node;
+      ready = node->poll(*node);
+      polling_ = nullptr;
+      // Its own poll cancelled it: the cancel took it off the queue and left the resume to here.
+      if (slots[i] != node) [[unlikely]] {
+        if (node->canceled) resumer.Resume(node->handle);
+        continue;
+      }
+    }
     slots[i] = nullptr;
     if (!ready) {
       Push(q, *node);

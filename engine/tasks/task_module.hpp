@@ -105,6 +105,13 @@ class TaskModule final : public IEngineModule {
     queues_[node.queue].buffers[node.buffer][node.slot] = nullptr;
     node.queue = -1;
   }
+  // The wait whose poll (a WaitUntil/WaitWhile predicate) is running: a cancel from inside that
+  // poll must not resume it under its own predicate; the drain resumes it when the poll returns.
+  bool IsPolling(const Detail::WaitNode& node) const { return polling_ == &node; }
+  // Whether `queue` has begun its drain in this frame (a Yield made now waits for the next one).
+  bool DrainedThisFrame(Detail::WaitQueue queue) const {
+    return steps_[static_cast<int>(queue)].drainedFrame == Frame();
+  }
 
   // Token-less NextFrame (`yield` false) and Yield. Each queue has two lists: the one its next
   // drain resumes and the one after. A NextFrame made in a frame before its stage was drained
@@ -214,6 +221,7 @@ class TaskModule final : public IEngineModule {
   const int64_t* worldFrame_;
 
   Queue queues_[static_cast<int>(Detail::WaitQueue::Count)];
+  Detail::WaitNode* polling_ = nullptr;
   StepQueue steps_[static_cast<int>(Detail::WaitQueue::Count)];
   std::vector<Timer> timers_;
   uint64_t nextTimerId_ = 1;

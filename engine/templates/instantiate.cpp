@@ -113,6 +113,14 @@ Ref<SceneObject> FromTemplate(const Template& source, Transform* parent, bool wo
 class CloneMap final : public CloneContext {
  public:
   std::unordered_map<const Object*, Object*> map;
+  // The source tree as it was before the call: a copy made under the source (or under one of its
+  // children) is not part of what gets copied.
+  std::unordered_set<const SceneObject*> source;
+  void CollectSource(const SceneObject& o) {
+    source.insert(&o);
+    const Transform& t = o.GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i) CollectSource(t.GetChild(i).GetSceneObject());
+  }
   Object* CopyOf(const Object* original) const override {
     auto it = map.find(original);
     return it == map.end() ? nullptr : it->second;
@@ -124,6 +132,10 @@ bool CloneNode(const SceneObject& original, Transform* parent, bool active, Clon
   const Transform& ot = original.GetTransform();
   const auto* orect = dynamic_cast<const RectTransform*>(&ot);
   auto copy = MakeObject(original.Name(), orect != nullptr, parent, active);
+  if (!copy) {
+    error = "the copy of '" + original.Name() + "' could not be created";
+    return false;
+  }
   made.push_back(copy);
   SceneObject& c = *copy;
   c.SetTag(original.Tag());
@@ -164,7 +176,7 @@ bool CloneNode(const SceneObject& original, Transform* parent, bool active, Clon
   }
   for (int i = 0; i < ot.ChildCount(); ++i) {
     const SceneObject& child = ot.GetChild(i).GetSceneObject();
-    if (child.IsDestroyed()) continue;
+    if (child.IsDestroyed() || !map.source.count(&child)) continue;
     if (!CloneNode(child, &ct, child.ActiveSelf(), map, pairs, made, error)) return false;
   }
   return true;
@@ -177,8 +189,13 @@ Ref<SceneObject> FromLive(const Ref<SceneObject>& sourceRef, Transform* parent, 
     Log::Error("Cannot instantiate a destroyed or empty object.");
     return {};
   }
+  if (parent && parent->IsDestroyed()) {
+    Log::Error("Cannot instantiate '" + source->Name() + "' under a destroyed parent.");
+    return {};
+  }
   auto keepAlive = sourceRef.Lock();
   CloneMap map;
+  map.CollectSource(*source);
   std::vector<std::pair<Component*, Component*>> pairs;
   std::vector<Ref<SceneObject>> made;
   std::string error;

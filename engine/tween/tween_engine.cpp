@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
@@ -523,6 +524,12 @@ void TweenModule::RenderLocal(uint32_t slot, double localTime, bool silent) {
     }
     Record& c = At(item.slot);
     if (!c.alive) continue;
+    if (c.target && c.target->IsDestroyed()) [[unlikely]] {
+      // Killed quietly, as a top-level tween is; the item lets go of the slot, which may be reused.
+      KillNestedDead(std::exchange(item.slot, 0));
+      if (!s.alive) return;
+      continue;
+    }
     if (!c.startFired && localTime < item.start) continue;  // not reached yet: start values not read
     double lt = std::clamp(localTime - item.start, 0.0, item.span);
     if (lt > item.span - 1e-6) lt = item.span;  // float and double timelines meet exactly at the end
@@ -537,6 +544,15 @@ void TweenModule::RenderLocal(uint32_t slot, double localTime, bool silent) {
     if (!s.alive) return;
   }
   x.seqLocal = localTime;
+}
+
+// The order of a top-level kill: onKill, then the end listeners (a killed tween completes them).
+void TweenModule::KillNestedDead(uint32_t slot) {
+  if (!At(slot).alive) return;
+  ++depth_;
+  Fire(slot, &Extras::onKill, false);
+  KillNested(slot);
+  --depth_;
 }
 
 void TweenModule::KillNested(uint32_t slot) {

@@ -221,6 +221,7 @@ class TweenModule final : public IEngineModule {
   void Write(Record& r, const Vector4& v);
   void Release(uint32_t slot);
   void KillNested(uint32_t slot);
+  void KillNestedDead(uint32_t slot);  // a nested tween whose target was destroyed
   void Locate(const Record& r, double elapsed, int& loop, double& position) const;
   int LoopsDone(const Record& r, double elapsed) const;
 

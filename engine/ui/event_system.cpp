@@ -52,9 +52,10 @@ Ref<SceneObject> FindCommonRoot(const Ref<SceneObject>& a, const Ref<SceneObject
   return {};
 }
 
-SceneObject* ParentObject(SceneObject* o) {
+// Held: the walks up the chain call handlers, which may destroy the object they are on.
+std::shared_ptr<SceneObject> ParentObject(const std::shared_ptr<SceneObject>& o) {
   Transform* p = o->GetTransform().Parent();
-  return p ? &p->GetSceneObject() : nullptr;
+  return p ? p->GetSceneObject().SelfRef().Lock() : nullptr;
 }
 
 void SendExit(PointerEventData& data, const Ref<SceneObject>& target) {
@@ -78,16 +79,16 @@ void HandlePointerExitAndEnter(PointerEventData& data, const Ref<SceneObject>& n
   if (data.pointerEnter && data.pointerEnter == newEnter) return;
   Ref<SceneObject> common = FindCommonRoot(data.pointerEnter, newEnter);
   if (data.pointerEnter) {
-    for (SceneObject* o = data.pointerEnter.TryGet(); o; o = ParentObject(o)) {
-      if (common && o == common.TryGet()) break;
+    for (auto o = data.pointerEnter.Lock(); o; o = ParentObject(o)) {
+      if (common && o.get() == common.TryGet()) break;
       Ref<SceneObject> ref = o->SelfRef();
       SendExit(data, ref);
       std::erase_if(data.hovered, [&](const Ref<SceneObject>& h) { return h.SameTarget(ref); });
     }
   }
   data.pointerEnter = newEnter;
-  for (SceneObject* o = newEnter.TryGet(); o; o = ParentObject(o)) {
-    if (common && o == common.TryGet()) break;
+  for (auto o = newEnter.Lock(); o; o = ParentObject(o)) {
+    if (common && o.get() == common.TryGet()) break;
     Ref<SceneObject> ref = o->SelfRef();
     SendEnter(data, ref);
     data.hovered.push_back(ref);

@@ -121,15 +121,16 @@ std::vector<Ref<H>> Handlers(const Ref<SceneObject>& target) {
 }
 
 // Calls f on each handler of type H on the target; exceptions are logged and do not stop the
-// others. True when there was at least one handler.
+// others. True when there was at least one handler. Each handler is held for its call, so one
+// that destroys itself or its object at once returns on valid memory.
 template <class H, class F>
 bool Execute(const Ref<SceneObject>& target, F&& f) {
   auto handlers = Handlers<H>(target);
   for (auto& h : handlers) {
-    H* raw = h.TryGet();
-    if (!raw) continue;
+    const std::shared_ptr<H> held = h.Lock();
+    if (!held) continue;
     try {
-      f(*raw);
+      f(*held);
     } catch (const std::exception& e) {
       Log::Exception(e);
     } catch (...) {

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,23 @@ class Host : public Component {
     log.push_back("before");
     co_yield nullptr;
     throw std::runtime_error("routine broke");
+  }
+};
+
+// Waits on a condition that runs `inside` first (which may stop this very routine).
+class Waiter : public Component {
+ public:
+  std::function<void(Waiter&)> inside;
+  RoutineHandle handle;
+  int resumed = 0;
+  bool WantsFrameSteps() const override { return false; }
+
+  Routine WaitOnce() {
+    co_yield WaitUntil([this] {
+      inside(*this);
+      return true;
+    });
+    ++resumed;
   }
 };
 
@@ -140,6 +158,32 @@ TEST_F(RoutineTest, DestroyedComponentKeepsMemoryButNeverResumes) {
   StepFrames(2);
   EXPECT_EQ(raw->ticks, 3);
   EXPECT_FALSE(handle.IsValid());
+}
+
+TEST_F(RoutineTest, RoutineStoppedInsideItsOwnWaitConditionNeverResumes) {
+  struct Case {
+    const char* name;
+    bool onScheduler;
+    std::function<void(Waiter&)> inside;
+  };
+  const Case cases[] = {
+      {"its object is switched off", false, [](Waiter& w) { w.GetSceneObject().SetActive(false); }},
+      {"it is stopped by handle", false, [](Waiter& w) { StopRoutine(w.handle); }},
+      {"its component is destroyed", false, [](Waiter& w) { Object::DestroyImmediate(RefTo(&w)); }},
+      {"a scheduler routine is killed", true, [](Waiter& w) { RoutineScheduler::Kill(w.handle); }},
+      {"a scheduler routine's component is destroyed", true, [](Waiter& w) { Object::DestroyImmediate(RefTo(&w)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto waiter = SceneObject::Create("waiter")->AddComponent<Waiter>();
+    const auto memory = waiter.Lock();  // read after the routine let go of it
+    Waiter* raw = memory.get();
+    raw->inside = c.inside;
+    raw->handle = c.onScheduler ? RoutineScheduler::Run(raw->WaitOnce()) : StartRoutine(*raw, raw->WaitOnce());
+    StepFrames(3);
+    EXPECT_EQ(raw->resumed, 0);
+    EXPECT_FALSE(raw->handle.IsValid());
+  }
 }
 
 TEST_F(RoutineTest, NestedRoutinesRunInsideTheirParentsStep) {

@@ -13,6 +13,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/tasks/async.hpp"
+#include "tests/support/clean_run.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace {
@@ -173,6 +174,58 @@ TEST_F(AsyncWaitTest, CancelDuringEveryKindOfWaitEndsItAtOnce) {
   EXPECT_THROW(delay.GetResult(), OperationCanceledException);
   StepFrames(1);
   EXPECT_EQ(LogCapture().Count(LogLevel::Exception), 0u);
+}
+
+TEST_F(AsyncWaitTest, PredicateThatCancelsItsOwnTokenEndsTheWaitOnceCancelled) {
+  for (bool answer : {false, true}) {
+    SCOPED_TRACE(answer ? "then answers true" : "then answers false");
+    EXPECT_RUNS_CLEANLY({
+      CancellationTokenSource source;
+      int polls = 0;
+      Outcome out;
+      auto t = Watch(Async::WaitUntil(
+                         [&source, &polls, answer] {
+                           ++polls;
+                           source.Cancel();
+                           return answer;
+                         },
+                         source.Token()),
+                     out);
+      StepFrames(1);
+      EXPECT_TRUE(out.done);
+      EXPECT_TRUE(out.canceled);
+      EXPECT_EQ(polls, 1);
+      StepFrames(3);
+      EXPECT_EQ(polls, 1);
+      EXPECT_TRUE(t.IsCompletedSuccessfully());
+      EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 0u);
+    });
+  }
+}
+
+// Both forms of Yield(Update) follow one rule: later in this frame only if the Update queue has
+// not begun draining, so a continuation that queue resumed waits for the next frame.
+TEST_F(AsyncWaitTest, YieldWithAndWithoutTokenAgreeOnTheFrame) {
+  CancellationTokenSource source;
+  auto run = [](CancellationToken token, bool withToken, FramePhase from, std::vector<int64_t>& waited) -> Task<> {
+    for (int i = 0; i < 2; ++i) {
+      co_await Async::NextFrame(from);  // resumed by the `from` queue's drain
+      const int64_t frame = Time::FrameCount();
+      if (withToken)
+        co_await Async::Yield(FramePhase::Update, token);
+      else
+        co_await Async::Yield(FramePhase::Update);
+      waited.push_back(Time::FrameCount() - frame);
+    }
+  };
+  for (FramePhase from : {FramePhase::Update, FramePhase::LateUpdate}) {
+    std::vector<int64_t> withToken, without;
+    auto a = run(source.Token(), true, from, withToken);
+    auto b = run(source.Token(), false, from, without);
+    StepFrames(6);
+    EXPECT_EQ(withToken, (std::vector<int64_t>{1, 1}));
+    EXPECT_EQ(without, (std::vector<int64_t>{1, 1}));
+  }
 }
 
 TEST_F(AsyncWaitTest, ThrowingPredicateFailsTheWait) {

@@ -133,4 +133,31 @@ TEST_F(SequenceTest, KillCompleteRunsEveryChildToItsEnd) {
   late.Kill();
 }
 
+TEST_F(SequenceTest, NestedTweenWhoseTargetIsDestroyedStopsQuietlyAndTheSequenceGoesOn) {
+  auto doomed = SceneObject::Create("doomed");
+  auto keep = doomed->TransformRef().Lock();  // its memory stays, as a held target's does
+  Transform& dt = doomed->GetTransform();
+  int updates = 0, completes = 0, kills = 0, after = 0;
+  bool ended = false;
+  auto nested = Tweens::MoveX(dt, 4.0f, 1.0f)
+                    .OnUpdate([&] { ++updates; })
+                    .OnComplete([&] { ++completes; })
+                    .OnKill([&] { ++kills; });
+  nested.AddEndListener([&](bool) { ended = true; });
+  auto seq = Sequence::Create().Append(nested).Join(Tweens::MoveY(*t, 2.0f, 2.0f).OnComplete([&] { ++after; }));
+  StepFrames(1, 0.25f);
+  const int updatesBefore = updates;
+  Object::Destroy(doomed);
+  StepFrames(1, 0.25f);  // destruction takes effect at the end of this frame
+  StepFrames(8, 0.25f);
+  EXPECT_EQ(updates, updatesBefore + 1);
+  EXPECT_EQ(completes, 0);
+  EXPECT_EQ(kills, 1);
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(nested.IsActive());
+  EXPECT_EQ(after, 1);  // the rest of the sequence ran to its end
+  EXPECT_EQ(t->Position().y, 2.0f);
+  EXPECT_FALSE(seq.IsActive());
+}
+
 }  // namespace

@@ -5,11 +5,13 @@
 
 #include "engine/core/application.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/registry/type_registry.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/scroll_rect.hpp"
 #include "engine/ui/selectable.hpp"
+#include "tests/support/clean_run.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace {
@@ -278,6 +280,69 @@ TEST_F(UIEventsTest, ToggleGroupAndSliderValues) {
   EXPECT_EQ(values, (std::vector<float>{3.0f, 10.0f}));
   Tap({150, 300});  // a quarter along the slider
   EXPECT_FLOAT_EQ(slider->Value(), 3.0f);
+}
+
+// Closes what it is pointed at, from a template call.
+class Closer : public Component {
+ public:
+  Ref<SceneObject> victim;
+  bool WantsFrameSteps() const override { return false; }
+  void Close() { Object::DestroyImmediate(victim); }
+};
+
+// Ends its own object at once when the pointer comes over it.
+class VanishOnEnter : public Component, public IPointerEnterHandler {
+ public:
+  bool WantsFrameSteps() const override { return false; }
+  void OnPointerEnter(PointerEventData&) override { Object::DestroyImmediate(SceneObjectRef()); }
+};
+
+TEST_F(UIEventsTest, HandlersThatDestroyTheirOwnButtonOrDialogAtOnce) {
+  TypeRegistry::Instance().Register<Closer>("Tests.UICloser").Base<Component>().Method("Close", &Closer::Close);
+  enum class How { ClickClosesDialog, ClickClosesButton, PressFromCodeClosesDialog, EnterEndsItsObject };
+  struct Case {
+    const char* name;
+    How how;
+  };
+  const Case cases[] = {
+      {"a click's template call closes the dialog of its button", How::ClickClosesDialog},
+      {"a click's template call destroys its own button", How::ClickClosesButton},
+      {"a press from code closes the dialog", How::PressFromCodeClosesDialog},
+      {"an enter handler destroys its own object", How::EnterEndsItsObject},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_RUNS_CLEANLY({
+      auto canvas = MakeCanvas("c", 0);
+      auto dialog = MakeImage("dialog", canvas, {200, 400}, {300, 300});
+      auto buttonObject = MakeImage("button", dialog, {150, 150}, {100, 100});  // centred on (200, 400)
+      auto button = buttonObject->AddComponent<Button>();
+      auto closer = canvas->AddComponent<Closer>();
+      closer->victim = c.how == How::ClickClosesButton ? buttonObject : dialog;
+      button->onClick.AddTemplateCall({closer, "Close", {}});
+      int listened = 0;
+      button->onClick.AddListener([&listened] { ++listened; });
+      switch (c.how) {
+        case How::ClickClosesDialog:
+        case How::ClickClosesButton: Tap({200, 400}); break;
+        case How::PressFromCodeClosesDialog: {
+          Button* raw = button.Get();  // no hold of the caller's own
+          raw->Press();
+          break;
+        }
+        case How::EnterEndsItsObject:
+          buttonObject->AddComponent<VanishOnEnter>();
+          EventSystem::InjectPointer(0, {200, 400}, false);
+          StepFrames(2);
+          break;
+      }
+      EXPECT_FALSE(buttonObject);
+      EXPECT_EQ(static_cast<bool>(dialog), c.how == How::ClickClosesButton || c.how == How::EnterEndsItsObject);
+      // The listeners as they stood when the click began still hear it.
+      EXPECT_EQ(listened, c.how == How::EnterEndsItsObject ? 0 : 1);
+      StepFrames(1);
+    });
+  }
 }
 
 }  // namespace
