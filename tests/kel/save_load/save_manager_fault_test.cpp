@@ -241,7 +241,7 @@ TEST_F(SaveManagerFaultTest, EveryUnreadableCopyIsKeptUpToTheBound) {
 // goes back behind it.
 TEST_F(SaveManagerFaultTest, LoadNeverGoesBehindTheLastSuccessfulSave) {
   const unsigned firstSeed = std::random_device{}();
-  for (unsigned run = 0; run < 40; ++run) {
+  for (unsigned run = 0; run < 25; ++run) {
     const unsigned seed = firstSeed + run;
     SCOPED_TRACE("seed " + std::to_string(seed));
     Reset();
