@@ -3,6 +3,7 @@
 #include <mutex>
 #include <random>
 
+#include "engine/core/paths.hpp"
 #include "engine/io/file_system.hpp"
 #include "tests/kel/save_load/save_test_types.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -66,8 +67,8 @@ class SaveManagerFaultTest : public TestSupport::EngineTest {
   }
   void Reset() {
     FileSystem::SetFaultInjector(nullptr);
-    std::filesystem::remove_all(DataFolder());
-    std::filesystem::create_directories(DataFolder());
+    std::filesystem::remove_all(Engine::Paths::DataFolder());
+    std::filesystem::create_directories(Engine::Paths::DataFolder());
     LogCapture().Clear();
   }
   static Engine::SaveStorage Storage() { return Engine::SaveStorage::Default(); }
@@ -240,8 +241,21 @@ TEST_F(SaveManagerFaultTest, EveryUnreadableCopyIsKeptUpToTheBound) {
 // gives older progress than the last save reported as successful, and no successful save ever
 // goes back behind it.
 TEST_F(SaveManagerFaultTest, LoadNeverGoesBehindTheLastSuccessfulSave) {
+  // Thousands of flushed writes: on a memory file system, where a flush costs nothing, when there
+  // is one.
+  std::error_code error;
+  const auto memoryFolder = std::filesystem::path("/dev/shm") / DataFolder().filename();
+  if (std::filesystem::create_directories(memoryFolder, error)) Engine::Paths::SetDataFolder(memoryFolder);
+  struct Restore {
+    std::filesystem::path folder, memory;
+    ~Restore() {
+      Engine::Paths::SetDataFolder(folder);
+      std::error_code ignored;
+      std::filesystem::remove_all(memory, ignored);
+    }
+  } restore{DataFolder(), memoryFolder};
   const unsigned firstSeed = std::random_device{}();
-  for (unsigned run = 0; run < 25; ++run) {
+  for (unsigned run = 0; run < 60; ++run) {
     const unsigned seed = firstSeed + run;
     SCOPED_TRACE("seed " + std::to_string(seed));
     Reset();
