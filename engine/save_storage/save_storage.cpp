@@ -61,6 +61,8 @@ SaveStorage SaveStorage::Default() { return SaveStorage(Paths::DataFolder()); }
 
 bool SaveStorage::IsValidIdentifier(std::string_view identifier) {
   if (identifier.empty() || identifier == "." || identifier.find("..") != std::string_view::npos) return false;
+  // A name of the atomic writer's temporary files would be removed as a leftover at start-up.
+  if (IsWriterTemporary(identifier)) return false;
   // With every separator refused no name can be absolute, so no path object is needed to tell.
   return identifier.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }

@@ -40,7 +40,8 @@ struct SaveSettings {
 };
 
 // Named files in one base folder. An identifier is a plain file name: anything with a path
-// separator, "..", a NUL or an absolute form is refused, so no name can reach outside the folder.
+// separator, "..", a NUL or an absolute form is refused, so no name can reach outside the folder,
+// and so is a name of the writer's temporary files ("<name>.<digits>-<digits>.tmp").
 // Every failure throws IOException with the result code of the failed call. Every write that
 // replaces a file is atomic (temporary file, flush, rename, folder flush), and so is a copy, so a
 // crash never leaves a half-written save or a half-made safety copy under a save's name.

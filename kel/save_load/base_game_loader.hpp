@@ -35,7 +35,7 @@ class BaseGameLoader : public IGameLoader {
   }
 
   bool Load(const std::string& fileName) override {
-    return Detail::ReadGuarded(fileName, [&] {
+    return Detail::ReadGuarded(fileName, lastFailure_, [&] {
       const Engine::SaveSettings settings = SaveGameSettings();
       auto record = std::make_unique<T>();
       // Reading straight away answers "is there a save" too, without a separate check.
@@ -56,6 +56,7 @@ class BaseGameLoader : public IGameLoader {
   }
 
   Engine::SaveSettings SaveGameSettings() const override { return {}; }
+  LoadFailureKind LastLoadFailure() const override { return lastFailure_; }
   int SaveFileVersion() const override = 0;
   bool LoadFromRaw(std::string_view rawData, std::shared_ptr<ISaveRoot>& outSaveRoot, bool useLoadStrategy) override = 0;
 
@@ -66,6 +67,7 @@ class BaseGameLoader : public IGameLoader {
  private:
   K& context_;
   std::vector<std::shared_ptr<Strategy>> loadStrategies_;
+  LoadFailureKind lastFailure_ = LoadFailureKind::ReadError;
 };
 
 }  // namespace Kel::SaveLoad

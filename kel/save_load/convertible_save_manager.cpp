@@ -44,6 +44,7 @@ void ConvertibleSaveManager::AddSaveLoadStrategy(std::shared_ptr<IGameSaver> gam
 }
 
 void ConvertibleSaveManager::Save() {
+  lastSaveSucceeded_ = false;
   if (savers_.empty()) {
     Log::Error("Game cannot be saved. There is no game saver. Require at least one");
     return;
@@ -54,15 +55,20 @@ void ConvertibleSaveManager::Save() {
   const std::string save = FileName(version);
   const std::string recovery = save + "-Recovery";
 
-  // A recovery file without its save is the only copy of an earlier save (a restore that could
-  // not finish); it is neither replaced nor removed here.
-  bool keepRecovery = false;
+  // The game holds no stored progress when its load failed: writing now would put a fresh record
+  // over a save that may read at the next start.
+  if (loadState_ == LoadState::Failed && !failedSaveKept_) {
+    Log::Error("Game not saved version " + Text(version) +
+               ": the last load failed, and the stored save stays as it is until a load succeeds");
+    return;
+  }
+
+  // A recovery file without its save is the only copy of an earlier save (a failed write whose
+  // backup could not be moved back); it stays until a write succeeds.
   try {
     if (storage.Exists(save)) {
       if (storage.Exists(recovery)) storage.Delete(recovery);
       storage.Copy(save, recovery);
-    } else {
-      keepRecovery = storage.Exists(recovery);
     }
   } catch (const Engine::IOException& e) {
     Log::Error(Describe(e));
@@ -71,7 +77,13 @@ void ConvertibleSaveManager::Save() {
   }
 
   if (saver->Save(save)) {
-    if (!keepRecovery) DeleteQuietly(storage, recovery);
+    lastSaveSucceeded_ = true;
+    try {
+      storage.Delete(recovery);
+    } catch (const Engine::IOException& e) {
+      // Harmless for the next load, which prefers a save to its older recovery copy.
+      Log::Error("Saved game version " + Text(version) + ", but its recovery copy could not be removed: " + Describe(e));
+    }
     Log::Info("Succeed in saving game successfully version " + Text(version));
   } else {
     Log::Info("Failed to save game version " + Text(version));
@@ -84,7 +96,8 @@ void ConvertibleSaveManager::SaveAsync(std::function<void()> onComplete) {
 }
 
 void ConvertibleSaveManager::Load() {
-  lastLoadSucceeded_ = false;
+  loadState_ = LoadState::Failed;
+  failedSaveKept_ = false;
   if (loaders_.empty()) {
     Log::Error("Game cannot be loaded. There is no game loader. Require at least one");
     return;
@@ -95,63 +108,122 @@ void ConvertibleSaveManager::Load() {
     storage.RemoveStaleTemporaryFiles();
     staleFilesRemoved_ = true;
   }
-  const int newest = loaders_.back()->SaveFileVersion();
-  const std::string save = FileName(newest);
-  const std::string backup = save + "-backup";
-  const std::string recovery = save + "-Recovery";
+  const std::string save = FileName(loaders_.back()->SaveFileVersion());
 
-  // An interrupted save: its recovery copy replaces the save. A rename needs no free space, and
-  // when it fails nothing further happens, so the recovery file stays for the next start.
-  try {
-    if (storage.Exists(recovery)) {
-      storage.Delete(save);
-      storage.Move(recovery, save);
-    }
-  } catch (const Engine::IOException& e) {
-    Log::Error(Describe(e));
-    Detail::LogLoadFailureKind(e);
-    return;
-  }
-
+  std::string imported;
   if (storage.Exists(ImportFile)) {
     Log::Info(std::string("server SaveGame: ") + ImportFile + " detected. try use loader version 0");
-    Import(storage, save, backup);
+    if (Import(storage)) imported = FileName(0);
   }
 
-  LoadFailure failure;
-  LoadOutcome outcome = LoadStored(storage, failure);
-  if (outcome == LoadOutcome::Failed && RestoreBackup(storage, save, backup)) {
-    // The save from before the import (or before an interrupted write) is back: read it, so the
-    // game holds it and the next save does not overwrite it with a fresh record.
-    failure = {};
-    outcome = LoadStored(storage, failure);
+  // Each retry follows setting one file aside, so the number of tries is bounded by the files.
+  for (int tries = 0; tries < 2 * MaxUnreadableCopies; ++tries) {
+    const Attempt attempt = LoadStored(storage);
+    if (attempt.loaded) {
+      loadState_ = LoadState::Loaded;
+      RemoveStandIns(storage);
+      return;
+    }
+    if (attempt.failedFile.empty()) return;  // a restore or a conversion write failed; all stays
+    // An import that failed twice is set aside whatever the reason: the saves from before it are
+    // the player's. A stored save that only failed to read stays where it is.
+    if (attempt.failure != LoadFailureKind::Damaged && attempt.failedFile != imported) {
+      Log::Error("Save " + attempt.failedFile + " could not be read; it is left as it is for the next start");
+      return;
+    }
+    if (attempt.failedFile != save || attempt.failedFile == imported || HasStandIn(storage)) {
+      if (!SetAside(storage, attempt.failedFile)) return;
+      if (attempt.failedFile == imported) imported.clear();
+      continue;
+    }
+    // The damaged save has nothing to stand in for it: it stays in place, and the game may save
+    // over it once a copy of it is kept.
+    failedSaveKept_ = KeepCopy(storage, attempt.failedFile);
+    return;
   }
-  if (outcome == LoadOutcome::Failed && !failure.unreadableFile.empty()) KeepUnreadable(storage, failure.unreadableFile);
-  lastLoadSucceeded_ = outcome == LoadOutcome::Loaded;
 }
 
-void ConvertibleSaveManager::Import(const SaveStorage& storage, const std::string& current, const std::string& backup) {
+bool ConvertibleSaveManager::Import(const SaveStorage& storage) {
+  const std::string save = FileName(loaders_.back()->SaveFileVersion());
+  const std::string target = FileName(0);
+  // Every save the import takes the place of is set aside, not deleted, so that it comes back
+  // when the import fails to load.
+  std::vector<Stand> aside{{save + "-backup", save}};
+  if (target != save) aside.push_back({target + "-backup", target});
+  std::vector<Stand> moved;
   try {
-    // Without a current save an existing backup already is the previous save and must stay.
-    if (storage.Exists(current)) {
-      if (storage.Exists(backup)) storage.Delete(backup);
-      storage.Move(current, backup);
+    for (const Stand& stand : aside) {
+      if (!storage.Exists(stand.file)) continue;
+      // A copy beside its save is older than the save, which a load prefers.
+      if (storage.Exists(stand.copy)) storage.Delete(stand.copy);
+      storage.Move(stand.file, stand.copy);
+      moved.push_back(stand);
     }
-    const std::string target = FileName(0);
-    if (storage.Exists(target)) storage.Delete(target);
     storage.Move(ImportFile, target);
+    return true;
   } catch (const Engine::IOException& e) {
     Log::Exception(e);
     Detail::LogLoadFailureKind(e);
   } catch (const std::exception& e) {
     Log::Exception(e);
   }
+  // Undo, so the saves load as they were; the import stays for the next start.
+  for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+    try {
+      if (!storage.Exists(it->file)) storage.Move(it->copy, it->file);
+    } catch (const Engine::IOException& e) {
+      Log::Error(Describe(e));
+    }
+  }
+  return false;
 }
 
-ConvertibleSaveManager::LoadOutcome ConvertibleSaveManager::LoadStored(const SaveStorage& storage, LoadFailure& failure) {
+std::vector<ConvertibleSaveManager::Stand> ConvertibleSaveManager::StandIns() const {
+  // In order of preference: the backup holds the save from before the last write or import, the
+  // recovery copy the same or older; a version-0 save set aside by an import when version 0 is
+  // not the newest.
+  const std::string save = FileName(loaders_.back()->SaveFileVersion());
+  std::vector<Stand> stands{{save + "-backup", save}, {save + "-Recovery", save}};
+  const std::string oldest = FileName(0);
+  if (oldest != save) stands.push_back({oldest + "-backup", oldest});
+  return stands;
+}
+
+bool ConvertibleSaveManager::HasStandIn(const SaveStorage& storage) const {
+  for (const Stand& stand : StandIns())
+    if (storage.Exists(stand.copy)) return true;
+  return false;
+}
+
+bool ConvertibleSaveManager::RestoreStandIn(const SaveStorage& storage) const {
+  for (const Stand& stand : StandIns()) {
+    if (!storage.Exists(stand.copy)) continue;
+    // A rename needs no free space; when it fails the copy stays for the next start.
+    try {
+      storage.Move(stand.copy, stand.file);
+      return true;
+    } catch (const Engine::IOException& e) {
+      Log::Error(Describe(e));
+      Detail::LogLoadFailureKind(e);
+      return false;
+    }
+  }
+  return false;
+}
+
+void ConvertibleSaveManager::RemoveStandIns(const SaveStorage& storage) const {
+  for (const Stand& stand : StandIns())
+    if (storage.Exists(stand.copy)) DeleteQuietly(storage, stand.copy);
+}
+
+ConvertibleSaveManager::Attempt ConvertibleSaveManager::LoadStored(const SaveStorage& storage) {
+  const auto Loaded = [] {
+    Attempt attempt;
+    attempt.loaded = true;
+    return attempt;
+  };
   const int newest = loaders_.back()->SaveFileVersion();
   const std::string save = FileName(newest);
-  const std::string backup = save + "-backup";
 
   auto oldestStored = [&] {
     size_t i = 0;
@@ -159,73 +231,86 @@ ConvertibleSaveManager::LoadOutcome ConvertibleSaveManager::LoadStored(const Sav
     return i;
   };
   size_t index = oldestStored();
-  if (index == loaders_.size() && storage.Exists(backup)) {
-    // No save but a backup: an import or a restore was cut short. The backup is the save; never
-    // start afresh over it.
-    if (!RestoreBackup(storage, save, backup)) return LoadOutcome::Failed;
+  if (index == loaders_.size() && HasStandIn(storage)) {
+    // No save but a copy of one: a write, an import or a restore was cut short. The copy is the
+    // save; never start afresh over it.
+    if (!RestoreStandIn(storage)) return {};
     index = oldestStored();
   }
 
   if (index == loaders_.size()) {
     if (loaders_.back()->Load(save)) {
       Log::Info("Create save game version " + Text(newest));
-      // The recovery file was consumed before this step, so only the backup can remain.
-      DeleteQuietly(storage, backup);
-      return LoadOutcome::Loaded;
+      return Loaded();
     }
     Log::Error("Failed to create save game version " + Text(newest));
-    return LoadOutcome::Failed;
+    return {};
   }
 
   for (; index < loaders_.size(); ++index) {
     const auto& loader = loaders_[index];
     const std::string file = FileName(loader->SaveFileVersion());
-    if (!loader->Load(file)) {
+    // A read error may pass, so it is tried once more before the file counts as unreadable.
+    if (!loader->Load(file) && (loader->LastLoadFailure() == LoadFailureKind::Damaged || !loader->Load(file))) {
       Log::Error("Failed to load from save version " + Text(loader->SaveFileVersion()));
-      failure.unreadableFile = file;
-      return LoadOutcome::Failed;
+      return {false, file, loader->LastLoadFailure()};
     }
     if (index + 1 < savers_.size()) {
       const auto& writer = savers_[index + 1];
       if (!writer->Save(FileName(writer->SaveFileVersion()))) {
         Log::Error("Failed to update save from save version " + Text(loader->SaveFileVersion()) + " to " +
                    Text(writer->SaveFileVersion()));
-        return LoadOutcome::Failed;
+        return {};
       }
       Log::Info("Convert save from " + Text(loader->SaveFileVersion()) + " to " + Text(writer->SaveFileVersion()));
       DeleteQuietly(storage, file);
     }
   }
-  DeleteQuietly(storage, backup);
-  return LoadOutcome::Loaded;
+  return Loaded();
 }
 
-bool ConvertibleSaveManager::RestoreBackup(const SaveStorage& storage, const std::string& current, const std::string& backup) {
-  try {
-    if (!storage.Exists(backup)) return false;
-    storage.Delete(current);
-    storage.Move(backup, current);
-    return true;
-  } catch (const Engine::IOException& e) {
-    Log::Error(Describe(e));
-    Detail::LogLoadFailureKind(e);
-    return false;
-  }
+std::string ConvertibleSaveManager::UnreadableName(const std::string& file, int number) {
+  return file + "-unreadable" + (number == 1 ? std::string() : "-" + Text(number));
 }
 
-void ConvertibleSaveManager::KeepUnreadable(const SaveStorage& storage, const std::string& file) {
-  const std::string kept = file + "-unreadable";
+bool ConvertibleSaveManager::SetAside(const SaveStorage& storage, const std::string& file) {
   try {
-    if (!storage.Exists(file)) return;
-    if (storage.Exists(kept)) {
-      Log::Error("Save " + file + " cannot be read; an earlier unreadable save is already kept as " + kept);
-      return;
+    for (int number = 1; number <= MaxUnreadableCopies; ++number) {
+      const std::string kept = UnreadableName(file, number);
+      if (storage.Exists(kept)) continue;
+      storage.Move(file, kept);
+      Log::Error("Save " + file + " cannot be read; kept as " + kept);
+      return true;
     }
-    storage.Copy(file, kept);
-    Log::Error("Save " + file + " cannot be read; kept as " + kept);
+    Log::Error("Save " + file + " cannot be read and is left in place: " + Text(MaxUnreadableCopies) +
+               " unreadable copies are kept already");
   } catch (const Engine::IOException& e) {
     Log::Error(Describe(e));
   }
+  return false;
+}
+
+bool ConvertibleSaveManager::KeepCopy(const SaveStorage& storage, const std::string& file) {
+  try {
+    const Engine::Bytes bytes = storage.ReadAllBytes(file);
+    for (int number = 1; number <= MaxUnreadableCopies; ++number) {
+      const std::string kept = UnreadableName(file, number);
+      if (storage.Exists(kept)) {
+        // The same damaged save seen at an earlier start.
+        if (storage.ReadAllBytes(kept) != bytes) continue;
+        Log::Error("Save " + file + " cannot be read; it is kept already as " + kept);
+        return true;
+      }
+      storage.Copy(file, kept);
+      Log::Error("Save " + file + " cannot be read; kept as " + kept);
+      return true;
+    }
+    Log::Error("Save " + file + " cannot be read and no copy of it can be kept: " + Text(MaxUnreadableCopies) +
+               " unreadable copies are kept already");
+  } catch (const Engine::IOException& e) {
+    Log::Error("Save " + file + " cannot be read and no copy of it could be kept: " + Describe(e));
+  }
+  return false;
 }
 
 void ConvertibleSaveManager::DeleteQuietly(const SaveStorage& storage, const std::string& file) {

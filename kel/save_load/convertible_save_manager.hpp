@@ -16,9 +16,14 @@ namespace Kel::SaveLoad {
 // while it is replaced or an import is tried) and "Save0-new" (a save delivered from outside),
 // and converts an old save step by step to the newest version.
 //
-// No step deletes a file while it is the only copy of a save: a failed import or load puts the
-// previous save back and reads it again, and a save that cannot be read at all is kept as
-// "Save<v>-unreadable" before anything can overwrite it.
+// No step deletes a file while it is the only copy of a save:
+// - a save beside its "-Recovery" or "-backup" copy is at least as new as the copy, so the copies
+//   stand in for the save only when it is missing or damaged;
+// - a file that does not form a record is set aside as "<file>-unreadable" (then "-unreadable-2"
+//   and on, never overwriting one) before a copy takes its place or a save replaces it; a broken
+//   import is set aside the same way and the saves from before it come back;
+// - a file that could not be read (twice in a row) is not judged damaged: it stays where it is,
+//   and Save refuses to replace it until a later load succeeds.
 class ConvertibleSaveManager final : public ISaveManager {
  public:
   static constexpr const char* SavePrefix = "Save";
@@ -42,28 +47,48 @@ class ConvertibleSaveManager final : public ISaveManager {
   void ParseRootToSaveFile(const ISaveRoot& saveRoot, int version) override;
 
   // Whether the last Load handed a save (stored or fresh) to the game.
-  bool LastLoadSucceeded() const { return lastLoadSucceeded_; }
+  bool LastLoadSucceeded() const { return loadState_ == LoadState::Loaded; }
+  // Whether the last Save wrote the game's state.
+  bool LastSaveSucceeded() const { return lastSaveSucceeded_; }
   const Engine::Ref<Engine::Component>& Owner() const { return owner_; }
 
   static std::string FileName(int version);
+  // How many unreadable copies of one file are kept at most.
+  static constexpr int MaxUnreadableCopies = 10;
 
  private:
-  enum class LoadOutcome { Loaded, Failed };
-  struct LoadFailure {
-    std::string unreadableFile;  // the stored file that could not be read, if that was the cause
+  enum class LoadState { NotLoaded, Loaded, Failed };
+  struct Attempt {
+    bool loaded = false;
+    std::string failedFile;  // the stored file whose read failed, when that was the cause
+    LoadFailureKind failure = LoadFailureKind::ReadError;
+  };
+  // A file and the copy that stands in for it when it is missing.
+  struct Stand {
+    std::string copy;
+    std::string file;
   };
 
-  LoadOutcome LoadStored(const Engine::SaveStorage& storage, LoadFailure& failure);
-  void Import(const Engine::SaveStorage& storage, const std::string& current, const std::string& backup);
-  bool RestoreBackup(const Engine::SaveStorage& storage, const std::string& current, const std::string& backup);
-  void KeepUnreadable(const Engine::SaveStorage& storage, const std::string& file);
+  Attempt LoadStored(const Engine::SaveStorage& storage);
+  bool Import(const Engine::SaveStorage& storage);
+  std::vector<Stand> StandIns() const;
+  bool HasStandIn(const Engine::SaveStorage& storage) const;
+  bool RestoreStandIn(const Engine::SaveStorage& storage) const;
+  void RemoveStandIns(const Engine::SaveStorage& storage) const;
+  static bool SetAside(const Engine::SaveStorage& storage, const std::string& file);
+  static bool KeepCopy(const Engine::SaveStorage& storage, const std::string& file);
+  static std::string UnreadableName(const std::string& file, int number);
   static void DeleteQuietly(const Engine::SaveStorage& storage, const std::string& file);
 
   Engine::Ref<Engine::Component> owner_;
   std::vector<std::shared_ptr<IGameSaver>> savers_;
   std::vector<std::shared_ptr<IGameLoader>> loaders_;
   bool disableAsync_ = false;
-  bool lastLoadSucceeded_ = false;
+  LoadState loadState_ = LoadState::NotLoaded;
+  // After a failed load: the save that could not be loaded is kept as an unreadable copy, so a
+  // save may replace it.
+  bool failedSaveKept_ = false;
+  bool lastSaveSucceeded_ = false;
   bool staleFilesRemoved_ = false;
 };
 

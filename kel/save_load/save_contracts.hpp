@@ -28,6 +28,12 @@ class IGameSaver {
   virtual bool Save(const ISaveRoot& saveRoot, const std::string& fileName) = 0;
 };
 
+// Why a loader's last Load returned false.
+enum class LoadFailureKind {
+  ReadError,  // the file could not be read; it may read at a later try
+  Damaged,    // the bytes were read but do not form a record
+};
+
 // Reads the save record of one save-format version into the live game state.
 class IGameLoader {
  public:
@@ -38,6 +44,9 @@ class IGameLoader {
   virtual bool LoadFromRaw(std::string_view rawData, std::shared_ptr<ISaveRoot>& outSaveRoot, bool useLoadStrategy) = 0;
   virtual std::string GetRawFileText(const std::string& filename) = 0;
   virtual Engine::SaveSettings SaveGameSettings() const = 0;
+  // Why the last Load returned false. The manager replaces a stored save only once it is known
+  // to be damaged, so a loader that cannot tell reports a read error.
+  virtual LoadFailureKind LastLoadFailure() const { return LoadFailureKind::ReadError; }
 };
 
 // Copies the part of the live game state that it owns into a fresh record.

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "engine/save_storage/save_storage.hpp"
+#include "kel/save_load/save_contracts.hpp"
 
 // Shared pieces of the savers, loaders and the save manager: the disk-full test and the log
 // lines of their failure paths.
@@ -32,7 +33,7 @@ namespace Kel::SaveLoad::Detail {
 bool WriteWithBackup(const Engine::SaveStorage& storage, const std::string& fileName, const std::function<void()>& write);
 
 // Runs `read`; an I/O failure (read error, damaged or truncated file) logs "Load Save Game Failed "
-// with the name and the kind of failure, and gives false.
-bool ReadGuarded(const std::string& fileName, const std::function<void()>& read);
+// with the name and the kind of failure, sets `failure` to which of the two it was, and gives false.
+bool ReadGuarded(const std::string& fileName, LoadFailureKind& failure, const std::function<void()>& read);
 
 }  // namespace Kel::SaveLoad::Detail

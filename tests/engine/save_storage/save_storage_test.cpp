@@ -28,7 +28,7 @@ class SaveStorageTest : public TestSupport::EngineTest {
 };
 
 TEST_F(SaveStorageTest, NamesOutsideTheBaseFolderAreRefused) {
-  for (std::string_view name : {"", ".", "..", "../x", "a/b", "a\\b", "/etc/passwd", "x..y"}) {
+  for (std::string_view name : {"", ".", "..", "../x", "a/b", "a\\b", "/etc/passwd", "x..y", "Save0.12-3.tmp"}) {
     EXPECT_FALSE(Engine::SaveStorage::IsValidIdentifier(name)) << name;
     try {
       storage_.WriteAllBytes(name, B("x"));

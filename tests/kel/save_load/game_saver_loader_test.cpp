@@ -72,8 +72,27 @@ TEST_F(GameSaverLoaderTest, SaveLeavesNoBackupAndTruncatedFileFailsTheLoad) {
   Engine::SaveStorage::Default().WriteAllBytes("Save0", bytes);
   Loader0 loader(context_);
   EXPECT_FALSE(loader.Load("Save0"));
+  EXPECT_EQ(loader.LastLoadFailure(), Kel::SaveLoad::LoadFailureKind::Damaged);
   EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "Load Save Game Failed Save0"));
   EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "Cannot load data. Please contact us for support!"));
+
+  // A failed read is told apart from damaged bytes: it may pass at the next try.
+  ASSERT_TRUE(saver.Save("Save0"));
+  Engine::FileSystem::SetFaultInjector(Engine::FileSystem::FailNth(
+      Engine::FileOperation::Read, 1, Engine::FileFault::Fail(std::make_error_code(std::errc::io_error))));
+  EXPECT_FALSE(loader.Load("Save0"));
+  Engine::FileSystem::SetFaultInjector(nullptr);
+  EXPECT_EQ(loader.LastLoadFailure(), Kel::SaveLoad::LoadFailureKind::ReadError);
+  EXPECT_TRUE(loader.Load("Save0"));
+}
+
+TEST_F(GameSaverLoaderTest, TemporaryFileNamesAreRefused) {
+  // The start-up sweep removes files of this form as leftovers of a cut-short write.
+  Saver0 saver(context_);
+  EXPECT_FALSE(saver.Save("Save0.12-3.tmp"));
+  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "refused save identifier 'Save0.12-3.tmp'"));
+  EXPECT_TRUE(Engine::SaveStorage::Default().ListFiles().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(DataFolder()));
 }
 
 struct Boom : Kel::SaveLoad::ISaveStrategy<PlayerSave, TestContext> {

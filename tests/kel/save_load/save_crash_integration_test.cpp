@@ -11,30 +11,13 @@
 #include <random>
 #include <thread>
 
-#include "tests/kel/save_load/save_test_types.hpp"
+#include "tests/kel/save_load/save_kill_child.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace SaveLoadTests {
 namespace {
 
 class SaveCrashIntegration : public TestSupport::EngineTest {};
-
-// The child: load, then save ever higher levels, telling the parent each level that is saved.
-[[noreturn]] void SaveForever(int reportFd) {
-  TestContext context;
-  Kel::SaveLoad::ConvertibleSaveManager manager;
-  manager.AddSaveLoadStrategy(std::make_shared<Saver0>(context), std::make_shared<Loader0>(context));
-  manager.Load();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);  // if the parent is gone
-  while (std::chrono::steady_clock::now() < deadline) {
-    ++context.level;
-    context.unlocked.assign(static_cast<size_t>(context.level % 7), "level-" + std::to_string(context.level));
-    manager.Save();
-    const std::int32_t saved = context.level;
-    if (::write(reportFd, &saved, sizeof saved) != sizeof saved) break;
-  }
-  ::_exit(0);
-}
 
 TEST_F(SaveCrashIntegration, KilledWhileSavingLoadsTheLastOrPreviousSave) {
   const unsigned seed = std::random_device{}();
@@ -68,17 +51,14 @@ TEST_F(SaveCrashIntegration, KilledWhileSavingLoadsTheLastOrPreviousSave) {
     ::close(fds[0]);
     if (lastReported != known) ++killedAfterSaves;
 
-    TestContext context;
-    Kel::SaveLoad::ConvertibleSaveManager manager;
-    manager.AddSaveLoadStrategy(std::make_shared<Saver0>(context), std::make_shared<Loader0>(context));
-    manager.Load();
-    ASSERT_TRUE(manager.LastLoadSucceeded()) << "round " << round;
+    const AfterKill after = LoadAfterKill();
+    ASSERT_TRUE(after.loaded) << "round " << round;
     // The save in flight when the kill came may or may not have completed.
-    ASSERT_TRUE(context.level == lastReported || context.level == lastReported + 1)
-        << "round " << round << ": loaded " << context.level << ", last reported " << lastReported;
-    ASSERT_EQ(context.unlocked.size(), static_cast<size_t>(context.level % 7)) << "round " << round;
-    ASSERT_GE(context.level, known);
-    known = context.level;
+    ASSERT_TRUE(after.level == lastReported || after.level == lastReported + 1)
+        << "round " << round << ": loaded " << after.level << ", last reported " << lastReported;
+    ASSERT_TRUE(after.whole) << "round " << round;
+    ASSERT_GE(after.level, known);
+    known = after.level;
   }
   std::cout << "[ crash loop ] " << known << " saves reached, " << killedAfterSaves << " kills after a save\n";
   EXPECT_GT(killedAfterSaves, 0) << "no kill landed after a save; the test exercised nothing";

@@ -59,19 +59,25 @@ TEST_F(SaveManagerTest, StartStates) {
   const Case cases[] = {
       {"nothing", {}, std::nullopt, {}, {"Create save game version 0"}},
       {"Save0", {{"Save0", "L3"}}, 3, {{"Save0", 3}}, {}},
-      {"Save0 with recovery", {{"Save0", "L3"}, {"Save0-Recovery", "L2"}}, 2, {{"Save0", 2}}, {}},
+      // A save is at least as new as its recovery copy; the copy stands in only for a missing or
+      // damaged save.
+      {"Save0 with recovery", {{"Save0", "L3"}, {"Save0-Recovery", "L2"}}, 3, {{"Save0", 3}}, {}},
+      {"damaged Save0 with recovery", {{"Save0", kGarbage}, {"Save0-Recovery", "L2"}}, 2,
+       {{"Save0", 2}, {"Save0-unreadable", -1}}, {"kept as Save0-unreadable"}},
       {"recovery alone", {{"Save0-Recovery", "L2"}}, 2, {{"Save0", 2}}, {}},
       {"Save0 with Save0-new", {{"Save0", "L3"}, {"Save0-new", "L9"}}, 9, {{"Save0", 9}},
        {"server SaveGame: Save0-new detected. try use loader version 0"}},
       {"Save0-new alone", {{"Save0-new", "L9"}}, 9, {{"Save0", 9}}, {}},
-      {"failing Save0-new", {{"Save0", "L3"}, {"Save0-new", kGarbage}}, 3, {{"Save0", 3}},
+      {"failing Save0-new", {{"Save0", "L3"}, {"Save0-new", kGarbage}}, 3, {{"Save0", 3}, {"Save0-unreadable", -1}},
        {"Load Save Game Failed Save0", "Cannot load data. Please contact us for support!", "Failed to load from save version 0"}},
-      {"failing Save0-new after a cut-short import", {{"Save0-backup", "L3"}, {"Save0-new", kGarbage}}, 3, {{"Save0", 3}}, {}},
+      {"failing Save0-new after a cut-short import", {{"Save0-backup", "L3"}, {"Save0-new", kGarbage}}, 3,
+       {{"Save0", 3}, {"Save0-unreadable", -1}}, {}},
       {"cut-short import without a new save", {{"Save0-backup", "L3"}}, 3, {{"Save0", 3}}, {}},
       {"stale backup beside the save", {{"Save0", "L4"}, {"Save0-backup", "L3"}}, 4, {{"Save0", 4}}, {}},
       {"unreadable Save0", {{"Save0", kGarbage}}, std::nullopt, {{"Save0", -1}, {"Save0-unreadable", -1}},
        {"Failed to load from save version 0", "kept as Save0-unreadable"}},
-      {"unreadable Save0 with a good backup", {{"Save0", kGarbage}, {"Save0-backup", "L5"}}, 5, {{"Save0", 5}}, {}},
+      {"unreadable Save0 with a good backup", {{"Save0", kGarbage}, {"Save0-backup", "L5"}}, 5,
+       {{"Save0", 5}, {"Save0-unreadable", -1}}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -127,7 +133,7 @@ TEST_F(SaveManagerTest, ForgedImportClaimingHugeCountFailsCleanly) {
   Put("Save0-new", Engine::Bytes{0x01, 0xFF, 0xFF, 0xFF, 0x7F, 0x00});
   manager_->Load();
   EXPECT_EQ(context_.level, 4);
-  EXPECT_EQ(Files(), std::vector<std::string>{"Save0"});
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Save0", "Save0-unreadable"}));
   EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "Load Save Game Failed Save0"));
 }
 
