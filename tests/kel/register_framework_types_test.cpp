@@ -11,7 +11,7 @@ TEST_F(FrameworkTypesTest, EveryFrameworkComponentCanStandInATemplate) {
   Kel::RegisterFrameworkTypes();
   Kel::RegisterFrameworkTypes();  // idempotent
   auto& registry = Engine::TypeRegistry::Instance();
-  for (const char* name : {"Kel.Utilities.Persistent", "Kel.Effects.ClearFlagsImageEffect",
+  for (const char* name : {"Tarnwick.Utils.Persistent", "Kel.Effects.ClearFlagsImageEffect",
                            "Kel.Inspector.FillSpriteRenderer", "Kel.Pooling.PoolManager",
                            "Kel.SceneManagement.SceneData"})
     EXPECT_NE(registry.Find(name), nullptr) << name;

@@ -15,7 +15,7 @@
 #include "engine/registry/type_registry.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "kel/localization/i_localization_service.hpp"
-#include "kel/pools/i_pool_service.hpp"
+#include "kel/pooling/i_pool_service.hpp"
 #include "kel/scene_management/base_context.hpp"
 #include "kel/scene_management/loading_scene.hpp"
 #include "kel/scene_management/register_scene_management_types.hpp"

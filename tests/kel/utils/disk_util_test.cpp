@@ -1,4 +1,4 @@
-#include "kel/utilities/disk_util.hpp"
+#include "kel/utils/disk_util.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 namespace {
 
-using Kel::Utilities::DiskUtil;
-using Kel::Utilities::IOException;
+using Kel::Utils::DiskUtil;
+using Kel::Utils::IOException;
 
 class DiskUtilTest : public TestSupport::EngineTest {
  protected:
