@@ -11,7 +11,7 @@
 #include "kel/event_system/messenger.hpp"
 #include "quova/events/async_bus/async_message_bus.hpp"
 #include "tests/alloc/allocation_counter.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -26,7 +26,7 @@ class Spinner : public Engine::Component {
   void LateUpdate() override { angle -= 0.25f; }
 };
 
-class ZeroAllocationTest : public TestSupport::EngineTest {};
+class ZeroAllocationTest : public TestSupport::QuovaTest {};
 
 // Guards the figures below against a counter that silently counts nothing.
 TEST_F(ZeroAllocationTest, CounterSeesAllocations) {

@@ -1,11 +1,11 @@
 #include "engine/registry/type_registry.hpp"
 #include "engine/templates/template.hpp"
 #include "kel/register_framework_types.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
-class FrameworkTypesTest : public TestSupport::EngineTest {};
+class FrameworkTypesTest : public TestSupport::KelTest {};
 
 TEST_F(FrameworkTypesTest, EveryFrameworkComponentCanStandInATemplate) {
   Kel::RegisterFrameworkTypes();

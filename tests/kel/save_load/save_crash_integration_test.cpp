@@ -12,12 +12,12 @@
 #include <thread>
 
 #include "tests/kel/save_load/save_test_types.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace SaveLoadTests {
 namespace {
 
-class SaveCrashIntegration : public TestSupport::EngineTest {};
+class SaveCrashIntegration : public TestSupport::KelTest {};
 
 // The child: load, then save ever higher levels, telling the parent each level that is saved.
 [[noreturn]] void SaveForever(int reportFd) {

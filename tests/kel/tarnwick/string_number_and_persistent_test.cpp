@@ -9,7 +9,7 @@
 #include "engine/core/world.hpp"
 #include "kel/tarnwick/string_number.hpp"
 #include "kel/tarnwick/utils/persistent.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(StringNumberTest, TablesAndClamping) {
   EXPECT_EQ(&StringNumber::IntToText(42), &StringNumber::ToText(42));
 }
 
-class PersistentTest : public TestSupport::EngineTest {};
+class PersistentTest : public TestSupport::KelTest {};
 
 TEST_F(PersistentTest, ObjectSurvivesASceneSwap) {
   auto keeper = Engine::SceneObject::Create("keeper");

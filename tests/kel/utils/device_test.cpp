@@ -5,11 +5,11 @@
 #include "engine/core/application.hpp"
 #include "kel/devices/device_info.hpp"
 #include "kel/utils/device_utils.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
-class DeviceTest : public TestSupport::EngineTest {
+class DeviceTest : public TestSupport::KelTest {
  protected:
   static void SetMemory(int mb) {
     auto facts = Engine::Application::Device();

@@ -6,18 +6,18 @@
 #include <filesystem>
 
 #include "engine/io/file_system.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
 using Kel::Utils::DiskUtil;
 using Kel::Utils::IOException;
 
-class DiskUtilTest : public TestSupport::EngineTest {
+class DiskUtilTest : public TestSupport::KelTest {
  protected:
   void TearDown() override {
     Engine::FileSystem::SetFaultInjector(nullptr);
-    EngineTest::TearDown();
+    KelTest::TearDown();
   }
 };
 
