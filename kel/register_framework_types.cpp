@@ -11,7 +11,7 @@
 #include "kel/scene_management/register_scene_management_types.hpp"
 #include "kel/sheet/rsd_asset.hpp"
 #include "kel/taggers/register_tagger_types.hpp"
-#include "kel/utilities/persistent.hpp"
+#include "kel/tarnwick/utils/persistent.hpp"
 #include "kel/utils/register_utils_types.hpp"
 
 namespace Kel {
@@ -29,7 +29,7 @@ void RegisterFrameworkTypes() {
   RemoteConfig::SheetConfigData::RegisterRowType();
 
   auto& registry = Engine::TypeRegistry::Instance();
-  registry.Register<Utilities::Persistent>("Kel.Utilities.Persistent");
+  registry.Register<Tarnwick::Utils::Persistent>("Tarnwick.Utils.Persistent");
   registry.Register<Effects::ClearFlagsImageEffect>("Kel.Effects.ClearFlagsImageEffect")
       .Method("ResetTexture", &Effects::ClearFlagsImageEffect::ResetTexture);
   registry.Register<Inspector::FillSpriteRenderer>("Kel.Inspector.FillSpriteRenderer")

@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   nlohmann-json3-dev libfmt-dev libglm-dev libbox2d-dev libcurl4-openssl-dev libssl-dev
   libcpp-httplib-dev uuid-dev libstb-dev libcli11-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
 )
 if [[ "${1:-}" == "--desktop" ]]; then
   packages+=(libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev)

@@ -53,13 +53,13 @@ template <class R, class... Args>
 class Delegate<R(Args...)> {
  public:
   Delegate() = default;
-  Delegate(std::nullptr_t) {}  // NOLINT: implicit, like a null function
+  Delegate(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): implicit, like a null function
 
   template <class F>
     requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> &&
              std::is_invocable_r_v<R, std::decay_t<F>&, Args...> &&
              std::is_copy_constructible_v<std::decay_t<F>>)
-  Delegate(F&& f) {  // NOLINT: implicit so that `event += [](...) {...}` reads naturally
+  Delegate(F&& f) {  // NOLINT(google-explicit-constructor): implicit so that `event += [](...) {...}` reads naturally
     using Fn = std::decay_t<F>;
     if constexpr (std::is_pointer_v<Fn> && std::is_function_v<std::remove_pointer_t<Fn>>) {
       if (f == nullptr) return;

@@ -37,7 +37,7 @@ class IOResult {
 template <class T>
 class IOResultOf : public IOResult {
  public:
-  IOResultOf(T value) : value_(std::move(value)) {}  // NOLINT: implicit for `return value;`
+  IOResultOf(T value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor): implicit for `return value;`
   IOResultOf(IOResult failure) : IOResult(std::move(failure)) {}
   const T& Value() const& { return value_; }
   T&& Value() && { return std::move(value_); }

@@ -1,5 +1,6 @@
 #include "engine/tasks/frame_pool.hpp"
 
+#include <cstdlib>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -185,8 +186,13 @@ void FreeFrame(void* frame, std::size_t size) noexcept {
   }
 }
 #else
-void* AllocateFrame(std::size_t size) { return ::operator new(size); }
-void FreeFrame(void* frame, std::size_t) noexcept { ::operator delete(frame); }
+// malloc rather than operator new: the sanitizers see these blocks all the same, and a counted
+// allocator in tests sees only what a release build (where frames come from the pool) allocates.
+void* AllocateFrame(std::size_t size) {
+  if (void* frame = std::malloc(size ? size : 1)) return frame;
+  throw std::bad_alloc();
+}
+void FreeFrame(void* frame, std::size_t) noexcept { std::free(frame); }
 #endif
 
 }  // namespace Engine::Detail

@@ -154,7 +154,7 @@ struct TaskState<void> : TaskStateBase {};
 struct StateAwaiter {
   std::shared_ptr<TaskStateBase> state;
   std::coroutine_handle<> waiting;
-  StateAwaiter(std::shared_ptr<TaskStateBase> s) : state(std::move(s)) {}  // NOLINT
+  StateAwaiter(std::shared_ptr<TaskStateBase> s) : state(std::move(s)) {}  // NOLINT(google-explicit-constructor)
   StateAwaiter(StateAwaiter&& other) noexcept : state(std::move(other.state)), waiting(std::exchange(other.waiting, {})) {}
   StateAwaiter& operator=(StateAwaiter&&) = delete;
   ~StateAwaiter() {

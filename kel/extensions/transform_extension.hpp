@@ -9,7 +9,7 @@
 #include "engine/math/bounds.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/render/camera.hpp"
-#include "kel/pools/i_pool_service.hpp"
+#include "kel/pooling/i_pool_service.hpp"
 #include "kel/services/service_locator.hpp"
 
 namespace Kel::Extensions {

@@ -1,5 +1,5 @@
 #pragma once
-#include "kel/pools/i_pool_service.hpp"
+#include "kel/pooling/i_pool_service.hpp"
 
 namespace Kel::Pooling {
 

@@ -6,11 +6,11 @@
 
 #include "engine/core/log.hpp"
 #include "kel/util/type_name.hpp"
-#include "kel/utilities/disk_util.hpp"
+#include "kel/utils/disk_util.hpp"
 
 namespace Kel::SaveLoad::Detail {
 
-bool IsDiskFull(const std::exception& error) { return Utilities::DiskUtil::IsDiskFull(error); }
+bool IsDiskFull(const std::exception& error) { return Utils::DiskUtil::IsDiskFull(error); }
 
 std::string TypeName(const std::type_info& type) { return Util::FullTypeName(type); }
 

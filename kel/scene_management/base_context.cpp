@@ -11,7 +11,7 @@
 #include "engine/core/time.hpp"
 #include "engine/routines/routine_scheduler.hpp"
 #include "kel/event_system/messenger.hpp"
-#include "kel/pools/i_pool_service.hpp"
+#include "kel/pooling/i_pool_service.hpp"
 #include "kel/scene_management/loading_scene.hpp"
 #include "kel/scene_management/scene_controller.hpp"
 #include "kel/services/service_locator.hpp"

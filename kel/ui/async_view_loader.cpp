@@ -3,7 +3,7 @@
 #include "engine/assets/assets.hpp"
 #include "engine/core/log.hpp"
 #include "kel/extensions/transform_extension.hpp"
-#include "kel/pools/i_pool_service.hpp"
+#include "kel/pooling/i_pool_service.hpp"
 #include "kel/services/service_locator.hpp"
 
 namespace Kel::UI {

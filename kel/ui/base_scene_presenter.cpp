@@ -6,7 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 #include "kel/extensions/transform_extension.hpp"
-#include "kel/pools/i_pool_service.hpp"
+#include "kel/pooling/i_pool_service.hpp"
 #include "kel/scene_management/scene_controller.hpp"
 #include "kel/services/service_locator.hpp"
 #include "kel/ui/base_view_presenter.hpp"

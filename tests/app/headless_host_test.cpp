@@ -2,11 +2,11 @@
 #include <fstream>
 
 #include "app/headless_host.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
-class HeadlessHostTest : public TestSupport::EngineTest {
+class HeadlessHostTest : public TestSupport::QuovaTest {
  protected:
   App::HostOptions Options() {
     App::HostOptions options;

@@ -1,17 +1,17 @@
 #include "engine/registry/type_registry.hpp"
 #include "engine/templates/template.hpp"
 #include "kel/register_framework_types.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
-class FrameworkTypesTest : public TestSupport::EngineTest {};
+class FrameworkTypesTest : public TestSupport::KelTest {};
 
 TEST_F(FrameworkTypesTest, EveryFrameworkComponentCanStandInATemplate) {
   Kel::RegisterFrameworkTypes();
   Kel::RegisterFrameworkTypes();  // idempotent
   auto& registry = Engine::TypeRegistry::Instance();
-  for (const char* name : {"Kel.Utilities.Persistent", "Kel.Effects.ClearFlagsImageEffect",
+  for (const char* name : {"Tarnwick.Utils.Persistent", "Kel.Effects.ClearFlagsImageEffect",
                            "Kel.Inspector.FillSpriteRenderer", "Kel.Pooling.PoolManager",
                            "Kel.SceneManagement.SceneData"})
     EXPECT_NE(registry.Find(name), nullptr) << name;

@@ -2,7 +2,7 @@
 
 #include "kel/currencies/resource_value.hpp"
 #include "kel/stats/stat.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -11,7 +11,7 @@ using Kel::Stats::Stat;
 using Kel::Stats::StatModifier;
 using Kel::Stats::StatModType;
 
-class ResourceValueTest : public TestSupport::EngineTest {};
+class ResourceValueTest : public TestSupport::KelTest {};
 
 TEST_F(ResourceValueTest, AmountsStayWithinZeroAndCap) {
   ResourceValue value(10.0f);

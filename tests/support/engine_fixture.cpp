@@ -6,23 +6,16 @@
 #include <unistd.h>
 
 #include "engine/core/application.hpp"
-#include "engine/core/main_thread.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/core/player.hpp"
-#include "engine/core/date_time.hpp"
-#include "engine/core/prefs.hpp"
-#include "engine/core/random.hpp"
 #include "engine/core/time.hpp"
-#include "engine/io/file_system.hpp"
-#include "engine/net/http.hpp"
 #include "engine/registry/type_registry.hpp"
-#include "kel/event_system/messenger.hpp"
-#include "kel/services/service_locator.hpp"
+#include "engine/runtime/process_state.hpp"
 
 namespace TestSupport {
 
 void EngineTest::SetUp() {
-  Engine::Log::ResetToDefaults();
+  Engine::ResetProcessState();
   Engine::Log::SetConsoleOutput(false);
   log_ = std::make_shared<Engine::CaptureLogSink>();
   Engine::Log::AddCaptureSink(log_);
@@ -35,17 +28,8 @@ void EngineTest::SetUp() {
   std::filesystem::create_directories(dataFolder_);
   Engine::Paths::SetDataFolder(dataFolder_);
   Engine::Paths::SetContentRoot(KEL_CONTENT_DIR);
-  Engine::MainThreadQueue::BindToCurrentThread();
-  Engine::Http::Reset();
-  Engine::Prefs::Reset();
-  Engine::Random::Reset();
-  Engine::Clock::Reset();
-  Engine::FileSystem::SetFaultInjector(nullptr);
-  Engine::Player::Reset();
   // Idempotent; every test can load templates that name engine components.
   Engine::RegisterEngineTypes();
-  Kel::Services::ServiceLocator::Clear();
-  Kel::EventSystem::Messenger::Cleanup(true);
   // Real time follows the simulated clock so nothing in a unit test depends on the wall clock.
   Engine::Time::SetRealtimeClock([] { return Engine::Time::UnscaledElapsed(); });
   Engine::DeviceFacts facts;
@@ -78,15 +62,7 @@ void EngineTest::StepSeconds(double seconds, float dt) {
 }
 
 void EngineTest::TearDown() {
-  Kel::EventSystem::Messenger::Cleanup(true);
-  Kel::Services::ServiceLocator::Clear();
-  Engine::Player::Reset();
-  Engine::Http::Reset();
-  Engine::MainThreadQueue::Clear();
-  Engine::FileSystem::SetFaultInjector(nullptr);
-  Engine::Prefs::Reset();
-  Engine::Time::SetRealtimeClock(nullptr);
-  Engine::Log::ResetToDefaults();
+  Engine::ResetProcessState();
   std::error_code ec;
   std::filesystem::remove_all(dataFolder_, ec);
 }

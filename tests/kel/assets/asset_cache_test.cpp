@@ -7,7 +7,7 @@
 
 #include "engine/assets/asset.hpp"
 #include "engine/core/paths.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -19,7 +19,7 @@ class Base : public Engine::Asset {};
 class Derived : public Base {};
 class Other : public Engine::Asset {};
 
-class AssetCacheTest : public TestSupport::EngineTest {};
+class AssetCacheTest : public TestSupport::KelTest {};
 
 TEST_F(AssetCacheTest, FirstCachingWinsAndClearDropsOnlyTemporaryEntries) {
   ResourceAssetCache cache;

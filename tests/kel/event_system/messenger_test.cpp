@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -20,15 +20,15 @@ using Kel::EventSystem::EventName;
 using Kel::EventSystem::Messenger;
 using Kel::EventSystem::SheetShopData;
 
-class MessengerTest : public TestSupport::EngineTest {
+class MessengerTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     Messenger::Cleanup(true);
   }
   void TearDown() override {
     Messenger::Cleanup(true);
-    EngineTest::TearDown();
+    KelTest::TearDown();
   }
 
   // A listener that records its tag in calls_.

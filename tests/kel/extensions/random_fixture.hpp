@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/random.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace KelTests {
 
@@ -21,16 +21,16 @@ inline void PrintTo(const RecordedDraw& b, std::ostream* os) {
 }
 
 // A fresh random source that records every draw, for checking which draws a helper makes.
-class RandomRecordingTest : public TestSupport::EngineTest {
+class RandomRecordingTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     Engine::Random::Reset();
     Engine::Random::Script().SetRecording(true);
   }
   void TearDown() override {
     Engine::Random::Reset();
-    EngineTest::TearDown();
+    KelTest::TearDown();
   }
   static Engine::RandomScript& Script() { return Engine::Random::Script(); }
   static const std::vector<Engine::RandomDraw>& Draws() { return Engine::Random::Script().Draws(); }

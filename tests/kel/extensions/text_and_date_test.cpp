@@ -11,7 +11,7 @@
 #include "kel/extensions/color_extension.hpp"
 #include "kel/extensions/date_time_extension.hpp"
 #include "kel/extensions/string_extensions.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -23,11 +23,11 @@ using Kel::Extensions::ColorExtension;
 using Kel::Extensions::DateTimeExtension;
 using Kel::Extensions::StringExtensions;
 
-class TextExtensionTest : public TestSupport::EngineTest {
+class TextExtensionTest : public TestSupport::KelTest {
  protected:
   void TearDown() override {
     Engine::Clock::Reset();
-    EngineTest::TearDown();
+    KelTest::TearDown();
   }
   static void SetCulture(const char* culture) {
     auto facts = Engine::Application::Device();

@@ -10,7 +10,7 @@
 #include "kel/effects/clear_flags_image_effect.hpp"
 #include "kel/inspector/asset_path.hpp"
 #include "kel/inspector/fill_sprite_renderer.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct ConvertCase {
   bool logged;
 };
 
-class AssetPathConvertTest : public TestSupport::EngineTest, public ::testing::WithParamInterface<ConvertCase> {};
+class AssetPathConvertTest : public TestSupport::KelTest, public ::testing::WithParamInterface<ConvertCase> {};
 
 TEST_P(AssetPathConvertTest, Convert) {
   const ConvertCase& c = GetParam();
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AssetPathConvertTest,
                                            ConvertCase{"Assets/v1.2/Resources/Config/Items", "", true},
                                            ConvertCase{"Assets/A/Resources/B/Resources/c.txt", "B/Resources/c", false}));
 
-class InspectorTest : public TestSupport::EngineTest {};
+class InspectorTest : public TestSupport::KelTest {};
 
 TEST_F(InspectorTest, LoadStaysInsideTheContentRoot) {
   std::filesystem::create_directories(DataFolder() / "content");

@@ -6,7 +6,7 @@
 #include "kel/localization/localization_service.hpp"
 #include "kel/localization/text_localizer.hpp"
 #include "kel/sheet/rsd_asset.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace LocalizationTests {
 
@@ -25,10 +25,10 @@ inline const char* kSheets = R"({
   ]
 })";
 
-class LocalizationTest : public TestSupport::EngineTest {
+class LocalizationTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     Engine::RegisterEngineTypes();
     Kel::Sheet::RSDAsset::RegisterTypes();
     Kel::Localization::RegisterLocalizationTypes();

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <string>
 
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
 using Kel::Formula;
 
-class FormulaTest : public TestSupport::EngineTest {};
+class FormulaTest : public TestSupport::KelTest {};
 
 TEST_F(FormulaTest, EvaluatesArithmeticWithItsTwoParameters) {
   struct Case {

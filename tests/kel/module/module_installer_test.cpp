@@ -8,7 +8,7 @@
 
 #include "engine/core/scene_object.hpp"
 #include "engine/tasks/async.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -40,17 +40,17 @@ class TestModule : public MonoModule {
   int frames_ = 0;
 };
 
-class ModuleInstallerTest : public TestSupport::EngineTest {
+class ModuleInstallerTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     gCalls = &calls;
     // Installer on an inactive root, so the modules are in place when it is created.
     root = SceneObject::Create("Modules", nullptr, false);
   }
   void TearDown() override {
     gCalls = nullptr;
-    EngineTest::TearDown();
+    KelTest::TearDown();
   }
   void AddModule(Engine::Transform* parent, const std::string& name, int frames) {
     auto go = SceneObject::Create(name, parent ? parent : &root->GetTransform());

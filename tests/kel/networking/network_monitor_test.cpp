@@ -11,7 +11,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/net/fake_http_transport.hpp"
 #include "engine/net/http.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 #include "tests/support/loopback_server.hpp"
 
 namespace {
@@ -21,10 +21,10 @@ using Engine::HttpResult;
 using Engine::HttpStatus;
 using Kel::Networking::Monitors::NetworkMonitor;
 
-class NetworkMonitorTest : public TestSupport::EngineTest {
+class NetworkMonitorTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     Engine::MainThreadQueue::Clear();
     Engine::Http::Reset();
     transport = std::make_shared<Engine::FakeHttpTransport>();
@@ -39,7 +39,7 @@ class NetworkMonitorTest : public TestSupport::EngineTest {
   void TearDown() override {
     Engine::Http::Reset();
     Engine::MainThreadQueue::Clear();
-    EngineTest::TearDown();
+    KelTest::TearDown();
   }
 
   bool online = true;
@@ -104,10 +104,10 @@ TEST_F(NetworkMonitorTest, LoopEndsWithTheComponent) {
 }
 
 // Real sockets against a loopback server that answers, fails and hangs.
-class NetworkMonitorIntegration : public TestSupport::EngineTest {
+class NetworkMonitorIntegration : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     Engine::MainThreadQueue::Clear();
     Engine::Http::Reset();
     Engine::Http::SetAllowInsecure(true);
@@ -123,7 +123,7 @@ class NetworkMonitorIntegration : public TestSupport::EngineTest {
     server.Stop();
     Engine::Http::Reset();
     Engine::MainThreadQueue::Clear();
-    EngineTest::TearDown();
+    KelTest::TearDown();
   }
   // Steps real-time frames until the monitor reports `expected` (bounded).
   bool WaitFor(bool expected, std::chrono::milliseconds limit = std::chrono::seconds(3)) {

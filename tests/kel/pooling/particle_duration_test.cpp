@@ -3,11 +3,11 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/render/particle_system.hpp"
 #include "kel/pooling/particle_auto_destruct.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
-class ParticleDurationTest : public TestSupport::EngineTest {};
+class ParticleDurationTest : public TestSupport::KelTest {};
 
 TEST_F(ParticleDurationTest, LongestSystemOnTheObjectAndBelowIncludingInactive) {
   auto go = Engine::SceneObject::Create("Effect");

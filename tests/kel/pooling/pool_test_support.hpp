@@ -7,7 +7,7 @@
 #include "engine/templates/template.hpp"
 #include "kel/pooling/pool_manager.hpp"
 #include "kel/pooling/register_pooling_types.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace PoolTests {
 
@@ -21,10 +21,10 @@ class Marker : public Engine::Component {
   void Awake() override { ++awakes; }
 };
 
-class PoolTest : public TestSupport::EngineTest {
+class PoolTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     Engine::RegisterEngineTypes();
     Kel::Pooling::RegisterPoolingTypes();
     Engine::TypeRegistry::Instance().Register<Marker>("Tests.Marker");

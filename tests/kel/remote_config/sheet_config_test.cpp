@@ -6,7 +6,7 @@
 #include "engine/net/fake_http_transport.hpp"
 #include "kel/remote_config/sheet/sheet_config.hpp"
 #include "tests/kel/sheet/sheet_test_types.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -26,10 +26,10 @@ const char* kRows = R"({"Config": [
   {"Id": "big", "Value": "9000000000"}
 ]})";
 
-class SheetConfigTest : public TestSupport::EngineTest {
+class SheetConfigTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     Engine::MainThreadQueue::Clear();
     SheetTests::RegisterSheetTestTypes();
     SheetConfigData::RegisterRowType();
@@ -47,7 +47,7 @@ class SheetConfigTest : public TestSupport::EngineTest {
   void TearDown() override {
     Engine::Http::Reset();
     Engine::MainThreadQueue::Clear();
-    EngineTest::TearDown();
+    KelTest::TearDown();
   }
   void Await(const Engine::Task<>& task) {
     for (int i = 0; i < 30 && !task.IsCompleted(); ++i) StepFrames(1);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/kel/save_load/save_test_types.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace SaveLoadTests {
 namespace {
 
-class GameSaverLoaderTest : public TestSupport::EngineTest {
+class GameSaverLoaderTest : public TestSupport::KelTest {
  protected:
   TestContext context_;
 };

@@ -12,12 +12,12 @@
 #include <thread>
 
 #include "tests/kel/save_load/save_kill_child.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace SaveLoadTests {
 namespace {
 
-class SaveCrashIntegration : public TestSupport::EngineTest {};
+class SaveCrashIntegration : public TestSupport::KelTest {};
 
 TEST_F(SaveCrashIntegration, KilledWhileSavingLoadsTheLastOrPreviousSave) {
   const unsigned seed = std::random_device{}();

@@ -6,7 +6,7 @@
 #include "engine/core/paths.hpp"
 #include "engine/io/file_system.hpp"
 #include "tests/kel/save_load/save_test_types.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace SaveLoadTests {
 namespace {
@@ -46,11 +46,11 @@ Engine::FaultInjector Inject(std::vector<Fault> faults) {
   };
 }
 
-class SaveManagerFaultTest : public TestSupport::EngineTest {
+class SaveManagerFaultTest : public TestSupport::KelTest {
  protected:
   void TearDown() override {
     FileSystem::SetFaultInjector(nullptr);
-    EngineTest::TearDown();
+    KelTest::TearDown();
   }
   // A new start of the game: a fresh context and manager, then the start-up load.
   void Start(bool withVersion1 = false) {

@@ -4,7 +4,7 @@
 
 #include "engine/io/file_system.hpp"
 #include "tests/kel/save_load/save_test_types.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace SaveLoadTests {
 namespace {
@@ -16,15 +16,15 @@ using Kel::SaveLoad::ConvertibleSaveManager;
 
 const std::string kGarbage = "garbage";
 
-class SaveManagerTest : public TestSupport::EngineTest {
+class SaveManagerTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     manager_ = std::make_unique<ConvertibleSaveManager>();
   }
   void TearDown() override {
     FileSystem::SetFaultInjector(nullptr);
-    EngineTest::TearDown();
+    KelTest::TearDown();
   }
   void RegisterV0() { manager_->AddSaveLoadStrategy(std::make_shared<Saver0>(context_), std::make_shared<Loader0>(context_)); }
   void RegisterV1() { manager_->AddSaveLoadStrategy(std::make_shared<Saver1>(context_), std::make_shared<Loader1>(context_)); }

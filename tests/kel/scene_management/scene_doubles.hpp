@@ -15,7 +15,7 @@
 #include "engine/registry/type_registry.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "kel/localization/i_localization_service.hpp"
-#include "kel/pools/i_pool_service.hpp"
+#include "kel/pooling/i_pool_service.hpp"
 #include "kel/scene_management/base_context.hpp"
 #include "kel/scene_management/loading_scene.hpp"
 #include "kel/scene_management/register_scene_management_types.hpp"
@@ -23,7 +23,7 @@
 #include "kel/services/service_locator.hpp"
 #include "kel/ui/base_scene_presenter.hpp"
 #include "kel/ui/base_view_presenter.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace SceneTests {
 
@@ -244,10 +244,10 @@ inline void RegisterSceneTestTypes() {
 }
 
 // A fresh engine, fresh services and an empty content root in the test's data folder.
-class SceneTest : public TestSupport::EngineTest {
+class SceneTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     RegisterSceneTestTypes();
     Kel::Services::ServiceLocator::Clear();
     Services::pool = std::make_shared<FakePoolService>();
@@ -260,7 +260,7 @@ class SceneTest : public TestSupport::EngineTest {
   }
   void TearDown() override {
     Kel::Services::ServiceLocator::Clear();
-    EngineTest::TearDown();
+    KelTest::TearDown();
   }
   void Write(const std::string& relative, const std::string& text) { WriteContent(relative, text); }
   static std::vector<std::string> Take() {

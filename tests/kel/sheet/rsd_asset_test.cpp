@@ -8,7 +8,7 @@
 #include "engine/core/paths.hpp"
 #include "kel/sheet/rsd_asset.hpp"
 #include "tests/kel/sheet/sheet_test_types.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -36,10 +36,10 @@ const char* kLevels = R"({
   "Unlisted": [{"id": "ignored"}]
 })";
 
-class RSDAssetTest : public TestSupport::EngineTest {
+class RSDAssetTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     SheetTests::RegisterSheetTestTypes();
   }
   static std::shared_ptr<RSDAsset> MakeAsset(std::string json, std::vector<RSDSheetDesc> sheets = DefaultSheets()) {

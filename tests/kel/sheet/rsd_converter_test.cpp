@@ -8,17 +8,17 @@
 
 #include "kel/sheet/rsd_converter.hpp"
 #include "tests/kel/sheet/sheet_test_types.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
 using namespace Kel::Sheet;
 using SheetTests::Tint;
 
-class RSDConverterTest : public TestSupport::EngineTest {
+class RSDConverterTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     SheetTests::RegisterSheetTestTypes();
   }
   template <class T>

@@ -9,7 +9,7 @@
 #include "engine/net/http.hpp"
 #include "kel/sheet/rsd_asset_fetch.hpp"
 #include "tests/kel/sheet/sheet_test_types.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 #include "tests/support/loopback_server.hpp"
 
 namespace {
@@ -24,10 +24,10 @@ const char* kEmbedded = R"({"LevelRepoDev": [{"id": "old_1", "name": "Old"}]})";
 const char* kFresh = R"({"LevelRepoDev": [{"id": "new_1", "name": "New"}]})";
 
 // The spreadsheet web service on 127.0.0.1: one path per behaviour.
-class RSDFetchIntegration : public TestSupport::EngineTest {
+class RSDFetchIntegration : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     Engine::MainThreadQueue::Clear();
     Engine::Http::Reset();  // the real transport
     Engine::Http::SetAllowInsecure(true);
@@ -55,7 +55,7 @@ class RSDFetchIntegration : public TestSupport::EngineTest {
     server.Stop();
     Engine::Http::Reset();
     Engine::MainThreadQueue::Clear();
-    EngineTest::TearDown();
+    KelTest::TearDown();
   }
 
   std::shared_ptr<RSDAsset> MakeAsset(const std::string& path, bool async) {

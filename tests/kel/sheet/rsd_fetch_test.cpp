@@ -9,7 +9,7 @@
 #include "engine/net/fake_http_transport.hpp"
 #include "kel/sheet/rsd_asset_fetch.hpp"
 #include "tests/kel/sheet/sheet_test_types.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -26,10 +26,10 @@ class FetchOwner : public Engine::Component {};
 const char* kEmbedded = R"({"LevelRepoDev": [{"id": "old_1", "name": "Old"}]})";
 const char* kFresh = R"({"LevelRepoDev": [{"id": "new_1", "name": "New"}, {"id": "new_2", "name": "Newer"}]})";
 
-class RSDFetchTest : public TestSupport::EngineTest {
+class RSDFetchTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     Engine::MainThreadQueue::Clear();
     SheetTests::RegisterSheetTestTypes();
     fake = std::make_shared<FakeHttpTransport>();
@@ -39,7 +39,7 @@ class RSDFetchTest : public TestSupport::EngineTest {
   void TearDown() override {
     Engine::Http::Reset();
     Engine::MainThreadQueue::Clear();
-    EngineTest::TearDown();
+    KelTest::TearDown();
   }
 
   std::shared_ptr<RSDAsset> MakeAsset(bool withOwner = true, std::string server = "https://sheets.example/exec") {

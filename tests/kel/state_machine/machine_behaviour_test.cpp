@@ -9,7 +9,7 @@
 #include "kel/state_machine/empty_state.hpp"
 #include "kel/state_machine/machine_state.hpp"
 #include "kel/state_machine/state.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -42,17 +42,17 @@ class Sprinting : public DerivedState<Running> {};
 class Machine : public MachineBehaviour {};
 class OtherMachine : public MachineState {};
 
-class MachineBehaviourTest : public TestSupport::EngineTest {
+class MachineBehaviourTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     gCalls = &calls;
     go = SceneObject::Create("Hero");
     machine = go->AddComponent<Machine>();
   }
   void TearDown() override {
     gCalls = nullptr;
-    EngineTest::TearDown();
+    KelTest::TearDown();
   }
   // Adds A, B and C, starts in A and runs the entry frame.
   void StartInA() {

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_object.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
 using namespace Kel::Strings;
 
-class StringModifiersTest : public TestSupport::EngineTest {
+class StringModifiersTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     holder_ = Engine::SceneObject::Create("modifiers");
   }
   template <class T>

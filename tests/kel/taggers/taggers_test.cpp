@@ -9,7 +9,7 @@
 #include "kel/taggers/scene_object_tagger.hpp"
 #include "kel/taggers/tag_database.hpp"
 #include "kel/taggers/tagger.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -67,10 +67,10 @@ TEST(TagCategoryTest, PrefixedListAndBareMatch) {
   EXPECT_FALSE(props.HasTag("cup"));
 }
 
-class SceneTaggerTest : public TestSupport::EngineTest {
+class SceneTaggerTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     manager = SceneObject::Create("Tags")->AddComponent<MultiTagManager>();
   }
   Engine::Ref<MultiTagManager> manager;

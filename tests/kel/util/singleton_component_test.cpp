@@ -6,7 +6,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/registry/type_registry.hpp"
 #include "engine/templates/template.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -31,10 +31,10 @@ class Bystander : public SingletonComponent<Bystander> {
 
 class Plain : public Engine::Component {};
 
-class SingletonComponentTest : public TestSupport::EngineTest {
+class SingletonComponentTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     Engine::RegisterEngineTypes();
     auto& registry = Engine::TypeRegistry::Instance();
     registry.Register<Keeper>("Tests.Keeper").Method("AwakeSingleton", &Keeper::AwakeSingleton);

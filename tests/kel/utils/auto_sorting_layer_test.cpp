@@ -4,7 +4,7 @@
 
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -13,10 +13,10 @@ using Engine::Vector3;
 using Kel::Utils::AutoSortingLayer;
 using Kel::Utils::SortingLayerUpdater;
 
-class AutoSortingLayerTest : public TestSupport::EngineTest {
+class AutoSortingLayerTest : public TestSupport::KelTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    KelTest::SetUp();
     updater = SceneObject::Create("Sorting")->AddComponent<SortingLayerUpdater>();
   }
   // An object at (1, y, 0) with a sorting component switched on afterwards.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace Quova::Actions::Async::Bus::Testing {
 
@@ -47,7 +47,7 @@ class BothHandler final : public ICommandHandler<Jump>, public ICommandHandler<D
   int ducks = 0;
 };
 
-class CommandBusTest : public TestSupport::EngineTest {
+class CommandBusTest : public TestSupport::QuovaTest {
  protected:
   template <class E>
   static std::string FailureOf(const Engine::Task<>& task) {

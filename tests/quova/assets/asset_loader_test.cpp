@@ -14,7 +14,7 @@
 #include "quova/assets/addressable_asset_request.hpp"
 #include "quova/assets/asset_loader.hpp"
 #include "quova/assets/cached_asset_request.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -41,10 +41,10 @@ class CountingFactory final : public IAssetRequestFactory {
   AddressableRequestFactory inner;
 };
 
-class AssetLoaderTest : public TestSupport::EngineTest {
+class AssetLoaderTest : public TestSupport::QuovaTest {
  protected:
   void SetUp() override {
-    TestSupport::EngineTest::SetUp();
+    TestSupport::QuovaTest::SetUp();
     Assets::RegisterLoader<TestSprite>({".json", ".txt"}, [](const Assets::LoadRequest& r, std::string&) {
       std::ifstream in(r.file);
       std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -60,7 +60,7 @@ class AssetLoaderTest : public TestSupport::EngineTest {
   }
   void TearDown() override {
     loader.reset();
-    TestSupport::EngineTest::TearDown();
+    TestSupport::QuovaTest::TearDown();
   }
   void Write(const std::string& relative, const std::string& text) {
     auto file = root / relative;

@@ -3,7 +3,7 @@
 #include "engine/core/prefs.hpp"
 #include "quova/configs/config_blueprint.hpp"
 #include "quova/configs/config_cache.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(ConfigBlueprintTest, MissingKeysAndKeysUnderTwoTypesAreDeclarationErrors) {
   EXPECT_THROW((void)blueprint.Export(), std::invalid_argument);
 }
 
-class PlayPrefCacheTest : public TestSupport::EngineTest {};
+class PlayPrefCacheTest : public TestSupport::QuovaTest {};
 
 TEST_F(PlayPrefCacheTest, StoresOnePreferencePerKeyAndReadsBoolsAsExactlyOne) {
   ConfigBlueprint written;

@@ -8,7 +8,7 @@
 #include "engine/sdk/analytics/fake_remote_config.hpp"
 #include "quova/configs/platform/platform_config_provider.hpp"
 #include "quova/configs/platform/platform_config_value.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -24,10 +24,10 @@ using Quova::Configs::PlayPrefCache;
 using Quova::Configs::Platform::PlatformConfigProvider;
 using Quova::Configs::Platform::PlatformConfigValue;
 
-class ConfigProviderTest : public TestSupport::EngineTest {
+class ConfigProviderTest : public TestSupport::QuovaTest {
  protected:
   void SetUp() override {
-    TestSupport::EngineTest::SetUp();
+    TestSupport::QuovaTest::SetUp();
     Engine::MainThreadQueue::Clear();
     StartApp();
   }
@@ -35,7 +35,7 @@ class ConfigProviderTest : public TestSupport::EngineTest {
     provider.reset();
     service.reset();
     Engine::MainThreadQueue::Clear();
-    TestSupport::EngineTest::TearDown();
+    TestSupport::QuovaTest::TearDown();
   }
 
   // One start of the game: a fresh service and provider, the game's declarations.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct Pong : IMessage {};
 struct BaseMessage : IMessage {};
 struct DerivedMessage : BaseMessage {};
 
-class AsyncMessageBusTest : public TestSupport::EngineTest {
+class AsyncMessageBusTest : public TestSupport::QuovaTest {
  protected:
   // A handler that records its name and returns the given task (a finished one by default).
   AsyncHandler<Ping> Recorder(std::string name, Task<> result = CompletedTask()) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "quova/events/async_bus/async_message_bus.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -18,7 +18,7 @@ using Quova::Events::AsyncBus::IMessage;
 struct Tick : IMessage {};
 struct Tock : IMessage {};
 
-class AsyncMessageBusThreadsTest : public TestSupport::EngineTest {};
+class AsyncMessageBusThreadsTest : public TestSupport::QuovaTest {};
 
 // Several threads subscribe, publish (also from inside handlers) and dispose on one bus at once.
 // Handlers finish synchronously, so no task leaves its thread.

@@ -10,7 +10,7 @@
 #include "engine/core/player.hpp"
 #include "engine/net/http.hpp"
 #include "quova/network/ping_internet_monitor.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 #include "tests/support/loopback_server.hpp"
 
 namespace {
@@ -21,10 +21,10 @@ using Quova::Network::Monitors::InternetState;
 using Quova::Network::Monitors::PingInternetMonitor;
 
 // The real libcurl transport against a server on 127.0.0.1 (plain http, hence insecure mode).
-class PingInternetMonitorIntegration : public TestSupport::EngineTest {
+class PingInternetMonitorIntegration : public TestSupport::QuovaTest {
  protected:
   void SetUp() override {
-    TestSupport::EngineTest::SetUp();
+    TestSupport::QuovaTest::SetUp();
     Engine::MainThreadQueue::Clear();
     Engine::Http::SetAllowInsecure(true);
     server.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
@@ -38,7 +38,7 @@ class PingInternetMonitorIntegration : public TestSupport::EngineTest {
   void TearDown() override {
     Engine::Http::Reset();  // aborts a transfer still hanging
     Engine::MainThreadQueue::Clear();
-    TestSupport::EngineTest::TearDown();
+    TestSupport::QuovaTest::TearDown();
   }
 
   // Runs the frame loop in real time until `done` or the limit.

@@ -12,7 +12,7 @@
 #include "engine/net/fake_http_transport.hpp"
 #include "engine/net/http.hpp"
 #include "quova/network/ping_internet_monitor.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -22,10 +22,10 @@ using Engine::HttpStatus;
 using Quova::Network::Monitors::InternetState;
 using Quova::Network::Monitors::PingInternetMonitor;
 
-class PingInternetMonitorTest : public TestSupport::EngineTest {
+class PingInternetMonitorTest : public TestSupport::QuovaTest {
  protected:
   void SetUp() override {
-    TestSupport::EngineTest::SetUp();
+    TestSupport::QuovaTest::SetUp();
     Engine::MainThreadQueue::Clear();
     fake = std::make_shared<Engine::FakeHttpTransport>();
     Engine::Http::SetTransport(fake);
@@ -40,7 +40,7 @@ class PingInternetMonitorTest : public TestSupport::EngineTest {
   void TearDown() override {
     Engine::Http::Reset();
     Engine::MainThreadQueue::Clear();
-    TestSupport::EngineTest::TearDown();
+    TestSupport::QuovaTest::TearDown();
   }
 
   Engine::Ref<PingInternetMonitor> Make(uint16_t interval = 2, uint16_t timeout = 3) {

@@ -17,7 +17,7 @@
 #include "quova/plugins/mono_plugin_installer.hpp"
 #include "quova/plugins/plugin_auto_installer.hpp"
 #include "quova/plugins/register_plugin_types.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -56,10 +56,10 @@ class TestPlugin final : public MonoPlugin {
   }
 };
 
-class PluginInstallerTest : public TestSupport::EngineTest {
+class PluginInstallerTest : public TestSupport::QuovaTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    QuovaTest::SetUp();
     phaseLog.clear();
   }
 

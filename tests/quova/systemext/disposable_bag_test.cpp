@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
@@ -28,7 +28,7 @@ class Entry final : public Engine::IDisposable {
   std::string name_;
 };
 
-class DisposableBagTest : public TestSupport::EngineTest {
+class DisposableBagTest : public TestSupport::QuovaTest {
  protected:
   std::shared_ptr<Entry> Make(std::string name) { return std::make_shared<Entry>(log, std::move(name)); }
   std::vector<std::string> log;

@@ -1,4 +1,4 @@
-#include "kel/utilities/string_number.hpp"
+#include "kel/tarnwick/string_number.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "engine/core/format.hpp"
 
-namespace Kel::Utilities {
+namespace Tarnwick {
 namespace {
 
 std::string IntText(int value) {
@@ -74,4 +74,4 @@ std::string StringNumber::SecondsToMinuteText(int secs) {
   return IntText(secs / 60) + "m " + IntText(secs % 60) + "s";
 }
 
-}  // namespace Kel::Utilities
+}  // namespace Tarnwick

@@ -8,7 +8,7 @@
 #include "engine/io/file_system.hpp"
 #include "engine/io/io_exception.hpp"
 
-namespace Kel::Utilities {
+namespace Kel::Utils {
 
 // File failures are the engine's IOException; the framework names it where its callers expect it.
 using IOException = Engine::IOException;
@@ -32,4 +32,4 @@ struct DiskUtil {
   static bool IsDiskFull(const std::exception_ptr& error);
 };
 
-}  // namespace Kel::Utilities
+}  // namespace Kel::Utils

@@ -1,9 +1,9 @@
-#include "kel/utilities/persistent.hpp"
+#include "kel/tarnwick/utils/persistent.hpp"
 
 #include "engine/core/scene_object.hpp"
 
-namespace Kel::Utilities {
+namespace Tarnwick::Utils {
 
 void Persistent::Awake() { Engine::SceneObject::DontDestroyOnLoad(SceneObjectRef()); }
 
-}  // namespace Kel::Utilities
+}  // namespace Tarnwick::Utils

@@ -1,6 +1,6 @@
-#include "kel/utilities/disk_util.hpp"
+#include "kel/utils/disk_util.hpp"
 
-namespace Kel::Utilities {
+namespace Kel::Utils {
 
 std::uint32_t DiskUtil::ResultCodeOf(const std::error_code& error) {
   if (!error) return 0;
@@ -27,4 +27,4 @@ bool DiskUtil::IsDiskFull(const std::exception_ptr& error) {
   }
 }
 
-}  // namespace Kel::Utilities
+}  // namespace Kel::Utils

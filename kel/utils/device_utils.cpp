@@ -1,11 +1,11 @@
-#include "kel/utilities/device_utils.hpp"
+#include "kel/utils/device_utils.hpp"
 
 #include <string_view>
 
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
 
-namespace Kel::Utilities {
+namespace Kel::Utils {
 namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -48,8 +48,8 @@ std::string DeviceUtils::GetCurrentCountryCode() {
   if (!region.empty()) return region;
   Engine::Log::Error("Culture '" + Printable(culture) +
                      "' is a neutral culture; a region cannot be created from it. "
-                     "at Kel::Utilities::DeviceUtils::GetCurrentCountryCode()");
+                     "at Kel::Utils::DeviceUtils::GetCurrentCountryCode()");
   return "US";
 }
 
-}  // namespace Kel::Utilities
+}  // namespace Kel::Utils

@@ -1,62 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
+#include <string>
 
 #include "engine/core/application.hpp"
-#include "engine/core/scene.hpp"
-#include "engine/core/scene_object.hpp"
-#include "engine/core/world.hpp"
 #include "kel/devices/device_info.hpp"
-#include "kel/utilities/device_utils.hpp"
-#include "kel/utilities/persistent.hpp"
-#include "kel/utilities/string_number.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "kel/utils/device_utils.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
-using Kel::Utilities::StringNumber;
-
-TEST(StringNumberTest, TablesAndClamping) {
-  struct Case {
-    std::string actual;
-    const char* expected;
-  };
-  const float inf = std::numeric_limits<float>::infinity();
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const Case cases[] = {
-      {StringNumber::IntToText(0), "0"},
-      {StringNumber::IntToText(1234), "1234"},
-      {StringNumber::IntToText(-5), "0"},
-      {StringNumber::IntToText(250000), "199999"},
-      {StringNumber::ToText(199999), "199999"},
-      {StringNumber::IntToTimeText(7), "07"},
-      {StringNumber::IntToTimeText(75), "59"},
-      {StringNumber::IntToTimeText(-1), "00"},
-      {StringNumber::ToIntText(3.9f), "3"},
-      {StringNumber::ToIntText(-0.5f), "0"},
-      {StringNumber::ToIntText(3e9f), "199999"},
-      {StringNumber::ToIntText(inf), "199999"},
-      {StringNumber::ToIntText(-inf), "0"},
-      {StringNumber::ToIntText(nan), "0"},
-      {StringNumber::PercentageToText(55.55f), "55.50"},
-      {StringNumber::PercentageToText(12.34f), "12.30"},
-      {StringNumber::PercentageToText(150), "100.00"},
-      {StringNumber::PercentageToText(-1), "0.00"},
-      {StringNumber::PercentageToText(0.1f), "0.10"},
-      {StringNumber::PercentageToText(99.99f), "99.90"},
-      {StringNumber::PercentageToText(inf), "100.00"},
-      {StringNumber::PercentageToText(nan), "0.00"},
-      {StringNumber::SecondsToMinuteText(125), "2m 5s"},
-      {StringNumber::SecondsToMinuteText(59), "0m 59s"},
-      {StringNumber::SecondsToMinuteText(-125), "-2m -5s"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected);
-  // Lookups hand out the same stored text each time.
-  EXPECT_EQ(&StringNumber::IntToText(42), &StringNumber::ToText(42));
-}
-
-class DeviceTest : public TestSupport::EngineTest {
+class DeviceTest : public TestSupport::KelTest {
  protected:
   static void SetMemory(int mb) {
     auto facts = Engine::Application::Device();
@@ -119,9 +72,9 @@ TEST_F(DeviceTest, PresetsAndController) {
 }
 
 TEST_F(DeviceTest, DeviceIdIsReadAndNeverLogged) {
-  EXPECT_EQ(Kel::Utilities::DeviceUtils::GetDeviceId(), "test-device-id");
+  EXPECT_EQ(Kel::Utils::DeviceUtils::GetDeviceId(), "test-device-id");
   SetCulture("");
-  Kel::Utilities::DeviceUtils::GetCurrentCountryCode();
+  Kel::Utils::DeviceUtils::GetCurrentCountryCode();
   EXPECT_FALSE(LogCapture().Contains("test-device-id"));
 }
 
@@ -132,27 +85,15 @@ TEST_F(DeviceTest, CountryCodeFromCulture) {
   };
   for (const auto& c : {Case{"en-US", "US"}, {"de-de", "DE"}, {"zh-Hant-TW", "TW"}, {"pt_BR", "BR"}}) {
     SetCulture(c.culture);
-    EXPECT_EQ(Kel::Utilities::DeviceUtils::GetCurrentCountryCode(), c.region) << c.culture;
+    EXPECT_EQ(Kel::Utils::DeviceUtils::GetCurrentCountryCode(), c.region) << c.culture;
   }
   EXPECT_EQ(LogCapture().Count(Engine::LogLevel::Error), 0u);
   for (const char* neutral : {"en", "", "es-419"}) {
     SetCulture(neutral);
-    EXPECT_EQ(Kel::Utilities::DeviceUtils::GetCurrentCountryCode(), "US") << neutral;
+    EXPECT_EQ(Kel::Utils::DeviceUtils::GetCurrentCountryCode(), "US") << neutral;
   }
   EXPECT_EQ(LogCapture().Count(Engine::LogLevel::Error), 3u);
   EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "Culture 'en' is a neutral culture"));
-}
-
-class PersistentTest : public TestSupport::EngineTest {};
-
-TEST_F(PersistentTest, ObjectSurvivesASceneSwap) {
-  auto keeper = Engine::SceneObject::Create("keeper");
-  keeper->AddComponent<Kel::Utilities::Persistent>();
-  auto plain = Engine::SceneObject::Create("plain");
-  auto& world = Engine::Player::CurrentWorld();
-  world.ReplaceActiveScene(std::make_unique<Engine::Scene>("next", world.NextSceneHandle()));
-  EXPECT_TRUE(keeper);
-  EXPECT_FALSE(plain);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace Kel::Utilities {
+namespace Tarnwick {
 
 // Ready-made number texts for per-frame displays (timers, counters, percentages): the tables are
 // built once, at first use (about 201,000 texts), and lookups hand out references to them.
@@ -22,4 +22,4 @@ struct StringNumber {
   static std::string SecondsToMinuteText(int secs);
 };
 
-}  // namespace Kel::Utilities
+}  // namespace Tarnwick

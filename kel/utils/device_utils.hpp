@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-namespace Kel::Utilities {
+namespace Kel::Utils {
 
 // Device facts read through the engine. The device id is personal data: nothing here (or in a
 // caller) may write it to the log.
@@ -14,4 +14,4 @@ struct DeviceUtils {
   static std::string GetCurrentCountryCode();
 };
 
-}  // namespace Kel::Utilities
+}  // namespace Kel::Utils

@@ -1,4 +1,4 @@
-#include "kel/utilities/disk_util.hpp"
+#include "kel/utils/disk_util.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,18 +6,18 @@
 #include <filesystem>
 
 #include "engine/io/file_system.hpp"
-#include "tests/support/engine_fixture.hpp"
+#include "tests/support/kel_fixture.hpp"
 
 namespace {
 
-using Kel::Utilities::DiskUtil;
-using Kel::Utilities::IOException;
+using Kel::Utils::DiskUtil;
+using Kel::Utils::IOException;
 
-class DiskUtilTest : public TestSupport::EngineTest {
+class DiskUtilTest : public TestSupport::KelTest {
  protected:
   void TearDown() override {
     Engine::FileSystem::SetFaultInjector(nullptr);
-    EngineTest::TearDown();
+    KelTest::TearDown();
   }
 };
 

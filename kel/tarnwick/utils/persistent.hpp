@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/component.hpp"
 
-namespace Kel::Utilities {
+namespace Tarnwick::Utils {
 
 // Keeps its scene object alive across scene loads.
 class Persistent : public Engine::Component {
@@ -12,4 +12,4 @@ class Persistent : public Engine::Component {
   void Awake() override;
 };
 
-}  // namespace Kel::Utilities
+}  // namespace Tarnwick::Utils
