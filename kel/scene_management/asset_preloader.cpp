@@ -1,5 +1,8 @@
 #include "kel/scene_management/asset_preloader.hpp"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/assets/assets.hpp"
 #include "engine/core/log.hpp"
 #include "engine/routines/routine_scheduler.hpp"
@@ -76,6 +79,7 @@ Engine::Routine AssetPreloader::Run(std::shared_ptr<AssetPreloader> self) {
   int loaded = 0;
   // A copy: requests queued while the batch runs wait for the next batch.
   const std::vector<LoadingRequest> batch = self->requests_;
+  const std::uint64_t clearsAtStart = self->clearCount_;
   for (const auto& request : batch) {
     guard.inFlight = Engine::Assets::LoadAsync(request.AssetType, request.Path);
     while (!guard.inFlight.IsDone()) co_yield nullptr;
@@ -96,7 +100,11 @@ Engine::Routine AssetPreloader::Run(std::shared_ptr<AssetPreloader> self) {
     self->progress_ = static_cast<float>(loaded) / static_cast<float>(batch.size());
     co_yield nullptr;
   }
-  self->requests_.clear();
+  // Only this batch's requests leave the list; a Clear meanwhile has already dropped them.
+  if (self->clearCount_ == clearsAtStart) {
+    auto& pending = self->requests_;
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(std::min(batch.size(), pending.size())));
+  }
   self->isDone_ = true;
 }
 
@@ -104,6 +112,7 @@ void AssetPreloader::Clear() {
   for (auto& handle : loadedHandles_) Engine::Assets::Release(handle);
   loadedHandles_.clear();
   requests_.clear();
+  ++clearCount_;
   requestLookup_.clear();
   resourceLookup_.clear();
 }
