@@ -19,7 +19,7 @@ std::string AssetPreloader::LoadingRequest::ToString() const {
 
 void AssetPreloader::RequestType(std::type_index type, const std::string& id, const std::string& path) {
   if (requestLookup_.count(id)) {
-    Engine::Log::Warning("Duplicate resource request id " + id + " with path " + path);
+    Engine::Log::Warning("Duplicate resource request id " + Engine::Log::Escape(id) + " with path " + Engine::Log::Escape(path));
     return;
   }
   resourceLookup_.try_emplace(type);
@@ -92,7 +92,9 @@ Engine::Routine AssetPreloader::Run(std::shared_ptr<AssetPreloader> self) {
       else
         Engine::Assets::Release(guard.inFlight);
     } else {
-      Engine::Log::Error("Asset preloading failed. Please ensure resource path is correct " + request.ToString());
+      // The text form's own line breaks stay; those inside the caller's id and path do not.
+      const LoadingRequest shown{Engine::Log::Escape(request.Id), Engine::Log::Escape(request.Path), request.AssetType};
+      Engine::Log::Error("Asset preloading failed. Please ensure resource path is correct " + shown.ToString());
       Engine::Assets::Release(guard.inFlight);
     }
     guard.inFlight.Reset();
