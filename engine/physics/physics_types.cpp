@@ -3,7 +3,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics3d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 
 namespace Engine {
 

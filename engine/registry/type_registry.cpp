@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/physics/physics_types.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "engine/render/render_types.hpp"
 #include "engine/templates/template.hpp"
 #include "engine/touch/touch_types.hpp"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/assets.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/line_renderer.hpp"
 #include "engine/render/mesh.hpp"

@@ -1,6 +1,6 @@
 #include "engine/touch/touch_types.hpp"
 
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "engine/touch/drag_translate.hpp"
 #include "engine/touch/touch_selectable.hpp"
 

@@ -1,6 +1,6 @@
 #include "engine/ui/ui_types.hpp"
 
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"

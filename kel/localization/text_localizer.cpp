@@ -2,7 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "engine/tasks/async.hpp"
 #include "kel/localization/localization_data.hpp"
 #include "kel/services/service_locator.hpp"

@@ -1,4 +1,4 @@
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "kel/module/module_installer.hpp"
 #include "kel/networking/monitors/network_monitor.hpp"
 

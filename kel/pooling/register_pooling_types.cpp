@@ -1,6 +1,6 @@
 #include "kel/pooling/register_pooling_types.hpp"
 
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "kel/pooling/auto_destroy_pool.hpp"
 #include "kel/pooling/particle_auto_destruct.hpp"
 #include "kel/pooling/pool_manager.hpp"

@@ -1,6 +1,6 @@
 #include "kel/scene_management/register_scene_management_types.hpp"
 
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "kel/brimsel/fade_image_loading_scene.hpp"
 #include "kel/scene_management/base_context.hpp"
 #include "kel/scene_management/loading_scene.hpp"

@@ -8,7 +8,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "kel/sheet/rsd_type.hpp"
 
 namespace Kel::Sheet {

@@ -1,6 +1,6 @@
 #include "kel/taggers/register_tagger_types.hpp"
 
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "kel/taggers/multi_tag_manager.hpp"
 #include "kel/taggers/scene_object_tagger.hpp"
 #include "kel/taggers/tag_database.hpp"

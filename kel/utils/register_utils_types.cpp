@@ -1,6 +1,6 @@
 #include "kel/utils/register_utils_types.hpp"
 
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "kel/utils/auto_sorting_layer.hpp"
 
 namespace Kel::Utils {

@@ -1,6 +1,6 @@
 #include "quova/plugins/register_plugin_types.hpp"
 
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "quova/plugins/mono_plugin_installer.hpp"
 #include "quova/plugins/plugin_auto_installer.hpp"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/scene_object.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "engine/templates/template.hpp"
 #include "kel/pooling/pool_manager.hpp"
 #include "kel/pooling/register_pooling_types.hpp"

@@ -12,7 +12,7 @@
 #include "engine/core/paths.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "kel/localization/i_localization_service.hpp"
 #include "kel/pooling/i_pool_service.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "kel/sheet/rsd_asset.hpp"
 #include "kel/sheet/rsd_row_types.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/object.hpp"
 #include "engine/core/scene_object.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "engine/templates/template.hpp"
 #include "tests/support/kel_fixture.hpp"
 

@@ -10,7 +10,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/core/player.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "engine/tasks/async.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "engine/templates/template.hpp"
