@@ -8,6 +8,7 @@
 #include "engine/core/player.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/registry/type_builder.hpp"
+#include "engine/runtime/register_engine_types.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "engine/templates/template.hpp"
 #include "kel/pooling/pool_manager.hpp"

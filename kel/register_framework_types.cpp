@@ -1,6 +1,7 @@
 #include "kel/register_framework_types.hpp"
 
 #include "engine/registry/type_builder.hpp"
+#include "engine/runtime/register_engine_types.hpp"
 #include "kel/effects/clear_flags_image_effect.hpp"
 #include "kel/inspector/asset_path.hpp"
 #include "kel/inspector/fill_sprite_renderer.hpp"

@@ -177,8 +177,4 @@ M* TypeRegistry::FieldAddress(Object& object, std::string_view field) const {
   return static_cast<M*>(bound->field->address(self, *bound->field));
 }
 
-// Registers the engine's own types. Call once at start-up before loading content (tests call it
-// in their fixtures); calling again does nothing harmful.
-void RegisterEngineTypes();
-
 }  // namespace Engine

@@ -8,6 +8,7 @@
 #include "engine/render/particle_system.hpp"
 #include "engine/render/render_types.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/runtime/register_engine_types.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "engine/templates/template.hpp"
 #include "engine/ui/canvas.hpp"

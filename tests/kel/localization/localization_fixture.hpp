@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/runtime/register_engine_types.hpp"
 #include "kel/localization/localization_data.hpp"
 #include "kel/localization/localization_service.hpp"
 #include "kel/localization/text_localizer.hpp"

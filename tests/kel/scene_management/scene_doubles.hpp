@@ -13,6 +13,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/registry/type_builder.hpp"
+#include "engine/runtime/register_engine_types.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "kel/localization/i_localization_service.hpp"
 #include "kel/pooling/i_pool_service.hpp"

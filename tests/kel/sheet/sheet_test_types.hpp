@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/registry/type_builder.hpp"
+#include "engine/runtime/register_engine_types.hpp"
 #include "kel/sheet/rsd_asset.hpp"
 #include "kel/sheet/rsd_row_types.hpp"
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/scene_object.hpp"
+#include "engine/runtime/register_engine_types.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "kel/taggers/multi_tag_manager.hpp"
 #include "kel/taggers/register_tagger_types.hpp"

@@ -1,3 +1,4 @@
+#include "engine/runtime/register_engine_types.hpp"
 #include "kel/util/singleton_component.hpp"
 
 #include <gtest/gtest.h>

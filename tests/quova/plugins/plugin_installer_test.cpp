@@ -11,6 +11,7 @@
 #include "engine/core/world.hpp"
 #include "engine/core/player.hpp"
 #include "engine/registry/type_builder.hpp"
+#include "engine/runtime/register_engine_types.hpp"
 #include "engine/tasks/async.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "engine/templates/template.hpp"
