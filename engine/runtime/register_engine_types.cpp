@@ -1,29 +1,27 @@
 #include "engine/runtime/register_engine_types.hpp"
 
-#include "engine/assets/data_asset.hpp"
-#include "engine/core/component.hpp"
-#include "engine/physics/physics_types.hpp"
-#include "engine/registry/type_builder.hpp"
-#include "engine/render/render_types.hpp"
-#include "engine/templates/template.hpp"
-#include "engine/touch/touch_types.hpp"
-#include "engine/ui/ui_types.hpp"
+#include "engine/assets/register_asset_types.hpp"
+#include "engine/core/register_core_types.hpp"
+#include "engine/physics/register_physics_types.hpp"
+#include "engine/registry/type_registry.hpp"
+#include "engine/render/register_render_types.hpp"
+#include "engine/templates/register_template_types.hpp"
+#include "engine/touch/register_touch_types.hpp"
+#include "engine/ui/register_ui_types.hpp"
 
 namespace Engine {
 
+// Each area declares its own types beside its code, bases first; re-registering replaces entries
+// in place, so repeated calls leave the registry as it was.
 void RegisterEngineTypes() {
   auto& registry = TypeRegistry::Instance();
-  // Bare bases are not made from data; only their registered derived types are.
-  registry.Register<Component>("Engine.Component").NoFactory();
-  registry.Register<DataAsset>("Engine.DataAsset").NoFactory();
-  registry.Register<TextAsset>("Engine.TextAsset").NoFactory();
-  registry.Register<Template>("Engine.Template").NoFactory();
-  // Each area declares its own components beside its code; re-registering replaces entries in
-  // place, so repeated calls leave the registry as it was.
-  RegisterRenderTypes();
-  RegisterPhysicsTypes();
-  RegisterTouchTypes();
-  RegisterUITypes();
+  RegisterCoreTypes(registry);
+  RegisterAssetTypes(registry);
+  RegisterTemplateTypes(registry);
+  RegisterRenderTypes(registry);
+  RegisterPhysicsTypes(registry);
+  RegisterTouchTypes(registry);
+  RegisterUITypes(registry);
 }
 
 }  // namespace Engine

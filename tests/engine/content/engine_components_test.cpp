@@ -6,7 +6,7 @@
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/particle_system.hpp"
-#include "engine/render/render_types.hpp"
+#include "engine/render/sprite_atlas.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/runtime/register_engine_types.hpp"
 #include "engine/templates/instantiate.hpp"

@@ -1,4 +1,4 @@
-#include "engine/touch/touch_types.hpp"
+#include "engine/touch/register_touch_types.hpp"
 
 #include "engine/registry/type_builder.hpp"
 #include "engine/touch/drag_translate.hpp"
@@ -6,8 +6,7 @@
 
 namespace Engine {
 
-void RegisterTouchTypes() {
-  auto& r = TypeRegistry::Instance();
+void RegisterTouchTypes(TypeRegistry& r) {
   r.Register<TouchSelectable>("Engine.TouchSelectable")
       .Base<Component>()
       .Field("deselectOnUp", &TouchSelectable::deselectOnUp)
