@@ -326,6 +326,14 @@ void World::Step(float dt) {
   }
   if (dt < 0.0f || !std::isfinite(dt)) dt = 0.0f;
   inFrame_ = true;
+  // An exception that escapes the frame still ends it, or every later Step would be refused.
+  struct FrameEnd {
+    World& world;
+    ~FrameEnd() {
+      world.inFrame_ = false;
+      world.time.inFixedStep = false;
+    }
+  } frameEnd{*this};
   time.frameCount++;
   time.unscaledDeltaTime = dt;
   time.deltaTime = std::min(dt, time.maximumDeltaTime) * time.timeScale;
@@ -373,7 +381,6 @@ void World::Step(float dt) {
   RunHooks(FrameStage::Destroy);
   stage_ = FrameStage::Destroy;
   ProcessDestroys();
-  inFrame_ = false;
 }
 
 // Player
