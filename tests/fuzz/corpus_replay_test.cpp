@@ -3,9 +3,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 
 #include "tests/fuzz/fuzz_entries.hpp"
 #include "tests/support/engine_fixture.hpp"
+
+namespace Fuzz {
+// Test names and failure texts show the reader's name.
+inline void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
+}  // namespace Fuzz
 
 namespace {
 
