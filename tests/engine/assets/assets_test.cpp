@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "engine/templates/template.hpp"
-#include "tests/engine/content/content_fixture.hpp"
+#include "tests/engine/templates/content_fixture.hpp"
 
 namespace ContentTests {
 namespace {
