@@ -33,7 +33,7 @@ namespace {
 std::shared_ptr<Engine::Template> Setup() {
   Engine::Player::Reset();
   Engine::RegisterEngineTypes();
-  Kel::Pooling::RegisterPoolingTypes();
+  Kel::Pooling::RegisterPoolingTypes(Engine::TypeRegistry::Instance());
   Engine::TypeRegistry::Instance()
       .Register<BenchPool::Panel>("Bench.Panel")
       .Field("alpha", &BenchPool::Panel::alpha)

@@ -7,8 +7,7 @@
 
 namespace Kel::Pooling {
 
-void RegisterPoolingTypes() {
-  auto& registry = Engine::TypeRegistry::Instance();
+void RegisterPoolingTypes(Engine::TypeRegistry& registry) {
   registry.Register<PoolManager>("Kel.Pooling.PoolManager").Field("root", &PoolManager::root);
   registry.Register<AutoDestroyPool>("Kel.Pooling.AutoDestroyPool").Field("liveTime", &AutoDestroyPool::liveTime);
   registry.Register<ParticleAutoDestruct>("Kel.Pooling.ParticleAutoDestruct")

@@ -14,9 +14,8 @@
 
 namespace Kel::SceneManagement {
 
-void RegisterSceneManagementTypes() {
+void RegisterSceneManagementTypes(Engine::TypeRegistry& r) {
   using Engine::Component;
-  auto& r = Engine::TypeRegistry::Instance();
   r.Register<SceneData>("Kel.SceneManagement.SceneData")
       .Base<Engine::DataAsset>()
       .Field("_sceneName", &SceneData::_sceneName)

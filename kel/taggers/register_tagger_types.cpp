@@ -8,8 +8,7 @@
 
 namespace Kel::Taggers {
 
-void RegisterTaggerTypes() {
-  auto& registry = Engine::TypeRegistry::Instance();
+void RegisterTaggerTypes(Engine::TypeRegistry& registry) {
   registry.Register<MultiTagManager>("Kel.Taggers.MultiTagManager");
   registry.Register<SceneObjectTagger>("Kel.Taggers.SceneObjectTagger").Field("_tags", &SceneObjectTagger::tags_);
   registry.Register<Tagger>("Kel.Taggers.Tagger").Property("_tags", &Tagger::Tags, &Tagger::SetTags);

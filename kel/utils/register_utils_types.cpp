@@ -5,8 +5,7 @@
 
 namespace Kel::Utils {
 
-void RegisterUtilsTypes() {
-  auto& registry = Engine::TypeRegistry::Instance();
+void RegisterUtilsTypes(Engine::TypeRegistry& registry) {
   registry.Register<SortingLayerUpdater>("Kel.Utils.SortingLayerUpdater");
   registry.Register<AutoSortingLayer>("Kel.Utils.AutoSortingLayer")
       .Field("_static", &AutoSortingLayer::isStatic)

@@ -6,8 +6,7 @@
 
 namespace Quova::Games::Plugins {
 
-void RegisterPluginTypes() {
-  auto& registry = Engine::TypeRegistry::Instance();
+void RegisterPluginTypes(Engine::TypeRegistry& registry) {
   registry.Register<MonoPlugin>("Quova.Games.Plugins.MonoPlugin");
   registry.Register<MonoPluginInstaller>("Quova.Games.Plugins.MonoPluginInstaller");
   registry.Register<PluginAutoInstaller>("Quova.Games.Plugins.PluginAutoInstaller")

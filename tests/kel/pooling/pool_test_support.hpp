@@ -27,7 +27,7 @@ class PoolTest : public TestSupport::KelTest {
   void SetUp() override {
     KelTest::SetUp();
     Engine::RegisterEngineTypes();
-    Kel::Pooling::RegisterPoolingTypes();
+    Kel::Pooling::RegisterPoolingTypes(Engine::TypeRegistry::Instance());
     Engine::TypeRegistry::Instance().Register<Marker>("Tests.Marker");
     Marker::awakes = 0;
     auto keeperObject = Engine::SceneObject::Create("Pools");

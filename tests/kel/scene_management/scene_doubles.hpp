@@ -230,7 +230,7 @@ class RecordingTransition : public Kel::SceneManagement::NullSceneTransition {
 inline void RegisterSceneTestTypes() {
   using namespace Kel::SceneManagement;
   Engine::RegisterEngineTypes();
-  RegisterSceneManagementTypes();
+  RegisterSceneManagementTypes(Engine::TypeRegistry::Instance());
   auto& r = Engine::TypeRegistry::Instance();
   r.Register<TestSettings>("Tests.TestSettings").Base<Engine::DataAsset>().Field("value", &TestSettings::value);
   r.Register<GameContext>("Tests.GameContext").Base<BaseContext>().Field("autoInitialize", &GameContext::autoInitialize);

@@ -207,7 +207,7 @@ class PluginTemplateTest : public PluginInstallerTest {
   void SetUp() override {
     PluginInstallerTest::SetUp();
     Engine::RegisterEngineTypes();
-    Quova::Games::Plugins::RegisterPluginTypes();
+    Quova::Games::Plugins::RegisterPluginTypes(Engine::TypeRegistry::Instance());
     Engine::TypeRegistry::Instance()
         .Register<TestPlugin>("Tests.TestPlugin")
         .Base<MonoPlugin>()
