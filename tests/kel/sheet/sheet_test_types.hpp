@@ -7,7 +7,7 @@
 #include "engine/runtime/register_engine_types.hpp"
 #include "kel/sheet/register_sheet_types.hpp"
 #include "kel/sheet/rsd_asset.hpp"
-#include "kel/sheet/rsd_row_types.hpp"
+#include "kel/sheet/rsd_row_builder.hpp"
 
 namespace SheetTests {
 
