@@ -4,8 +4,9 @@
 #include <typeindex>
 #include <optional>
 
+#include "engine/assets/asset_ref.hpp"
 #include "engine/assets/data_asset.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/field_codec.hpp"  // TypeRef
 #include "engine/templates/template.hpp"
 
 namespace Kel::SceneManagement {

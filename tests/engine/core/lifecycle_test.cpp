@@ -3,6 +3,7 @@
 
 #include "engine/core/application.hpp"
 #include "engine/core/player.hpp"
+#include "engine/core/prefs.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -224,12 +225,6 @@ TEST_F(LifecycleTest, HooksRunInStageOrderAndMayRemoveThemselves) {
   StepFrames(2);
   EXPECT_EQ(order, (Seq{"early-once", "update0", "update10", "late", "update0", "update10", "late"}));
 }
-
-}  // namespace
-
-#include "engine/core/prefs.hpp"
-
-namespace {
 
 TEST_F(LifecycleTest, PauseAndQuitWriteStoredPreferences) {
   Engine::Prefs::SetInt("k", 7);
