@@ -10,24 +10,10 @@
 #include "engine/math/color.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
+#include "engine/registry/type_ref.hpp"
 #include "engine/registry/type_registry.hpp"
 
 namespace Engine {
-
-// A stored reference to a registered type, by short or full name. Resolves through the registry
-// only; an empty or unknown name resolves to no type.
-class TypeRef {
- public:
-  TypeRef() = default;
-  explicit TypeRef(std::string name) : name_(std::move(name)) {}
-  const std::string& Name() const { return name_; }
-  bool IsEmpty() const { return name_.empty(); }
-  const TypeInfo* Resolve() const { return name_.empty() ? nullptr : TypeRegistry::Instance().Find(name_); }
-  bool operator==(const TypeRef&) const = default;
-
- private:
-  std::string name_;
-};
 
 // A reference from data to an asset by path or address, resolved through Engine::Assets when the
 // data is read. Holding it keeps the asset in use.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/assets/data_asset.hpp"
+#include "engine/registry/type_ref.hpp"
 #include "engine/registry/type_registry.hpp"
 #include "engine/templates/template.hpp"
 
