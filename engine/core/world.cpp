@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <limits>
 
 #include "engine/core/log.hpp"
@@ -29,9 +30,6 @@ double SteadySeconds() {
   static const auto start = std::chrono::steady_clock::now();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-// A fixed-step loop that falls behind catches up at most this many steps per frame.
-constexpr int kMaxFixedStepsPerFrame = 8;
 
 }  // namespace
 
@@ -231,7 +229,7 @@ void World::AddModule(std::type_index type, std::unique_ptr<IEngineModule> modul
 
 void World::RunStarts() {
   // New components can appear during Start; they start in this same pass, before any Update.
-  for (int guard = 0; guard < 64 && !pendingStart_.empty(); ++guard) {
+  for (int pass = 0; pass < kMaxStartPasses && !pendingStart_.empty(); ++pass) {
     auto batch = std::move(pendingStart_);
     pendingStart_.clear();
     for (auto& weak : batch) {
@@ -244,20 +242,24 @@ void World::RunStarts() {
       if (!c->IsDestroyed() && c->enabledCalled_) AddToFrameLists(*c);
     }
   }
+  if (!pendingStart_.empty())
+    Log::Warning("Start: components kept adding components during Start for " + std::to_string(kMaxStartPasses) +
+                 " passes; the rest start next frame.");
 }
 
-void World::RunComponentStep(int kind) {
-  auto& list = frameLists_[static_cast<size_t>(kind)];
+void World::RunComponentStep(StepKind step) {
+  const size_t kind = Index(step);
+  auto& list = frameLists_[kind];
   // Index loop over the size at entry: components that join during the step wait a frame.
   const size_t count = list.items.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = list.items[i];
     if (!c) continue;
     try {
-      switch (kind) {
-        case 0: c->Update(); break;
-        case 1: c->LateUpdate(); break;
-        default: c->FixedUpdate(); break;
+      switch (step) {
+        case StepKind::Update: c->Update(); break;
+        case StepKind::LateUpdate: c->LateUpdate(); break;
+        case StepKind::FixedUpdate: c->FixedUpdate(); break;
       }
     } catch (const std::exception& e) {
       Log::Exception(e);
@@ -317,7 +319,7 @@ void World::DeliverPlatformEvents() {
 void World::ProcessDestroys() {
   if (pendingDestroy_.empty()) return;
   // Destroys requested by OnDestroy callbacks in this pass take effect in the same pass.
-  for (int guard = 0; guard < 64; ++guard) {
+  for (int pass = 0; pass < kMaxDestroyPasses; ++pass) {
     std::vector<std::shared_ptr<Object>> due;
     std::erase_if(pendingDestroy_, [&](const PendingDestroy& p) {
       auto target = p.target.lock();
@@ -329,6 +331,13 @@ void World::ProcessDestroys() {
     if (due.empty()) return;
     for (auto& target : due) DestroyNow(*target);
   }
+  const bool moreDue = std::any_of(pendingDestroy_.begin(), pendingDestroy_.end(), [&](const PendingDestroy& p) {
+    const auto target = p.target.lock();
+    return target && !target->IsDestroyed() && p.due <= time.elapsed;
+  });
+  if (moreDue)
+    Log::Warning("Destroy: OnDestroy callbacks kept destroying objects for " + std::to_string(kMaxDestroyPasses) +
+                 " passes; the rest are destroyed next frame.");
 }
 
 void World::Step(float dt) {
@@ -361,7 +370,7 @@ void World::Step(float dt) {
          steps < kMaxFixedStepsPerFrame) {
     time.inFixedStep = true;
     time.deltaTime = time.fixedDeltaTime;
-    RunComponentStep(2);
+    RunComponentStep(StepKind::FixedUpdate);
     RunHooks(FrameStage::FixedUpdate);
     time.fixedAccumulator -= time.fixedDeltaTime;
     ++steps;
@@ -375,11 +384,11 @@ void World::Step(float dt) {
   RunHooks(FrameStage::Start);
   RunHooks(FrameStage::EarlyUpdate);
   stage_ = FrameStage::Update;
-  RunComponentStep(0);
+  RunComponentStep(StepKind::Update);
   RunHooks(FrameStage::Update);
   RunHooks(FrameStage::PreLateUpdate);
   stage_ = FrameStage::LateUpdate;
-  RunComponentStep(1);
+  RunComponentStep(StepKind::LateUpdate);
   RunHooks(FrameStage::LateUpdate);
   RunHooks(FrameStage::EndOfFrame);
   RunHooks(FrameStage::Destroy);

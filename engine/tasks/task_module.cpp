@@ -17,20 +17,20 @@ TaskModule::TaskModule() : worldFrame_(&Player::CurrentWorld().time.frameCount),
   current_ = this;
   // A queue whose stage is still to come in this frame drains in it; any other counts as drained
   // (a hook added while its own stage runs starts next frame).
-  const FrameStage stages[] = {FrameStage::EarlyUpdate, FrameStage::PreLateUpdate, FrameStage::EndOfFrame};
+  const FrameStage stages[kQueues] = {FrameStage::EarlyUpdate, FrameStage::PreLateUpdate, FrameStage::EndOfFrame};
   const bool inFrame = Player::IsInFrame();
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < kQueues; ++i)
     steps_[i].drainedFrame = inFrame && Player::CurrentStage() < stages[i] ? Frame() - 1 : Frame();
-  hooks_[0] = Player::AddHook(FrameStage::EarlyUpdate, [this] {
+  hooks_[static_cast<int>(Detail::WaitQueue::EarlyUpdate)] = Player::AddHook(FrameStage::EarlyUpdate, [this] {
     RunTimers();
     DrainSteps(Detail::WaitQueue::EarlyUpdate);
     Drain(Detail::WaitQueue::EarlyUpdate);
   });
-  hooks_[1] = Player::AddHook(FrameStage::PreLateUpdate, [this] {
+  hooks_[static_cast<int>(Detail::WaitQueue::PreLateUpdate)] = Player::AddHook(FrameStage::PreLateUpdate, [this] {
     DrainSteps(Detail::WaitQueue::PreLateUpdate);
     Drain(Detail::WaitQueue::PreLateUpdate);
   });
-  hooks_[2] = Player::AddHook(FrameStage::EndOfFrame, [this] {
+  hooks_[static_cast<int>(Detail::WaitQueue::EndOfFrame)] = Player::AddHook(FrameStage::EndOfFrame, [this] {
     DrainSteps(Detail::WaitQueue::EndOfFrame);
     Drain(Detail::WaitQueue::EndOfFrame);
   });
@@ -248,7 +248,7 @@ void TaskModule::DestroyFrames() {
       handle = frames_->self;
     }
     handle.destroy();
-    if (++destroyed > 10'000'000) {
+    if (++destroyed > kMaxShutdownDestroys) {
       Log::Error("TaskModule: coroutines keep starting while the engine shuts down; giving up");
       break;
     }

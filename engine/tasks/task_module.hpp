@@ -194,6 +194,11 @@ class TaskModule final : public IEngineModule {
   size_t LiveFrameCount() const;
 
  private:
+  static constexpr int kQueues = static_cast<int>(Detail::WaitQueue::Count);
+  // Frames that shutdown destroys before it decides coroutines keep starting as fast as it ends
+  // them, logs that and stops.
+  static constexpr size_t kMaxShutdownDestroys = 10'000'000;
+
   struct Queue {
     std::vector<Detail::WaitNode*> buffers[2];
     int current = 0;
@@ -237,17 +242,17 @@ class TaskModule final : public IEngineModule {
   // Per queue, the driver whose `current` is the keep-in-place mark (above): the draining one, or
   // the idle driver. Drains run on the main thread, one per queue at a time.
   inline static Detail::ResumeDriver idleDriver_{};
-  inline static Detail::ResumeDriver* drainDrivers_[static_cast<int>(Detail::WaitQueue::Count)] = {
+  inline static Detail::ResumeDriver* drainDrivers_[kQueues] = {
       &idleDriver_, &idleDriver_, &idleDriver_};
   const int64_t* worldFrame_;
 
-  Queue queues_[static_cast<int>(Detail::WaitQueue::Count)];
+  Queue queues_[kQueues];
   Detail::WaitNode* polling_ = nullptr;
-  StepQueue steps_[static_cast<int>(Detail::WaitQueue::Count)];
+  StepQueue steps_[kQueues];
   std::vector<Timer> timers_;
   uint64_t nextTimerId_ = 1;
   uint64_t generation_;
-  Player::HookId hooks_[3] = {0, 0, 0};
+  Player::HookId hooks_[kQueues] = {0, 0, 0};
 
   mutable std::mutex framesMutex_;
   Detail::FrameLink* frames_ = nullptr;

@@ -46,8 +46,7 @@ void Extras::Clear() {
 }
 
 TweenModule::TweenModule() {
-  // After component Update and the routines (order 100).
-  Player::AddHook(FrameStage::Update, [this] { Update(); }, 200);
+  Player::AddHook(FrameStage::Update, [this] { Update(); }, HookOrder::Tweens);
 }
 
 TweenModule::~TweenModule() { Shutdown(); }

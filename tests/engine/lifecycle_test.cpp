@@ -267,3 +267,60 @@ TEST_F(LifecycleTest, ParentAwakeFindsChildrenThatActivateWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Destroying it destroys a fresh copy of itself, for as long as `more` says.
+class Respawner : public Engine::Component {
+ public:
+  std::shared_ptr<bool> more;
+  std::shared_ptr<int> count;
+
+ protected:
+  void OnDestroy() override {
+    ++*count;
+    if (!*more) return;
+    auto next = SceneObject::Create("next");
+    auto copy = next->AddComponent<Respawner>();
+    copy->more = more;
+    copy->count = count;
+    Object::Destroy(next);
+  }
+};
+
+// Callbacks that keep adding work stop the frame's catch-up loops after a bounded number of
+// passes; the loop says which and why, and the rest is done next frame.
+TEST_F(LifecycleTest, EndlessStartOrDestroyChainsStopWithAWarningAndGoOnNextFrame) {
+  auto more = std::make_shared<bool>(true);
+  auto starts = std::make_shared<int>(0);
+  auto object = SceneObject::Create("a");
+  std::function<void(Recorder&)> spawnAnother = [&](Recorder& r) {
+    ++*starts;
+    if (*more) r.GetSceneObject().AddComponent<Recorder>("n")->onStart = spawnAnother;
+  };
+  object->AddComponent<Recorder>("a")->onStart = spawnAnother;
+  StepFrames(1);
+  EXPECT_EQ(*starts, 64);
+  EXPECT_TRUE(LogCapture().Contains(LogLevel::Warning, "kept adding components during Start"));
+  *more = false;
+  StepFrames(1);
+  EXPECT_EQ(*starts, 65);
+
+  LogCapture().Clear();
+  *more = true;
+  auto destroys = std::make_shared<int>(0);
+  auto first = SceneObject::Create("first");
+  auto respawner = first->AddComponent<Respawner>();
+  respawner->more = more;
+  respawner->count = destroys;
+  Object::Destroy(first);
+  StepFrames(1);
+  EXPECT_EQ(*destroys, 64);
+  EXPECT_TRUE(LogCapture().Contains(LogLevel::Warning, "OnDestroy callbacks kept destroying objects"));
+  *more = false;
+  StepFrames(1);
+  EXPECT_EQ(*destroys, 65);
+  EXPECT_EQ(LogCapture().Count(LogLevel::Warning), 1u);
+}
+
+}  // namespace
