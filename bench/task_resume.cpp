@@ -5,6 +5,7 @@
 
 #include "engine/core/player.hpp"
 #include "engine/tasks/async.hpp"
+#include "engine/tasks/cancellation.hpp"
 
 // Resuming 10,000 tasks that wait for the next frame, against resuming 10,000 bare coroutine
 // handles from a list (the floor for any scheduler). Budget: at most 2x the bare resume.
@@ -64,6 +65,51 @@ void BM_TaskNextFrameResume(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTasks);
 }
 BENCHMARK(BM_TaskNextFrameResume);
+
+Engine::Task<> TokenLoop(int& counter, Engine::CancellationToken token) {
+  for (;;) {
+    ++counter;
+    co_await Engine::Async::NextFrame(token);
+  }
+}
+
+// The same wait with a cancellation token: each wait registers on the token and unregisters.
+void BM_TaskTokenNextFrameResume(benchmark::State& state) {
+  Engine::Player::Reset();
+  int counter = 0;
+  Engine::CancellationTokenSource cts;
+  for (int i = 0; i < kTasks; ++i) TokenLoop(counter, cts.Token()).Forget();
+  for (auto _ : state) {
+    Engine::Player::Step(1.0f / 60.0f);
+    benchmark::DoNotOptimize(counter);
+  }
+  Engine::Player::Reset();
+  state.SetItemsProcessed(state.iterations() * kTasks);
+}
+BENCHMARK(BM_TaskTokenNextFrameResume);
+
+Engine::Task<> SubStep() { co_await Engine::Async::NextFrame(); }
+
+Engine::Task<> SubTaskLoop(int& counter) {
+  for (;;) {
+    ++counter;
+    co_await SubStep();
+  }
+}
+
+// Awaiting a fresh sub-task that waits for the next frame: a frame, a state and a continuation.
+void BM_TaskSubTaskResume(benchmark::State& state) {
+  Engine::Player::Reset();
+  int counter = 0;
+  for (int i = 0; i < kTasks; ++i) SubTaskLoop(counter).Forget();
+  for (auto _ : state) {
+    Engine::Player::Step(1.0f / 60.0f);
+    benchmark::DoNotOptimize(counter);
+  }
+  Engine::Player::Reset();
+  state.SetItemsProcessed(state.iterations() * kTasks);
+}
+BENCHMARK(BM_TaskSubTaskResume);
 
 void BM_EmptyFrame(benchmark::State& state) {
   Engine::Player::Reset();

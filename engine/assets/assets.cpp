@@ -1,6 +1,10 @@
 #include "engine/assets/assets.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -38,7 +42,7 @@ bool ReadFile(const fs::path& file, std::string& out, std::string& error) {
 
 bool ParseJsonFile(const Assets::LoadRequest& request, Json& out, std::string& error) {
   std::string text;
-  if (!ReadFile(request.file, text, error)) return false;
+  if (!Assets::ReadFile(request, text, error)) return false;
   // The parser's exception is caught here: its text names the byte offset of the fault.
   try {
     out = Json::parse(text);
@@ -67,7 +71,7 @@ std::vector<LoaderEntry>& Loaders() {
     loaders.push_back({typeid(TextAsset), {".txt", ".json", ".csv", ".md"},
                        [](const Assets::LoadRequest& r, std::string& error) -> std::shared_ptr<Asset> {
                          std::string text;
-                         if (!ReadFile(r.file, text, error)) return nullptr;
+                         if (!Assets::ReadFile(r, text, error)) return nullptr;
                          return std::make_shared<TextAsset>(std::move(text));
                        }});
   }
@@ -138,6 +142,8 @@ class AssetsModule final : public IEngineModule {
   std::optional<std::map<std::string, std::string, std::less<>>> catalog_;
   fs::path catalogRoot_;
   Player::HookId hook_ = 0;
+  // Loads in progress, outermost first (a loader may load what its file refers to).
+  std::vector<std::pair<std::string, std::string>> loading_;  // (type|file, file)
 
   const std::map<std::string, std::string, std::less<>>& Catalog() {
     if (catalog_ && catalogRoot_ == Paths::ContentRoot()) return *catalog_;
@@ -247,7 +253,17 @@ class AssetsModule final : public IEngineModule {
     const LoaderEntry* loader = nullptr;
     std::string subName;
     if (!Resolve(type, address, request, loader, subName, error)) return nullptr;
+    // A file whose fields lead back to itself (directly or through other files) would load
+    // forever: refused, naming the chain.
+    const std::string loadingKey = std::string(request.type.name()) + "|" + request.relativePath;
+    if (std::any_of(loading_.begin(), loading_.end(), [&](const auto& l) { return l.first == loadingKey; })) {
+      std::string chain;
+      for (const auto& l : loading_) chain += l.second + " -> ";
+      error = "'" + request.relativePath + "' refers to itself (" + chain + request.relativePath + ")";
+      return nullptr;
+    }
     testTable_.CountLoad(key);
+    loading_.emplace_back(loadingKey, request.relativePath);
     std::shared_ptr<Asset> asset;
     try {
       asset = loader->load(request, error);
@@ -255,6 +271,7 @@ class AssetsModule final : public IEngineModule {
       error = request.relativePath + ": " + e.what();
       asset = nullptr;
     }
+    loading_.pop_back();
     if (!asset) {
       if (error.empty()) error = "cannot load '" + request.relativePath + "'";
       return nullptr;
@@ -468,6 +485,51 @@ std::optional<fs::path> Assets::ConfinedPath(std::string_view relative, std::str
     return std::nullopt;
   }
   return full;
+}
+
+namespace {
+
+// The file is opened first and the opened descriptor's real location is checked, so a link
+// swapped between the path check and the read cannot lead outside the content root.
+template <class Container>
+bool ReadConfined(const Assets::LoadRequest& request, Container& out, std::string& error) {
+  const int fd = ::open(request.file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot read " + request.relativePath;
+    return false;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(Paths::ContentRoot(), ec);
+  const fs::path real = ec ? fs::path() : fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+  if (ec || !real.is_absolute() || !HasPrefix(root, real)) {
+    error = "content path '" + request.relativePath + "' leads outside the content root";
+    return false;
+  }
+  out.clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = "cannot read " + request.relativePath;
+      return false;
+    }
+    if (got == 0) return true;
+    out.insert(out.end(), buffer, buffer + got);
+  }
+}
+
+}  // namespace
+
+bool Assets::ReadFile(const LoadRequest& request, std::string& out, std::string& error) {
+  return ReadConfined(request, out, error);
+}
+bool Assets::ReadFile(const LoadRequest& request, std::vector<std::uint8_t>& out, std::string& error) {
+  return ReadConfined(request, out, error);
 }
 
 AssetTestTable& Assets::TestTable() { return Player::Module<AssetsModule>().testTable_; }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,6 +102,10 @@ class Assets {
   // The absolute file for a content-relative path, or nullopt with the reason: empty, absolute,
   // a ".." step, or (after resolving symlinks) a location outside the content root.
   static std::optional<std::filesystem::path> ConfinedPath(std::string_view relative, std::string& error);
+  // How loaders read a request's file: opened first, then the opened file's real location is
+  // checked against the content root (a link swapped after ConfinedPath cannot lead out).
+  static bool ReadFile(const LoadRequest& request, std::string& out, std::string& error);
+  static bool ReadFile(const LoadRequest& request, std::vector<std::uint8_t>& out, std::string& error);
 
   static AssetTestTable& TestTable();
   static size_t CachedResourceCount();

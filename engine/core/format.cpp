@@ -479,7 +479,8 @@ std::string FormatNumber(const Number& n, std::string_view format) {
   if (n.IsFloating() && !std::isfinite(n.value)) return NonFiniteText(n.value);
   if (format.empty()) return ShortestText(n);
 
-  // A standard format is one letter and an optional precision of up to two digits... or more.
+  // A standard format is one letter and an optional precision of at most two digits, so a text
+  // from data cannot ask for a string of millions of digits.
   const char letter = format[0];
   bool standard = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
   int precision = -1;
@@ -489,8 +490,8 @@ std::string FormatNumber(const Number& n, std::string_view format) {
     if (r.ec != std::errc() || r.ptr != format.data() + format.size() || format[1] == '-' ||
         format[1] == '+')
       standard = false;
-    else if (value > 999'999'999)
-      BadFormat(format, "precision is too large");
+    else if (value > kMaxPrecision)
+      BadFormat(format, "precision is larger than " + std::to_string(kMaxPrecision));
     else
       precision = value;
   }
@@ -613,6 +614,9 @@ void SkipSpaces(std::string_view s, size_t& i) {
 std::string FormatArgs(std::string_view s, std::span<const Arg> args) {
   constexpr int kLimit = 1'000'000;
   std::string out;
+  auto checkSize = [&](size_t open) {
+    if (out.size() > kMaxFormatResult) BadComposite(s, open, "the result would be larger than 1 MiB");
+  };
   out.reserve(s.size() + 16 * args.size());
   size_t i = 0;
   while (i < s.size()) {
@@ -658,7 +662,8 @@ std::string FormatArgs(std::string_view s, std::span<const Arg> args) {
       if (i >= s.size() || s[i] < '0' || s[i] > '9') BadComposite(s, open, "expected an alignment number");
       while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
         alignment = alignment * 10 + (s[i] - '0');
-        if (alignment >= kLimit) BadComposite(s, open, "alignment is too large");
+        if (alignment > kMaxAlignment)
+          BadComposite(s, open, "alignment is larger than " + std::to_string(kMaxAlignment));
         ++i;
       }
       if (left) alignment = -alignment;
@@ -687,7 +692,9 @@ std::string FormatArgs(std::string_view s, std::span<const Arg> args) {
     if (length < width && alignment > 0) out.append(width - length, ' ');
     out += text;
     if (length < width && alignment < 0) out.append(width - length, ' ');
+    checkSize(open);
   }
+  checkSize(s.size());
   return out;
 }
 

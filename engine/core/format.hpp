@@ -16,6 +16,13 @@ class FormatException : public std::runtime_error {
   explicit FormatException(const std::string& message) : std::runtime_error(message) {}
 };
 
+// Bounds on what a format text may ask for, so a short text from data cannot build a huge string:
+// a standard format's precision ("F99"), a placeholder's alignment ("{0,10000}") and the size of
+// one composite result. Beyond them the call is a FormatException.
+inline constexpr int kMaxPrecision = 99;
+inline constexpr int kMaxAlignment = 10'000;
+inline constexpr std::size_t kMaxFormatResult = 1024u * 1024u;
+
 // Number texts in the invariant culture, with .NET's standard ("N2", "F0", "D3", "P", "X",
 // "E", "G", "R", "C") and custom ("0.00", "#,##0", "00", "0.###") format strings.
 // An empty format gives the shortest text that reads back to the same value.

@@ -71,6 +71,9 @@ class Log {
 
   // Text of an exception_ptr, for log lines and tests.
   static std::string Describe(const std::exception_ptr& error);
+  // A caller's text (a path, a name) made safe to put in a log line: control characters are
+  // written as \n, \r, \t or \xHH, so such a text cannot end the line or fake another one.
+  static std::string Escape(std::string_view text);
 };
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/component_cast.hpp"
 #include "engine/core/object.hpp"
 
 namespace Engine {
@@ -55,7 +56,7 @@ class SceneObject final : public Object {
   Ref<T> GetComponent() const {
     for (const auto& c : components_)
       if (!c->IsDestroyed())
-        if (T* cast = dynamic_cast<T*>(c.get())) return Ref<T>(std::weak_ptr<Object>(c), cast);
+        if (T* cast = ComponentCast<T>(c.get())) return Ref<T>(std::weak_ptr<Object>(c), cast);
     return {};
   }
   template <class T>
@@ -122,7 +123,7 @@ class SceneObject final : public Object {
   void AppendComponents(std::vector<Ref<T>>& out) const {
     for (const auto& c : components_)
       if (!c->IsDestroyed())
-        if (T* cast = dynamic_cast<T*>(c.get())) out.emplace_back(std::weak_ptr<Object>(c), cast);
+        if (T* cast = ComponentCast<T>(c.get())) out.emplace_back(std::weak_ptr<Object>(c), cast);
   }
 
   // False when refused, or when the component's own callbacks destroyed it at once.

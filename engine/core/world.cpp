@@ -347,6 +347,16 @@ void World::Step(float dt) {
   }
   if (dt < 0.0f || !std::isfinite(dt)) dt = 0.0f;
   inFrame_ = true;
+  // An exception that escapes the frame still ends it, or every later Step would be refused.
+  struct FrameEnd {
+    World& world;
+    ~FrameEnd() {
+      world.inFrame_ = false;
+      world.time.inFixedStep = false;
+      // Out of the frame first: whatever the destructors drop goes at once, not into this list.
+      world.retired_.clear();
+    }
+  } frameEnd{*this};
   time.frameCount++;
   time.unscaledDeltaTime = dt;
   time.deltaTime = std::min(dt, time.maximumDeltaTime) * time.timeScale;
@@ -394,9 +404,6 @@ void World::Step(float dt) {
   RunHooks(FrameStage::Destroy);
   stage_ = FrameStage::Destroy;
   ProcessDestroys();
-  inFrame_ = false;
-  // Out of the frame first: whatever the destructors drop goes at once, not into this list.
-  retired_.clear();
 }
 
 // Player

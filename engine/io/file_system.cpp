@@ -4,11 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <vector>
+
+#include "engine/core/log.hpp"
 
 namespace Engine {
 namespace fs = std::filesystem;
@@ -86,17 +91,25 @@ bool WriteFully(int fd, const std::uint8_t* data, size_t size) {
   return true;
 }
 
+// Opening with O_NOFOLLOW fails with ELOOP on a link; the log line says what that means.
+IOResult OpenFailure(const fs::path& path, std::error_code error) {
+  if (error == std::errc::too_many_symbolic_link_levels)
+    return IOResult(error, "open " + path.string() + ": a symbolic link, refused");
+  return Failure("open", path, error);
+}
+
 template <class Container>
-IOResultOf<Container> ReadWhole(const fs::path& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+IOResultOf<Container> ReadOpened(Descriptor& fd, const fs::path& path, size_t maxBytes = SIZE_MAX) {
   // A missing file is reported as such before the fault injector is asked, so a caller that
   // treats "absent" as "start afresh" sees the same absence whether or not faults are injected.
-  if (!fd.Valid()) return IOResultOf<Container>(Failure("open", path, LastError()));
+  if (!fd.Valid()) return IOResultOf<Container>(OpenFailure(path, LastError()));
   if (const auto fault = AskInjector(FileOperation::Read, path); fault.kind != FileFault::Kind::None)
     return IOResultOf<Container>(Failure("read", path, fault.error));
   Container data;
   struct stat info {};
   const bool regular = ::fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode);
+  const auto tooLarge = [&] { return IOResultOf<Container>(Failure("read", path, std::make_error_code(std::errc::file_too_large))); };
+  if (regular && static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLarge();
   // One byte more than the stated size, so a file that grew since fstat is noticed; a regular
   // file returns fewer bytes than asked only at its end, which spares the extra read of EOF.
   data.resize(regular ? static_cast<size_t>(info.st_size) + 1 : 65536);
@@ -111,10 +124,19 @@ IOResultOf<Container> ReadWhole(const fs::path& path) {
     }
     if (got == 0) break;
     total += static_cast<size_t>(got);
+    if (total > maxBytes) return tooLarge();
     if (regular && static_cast<size_t>(got) < wanted) break;
   }
   data.resize(total);
   return data;
+}
+
+template <class Container>
+IOResultOf<Container> ReadWhole(const fs::path& path) {
+  // The file itself must not be a link: a link placed in the data folder would read (and, through
+  // copies, spread) a file from anywhere.
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  return ReadOpened<Container>(fd, path);
 }
 
 std::atomic<unsigned> tempCounter{0};
@@ -136,6 +158,22 @@ bool IsDiskFull(const std::error_code& error) {
 
 IOResultOf<std::string> FileSystem::ReadAllText(const fs::path& path) { return ReadWhole<std::string>(path); }
 IOResultOf<Bytes> FileSystem::ReadAllBytes(const fs::path& path) { return ReadWhole<Bytes>(path); }
+
+IOResultOf<std::string> FileSystem::ReadAllTextBelow(const fs::path& folder, const fs::path& relative, size_t maxBytes) {
+  const fs::path shown = folder / relative;
+  std::vector<fs::path> steps;
+  for (const auto& step : relative.relative_path())
+    if (!step.empty() && step != ".") steps.push_back(step);
+  if (steps.empty() || relative.is_absolute() || relative.has_root_path() ||
+      std::find(steps.begin(), steps.end(), fs::path("..")) != steps.end())
+    return IOResultOf<std::string>(Failure("open", shown, std::make_error_code(std::errc::invalid_argument)));
+  auto dir = std::make_unique<Descriptor>(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  for (size_t i = 0; i + 1 < steps.size() && dir->Valid(); ++i)
+    dir = std::make_unique<Descriptor>(::openat(dir->Get(), steps[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!dir->Valid()) return IOResultOf<std::string>(OpenFailure(shown, LastError()));
+  Descriptor fd(::openat(dir->Get(), steps.back().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  return ReadOpened<std::string>(fd, shown, maxBytes);
+}
 
 IOResult FileSystem::WriteAllTextAtomic(const fs::path& path, std::string_view text) {
   return WriteAllBytesAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
@@ -168,9 +206,19 @@ IOResult FileSystem::WriteAllBytesAtomic(const fs::path& path, std::span<const s
   if (fd.Close() != 0) return abandon("close", LastError());
   if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("rename", LastError());
 
-  // The rename itself is only durable once the folder is flushed.
-  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.Valid() || ::fsync(dir.Get()) != 0) return Failure("flush folder of", path, LastError());
+  // The rename itself is only durable once the folder is flushed. When only that flush fails the
+  // new content is already in place, so this is not a failed write: a caller that took it for one
+  // might "restore" the old file over the new. It is reported as a warning instead.
+  std::error_code flushError;
+  if (const auto flushFault = AskInjector(FileOperation::FlushFolder, path); flushFault.kind != FileFault::Kind::None) {
+    flushError = flushFault.error;
+  } else {
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.Valid() || ::fsync(dir.Get()) != 0) flushError = LastError();
+  }
+  if (flushError)
+    Log::Warning("File system: " + path.string() + " was replaced, but flushing its folder failed (" + flushError.message() +
+                 "); the new content may not survive a power cut");
   return {};
 }
 

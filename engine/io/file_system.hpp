@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -51,7 +52,8 @@ using Bytes = std::vector<std::uint8_t>;
 // True for the errors that mean there is no room left (ENOSPC, EDQUOT).
 bool IsDiskFull(const std::error_code& error);
 
-enum class FileOperation { Read, Write, Copy, Move, Delete, CreateDirectories };
+// FlushFolder is the folder flush after an atomic write's rename (the write has then succeeded).
+enum class FileOperation { Read, Write, Copy, Move, Delete, CreateDirectories, FlushFolder };
 
 // What a fault injector makes of one operation.
 struct FileFault {
@@ -74,11 +76,18 @@ using FaultInjector = std::function<FileFault(FileOperation operation, const std
 
 // Whole-file helpers over POSIX calls. Every replacing write is atomic: a temporary file in the
 // same folder is written, flushed to disk, renamed over the target, and the folder is flushed, so
-// a crash leaves either the old or the new content, never a mix.
+// a crash leaves either the old or the new content, never a mix. When only the folder flush fails
+// the file has been replaced: the write succeeds and a warning says the rename may not be durable.
 class FileSystem {
  public:
+  // Reads refuse a file that is itself a symbolic link (the folders on the way may be links).
   static IOResultOf<std::string> ReadAllText(const std::filesystem::path& path);
   static IOResultOf<Bytes> ReadAllBytes(const std::filesystem::path& path);
+  // Reads folder/relative, opening each step below `folder` without following a symbolic link,
+  // so nothing under the folder can lead out of it, even if links are swapped during the call.
+  // A file larger than maxBytes fails with file_too_large before it is read.
+  static IOResultOf<std::string> ReadAllTextBelow(const std::filesystem::path& folder, const std::filesystem::path& relative,
+                                                  size_t maxBytes = SIZE_MAX);
   static IOResult WriteAllBytesAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
   static IOResult WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text);
 

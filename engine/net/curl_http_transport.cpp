@@ -88,6 +88,20 @@ std::string Lowered(std::string text) {
   return text;
 }
 
+// " of text/html" from the answer's Content-Type (its media type only, at most 64 plain characters).
+std::string ContentKind(const HttpResult& result) {
+  for (const auto& [name, value] : result.headers) {
+    if (Lowered(name) != "content-type") continue;
+    std::string_view type(value);
+    type = type.substr(0, std::min(type.find(';'), type.size()));
+    if (type.empty() || type.size() > 64) return {};
+    for (char c : type)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '/' && c != '-' && c != '+' && c != '.') return {};
+    return " of " + std::string(type);
+  }
+  return {};
+}
+
 HttpResult Refuse(const HttpRequest& request, std::string message) {
   Log::Warning("[Http] " + std::string(ToString(request.method)) + " " + HttpLogUrl(request.url) +
                " refused: " + message);
@@ -284,7 +298,8 @@ HttpResult CurlHttpTransport::Perform(const HttpRequest& request, const HttpOper
   } else {
     Log::Warning("[Http] " + method + " " + logUrl + " failed: " + ToString(result.status) + " (" +
                  HttpLogPreview(result.error, 160) + ")" +
-                 (result.text.empty() ? "" : ", received: " + HttpLogPreview(result.text)));
+                 // The size and kind of what came back, never its text: an error page can echo a key.
+                 (result.text.empty() ? "" : ", received " + std::to_string(result.text.size()) + " bytes" + ContentKind(result)));
   }
   return std::move(result);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/math/vector.hpp"
+#include "engine/physics/pose_cache.hpp"
 #include "engine/math/bounds.hpp"
 #include "engine/physics/physics2d.hpp"
 
@@ -77,6 +78,7 @@ class Collider2D : public Component {
   Rigidbody2D* rigidbody_ = nullptr;
   std::vector<b2Fixture*> fixtures_;
   Matrix4x4 shapeMatrix_{0.0f};  // collider space to body space used for the current fixtures
+  WorldPoseCache seenPose_;
 };
 
 class BoxCollider2D : public Collider2D {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/component_cast.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
@@ -33,14 +34,41 @@ Pose2D PoseOf(const Transform& t) {
   return {{p.x, p.y}, std::atan2(right.y, right.x) * kRadToDeg};
 }
 
-Matrix4x4 BodyMatrix(const b2Body& body) {
-  const b2Vec2 p = body.GetPosition();
-  const float a = body.GetAngle();
-  Matrix4x4 m(1.0f);
-  m[0] = Vector4(std::cos(a), std::sin(a), 0, 0);
-  m[1] = Vector4(-std::sin(a), std::cos(a), 0, 0);
-  m[3] = Vector4(p.x, p.y, 0, 1);
-  return m;
+// Whether the transform's world pose differs from the one last seen (and remembers it): a resting
+// body skips turning its pose into an angle every step.
+bool PoseChanged(const Transform& t, WorldPoseCache& seen) {
+  const Vector3 p = t.Position();
+  const Quaternion q = t.Rotation();
+  if (seen.valid && p == seen.position && q == seen.rotation) return false;
+  seen.valid = true;
+  seen.position = p;
+  seen.rotation = q;
+  return true;
+}
+
+// The collider's placement in its body's space: the body's rigid inverse (from Box2D's cached
+// sine and cosine) times the collider's local-to-world matrix.
+Matrix4x4 ToBodySpace(const b2Body& body, const Matrix4x4& m) {
+  const b2Transform& xf = body.GetTransform();
+  Matrix4x4 out = m;
+  for (int j = 0; j < 4; ++j) {
+    const float x = m[j].x - xf.p.x * m[j].w, y = m[j].y - xf.p.y * m[j].w;
+    out[j].x = xf.q.c * x + xf.q.s * y;
+    out[j].y = -xf.q.s * x + xf.q.c * y;
+  }
+  return out;
+}
+
+// A body's pose read back through its transform comes out a few ulps off every step; a placement
+// within this of the one the fixtures were built for keeps them (a fiftieth of Box2D's slop, and
+// the change never builds up: it is measured from the placement of the last build).
+constexpr float kPlacementTolerance = 1e-4f;
+
+bool SamePlacement(const Matrix4x4& a, const Matrix4x4& b) {
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i)
+      if (std::fabs(a[j][i] - b[j][i]) > kPlacementTolerance * std::max(1.0f, std::fabs(b[j][i]))) return false;
+  return true;
 }
 
 float Cross(const Vector2& o, const Vector2& a, const Vector2& b) {
@@ -166,6 +194,7 @@ void Physics2DWorld::Register(Rigidbody2D& rb) {
   rb.body_ = world_->CreateBody(&def);
   rb.syncedPosition_ = pose.position;
   rb.syncedAngle_ = pose.angleDegrees;
+  rb.seenPose_.valid = false;
   rb.ApplySettings();
   rb.body_->SetLinearVelocity(b2Vec2(rb.pendingVelocity_.x, rb.pendingVelocity_.y));
   rb.body_->SetAngularVelocity(rb.pendingAngularVelocity_ * kDegToRad);
@@ -211,7 +240,7 @@ void Physics2DWorld::DestroyOwnBody(Collider2D& c) {
 Rigidbody2D* Physics2DWorld::ResolveRigidbody(const Collider2D& c) const {
   for (const Transform* t = &c.GetTransform(); t; t = t->Parent()) {
     for (const auto& comp : t->GetSceneObject().Components()) {
-      auto* rb = dynamic_cast<Rigidbody2D*>(comp.get());
+      auto* rb = ComponentCast<Rigidbody2D>(comp.get());
       if (rb && rb->body_ && !rb->IsDestroyed()) return rb;
     }
   }
@@ -219,7 +248,7 @@ Rigidbody2D* Physics2DWorld::ResolveRigidbody(const Collider2D& c) const {
 }
 
 void Physics2DWorld::SyncBody(Rigidbody2D& rb) {
-  if (!rb.body_) return;
+  if (!rb.body_ || !PoseChanged(rb.GetTransform(), rb.seenPose_)) return;
   const Pose2D pose = PoseOf(rb.GetTransform());
   if (pose.position != rb.syncedPosition_ || pose.angleDegrees != rb.syncedAngle_) {
     rb.body_->SetTransform(b2Vec2(pose.position.x, pose.position.y), pose.angleDegrees * kDegToRad);
@@ -237,11 +266,12 @@ void Physics2DWorld::Sync(Collider2D& c) {
     SyncBody(*rb);
     if (c.ownBody_) DestroyOwnBody(c);
     target = rb->body_;
-  } else {
+  } else if (!c.ownBody_ || PoseChanged(c.GetTransform(), c.seenPose_)) {
     const Pose2D pose = PoseOf(c.GetTransform());
     const b2Vec2 p(pose.position.x, pose.position.y);
     const float angle = pose.angleDegrees * kDegToRad;
     if (!c.ownBody_) {
+      c.seenPose_.valid = false;
       b2BodyDef def;
       def.type = b2_staticBody;
       def.position = p;
@@ -251,6 +281,8 @@ void Physics2DWorld::Sync(Collider2D& c) {
       c.ownBody_->SetTransform(p, angle);
     }
     target = c.ownBody_;
+  } else {
+    target = c.ownBody_;
   }
   if (c.body_ != target) {
     Rigidbody2D* previous = c.rigidbody_;
@@ -259,8 +291,8 @@ void Physics2DWorld::Sync(Collider2D& c) {
     c.rigidbody_ = rb;
     if (previous && previous != rb) ApplyMass(*previous);
   }
-  const Matrix4x4 toBody = glm::inverse(BodyMatrix(*target)) * c.GetTransform().LocalToWorldMatrix();
-  if (c.shapeDirty_ || toBody != c.shapeMatrix_) {
+  const Matrix4x4 toBody = ToBodySpace(*target, c.GetTransform().LocalToWorldMatrix());
+  if (c.shapeDirty_ || !SamePlacement(toBody, c.shapeMatrix_)) {
     Rebuild(c, toBody);
     if (rb) ApplyMass(*rb);
   }
@@ -357,7 +389,9 @@ void Physics2DWorld::ApplyMass(Rigidbody2D& rb) {
 
 bool Physics2DWorld::WereTouching(const Collider2D& a, const Collider2D& b) const {
   const int64_t x = a.GetInstanceID(), y = b.GetInstanceID();
-  return touching_.count(x < y ? PairKey{x, y} : PairKey{y, x}) != 0;
+  const PairKey key = x < y ? PairKey{x, y} : PairKey{y, x};
+  auto it = std::lower_bound(touching_.begin(), touching_.end(), key, [](const PairState& st, const PairKey& k) { return st.key < k; });
+  return it != touching_.end() && it->key == key;
 }
 
 bool Physics2DWorld::Accepts(const Collider2D& c, int layerMask) const {
@@ -379,6 +413,7 @@ void Physics2DWorld::WriteBack(Rigidbody2D& rb) {
   const Pose2D pose = PoseOf(t);
   rb.syncedPosition_ = pose.position;
   rb.syncedAngle_ = pose.angleDegrees;
+  PoseChanged(t, rb.seenPose_);
 }
 
 void Physics2DWorld::Step(float dt) {
@@ -426,34 +461,117 @@ namespace {
 
 enum class ContactPhase { Enter, Stay, Exit };
 
-void Deliver(ContactPhase phase, bool trigger, Collider2D& self, Collider2D& other, const Collision2D* collision) {
-  std::vector<SceneObject*> targets{&self.GetSceneObject()};
-  if (auto rb = self.AttachedRigidbody(); rb && &rb->GetSceneObject() != targets[0])
-    targets.push_back(&rb->GetSceneObject());
-  for (SceneObject* obj : targets) {
-    if (obj->IsDestroyed() || !obj->ActiveInHierarchy()) continue;
-    for (auto& listener : obj->GetComponents<IPhysicsListener2D>()) {
-      auto* comp = dynamic_cast<Component*>(listener.RawUnchecked());
-      if (!comp || !comp->IsActiveAndEnabled()) continue;
-      try {
-        IPhysicsListener2D& l = *listener.RawUnchecked();
-        if (trigger) {
-          if (phase == ContactPhase::Enter) l.OnTriggerEnter2D(other);
-          else if (phase == ContactPhase::Stay) l.OnTriggerStay2D(other);
-          else l.OnTriggerExit2D(other);
-        } else {
-          if (phase == ContactPhase::Enter) l.OnCollisionEnter2D(*collision);
-          else if (phase == ContactPhase::Stay) l.OnCollisionStay2D(*collision);
-          else l.OnCollisionExit2D(*collision);
-        }
-      } catch (...) {
-        Log::Exception(std::current_exception());
-      }
-    }
+// Scratch that contact delivery reuses from step to step, one slot per nesting level (a listener
+// may step the physics again), so a warm step allocates nothing.
+template <class T>
+class ScratchStack {
+ public:
+  T& Acquire() {
+    if (depth_ == slots_.size()) slots_.push_back(std::make_unique<T>());
+    return *slots_[depth_++];
   }
+  void Release() { --depth_; }
+
+ private:
+  std::vector<std::unique_ptr<T>> slots_;
+  size_t depth_ = 0;
+};
+
+ScratchStack<std::vector<std::shared_ptr<Component>>>& ListenerScratch() {
+  thread_local ScratchStack<std::vector<std::shared_ptr<Component>>> stack;
+  return stack;
+}
+
+ScratchStack<Collision2D>& CollisionScratch() {
+  thread_local ScratchStack<Collision2D> stack;
+  return stack;
+}
+
+// Appends the enabled listener components of the object; nothing is copied when it has none.
+void CollectListeners(const SceneObject& obj, std::vector<std::shared_ptr<Component>>& out) {
+  if (obj.IsDestroyed() || !obj.ActiveInHierarchy()) return;
+  for (const auto& comp : obj.Components())
+    if (!comp->IsDestroyed() && ComponentCast<IPhysicsListener2D>(comp.get())) out.push_back(comp);
+}
+
+bool HasListener(const SceneObject& obj) {
+  if (obj.IsDestroyed() || !obj.ActiveInHierarchy()) return false;
+  for (const auto& comp : obj.Components())
+    if (!comp->IsDestroyed() && ComponentCast<IPhysicsListener2D>(comp.get())) return true;
+  return false;
 }
 
 }  // namespace
+
+bool Physics2DWorld::Listens(const Collider2D& c) {
+  if (HasListener(c.GetSceneObject())) return true;
+  const Rigidbody2D* rb = c.rigidbody_;
+  return rb && !rb->IsDestroyed() && &rb->GetSceneObject() != &c.GetSceneObject() && HasListener(rb->GetSceneObject());
+}
+
+void Physics2DWorld::Deliver(int phase, const PairState& st, bool selfIsA) {
+  Collider2D& self = selfIsA ? *st.a : *st.b;
+  Collider2D& other = selfIsA ? *st.b : *st.a;
+  if (self.IsDestroyed()) return;
+  auto& listenersSlot = ListenerScratch();
+  std::vector<std::shared_ptr<Component>>& listeners = listenersSlot.Acquire();
+  listeners.clear();
+  // The listeners are held for the whole delivery: a callback may destroy or add components.
+  CollectListeners(self.GetSceneObject(), listeners);
+  if (Rigidbody2D* rb = self.rigidbody_; rb && !rb->IsDestroyed() && &rb->GetSceneObject() != &self.GetSceneObject())
+    CollectListeners(rb->GetSceneObject(), listeners);
+  if (listeners.empty()) {
+    listenersSlot.Release();
+    return;
+  }
+  Collision2D* collision = nullptr;
+  if (!st.trigger) {
+    collision = &CollisionScratch().Acquire();
+    Collision2D& c = *collision;
+    c.collider = RefTo(&other);
+    c.otherCollider = RefTo(&self);
+    c.rigidbody = other.AttachedRigidbody();
+    c.otherRigidbody = self.AttachedRigidbody();
+    c.gameObject = other.IsDestroyed() ? Ref<SceneObject>() : other.SceneObjectRef();
+    const Vector2 vo = c.rigidbody ? c.rigidbody->Velocity() : Vector2(0.0f);
+    const Vector2 vs = c.otherRigidbody ? c.otherRigidbody->Velocity() : Vector2(0.0f);
+    c.relativeVelocity = vo - vs;
+    // The stored normal points from a to b; the listener's points from the other towards itself.
+    const Vector2 n = selfIsA ? -st.normal : st.normal;
+    c.contacts.clear();
+    for (int i = 0; i < st.pointCount; ++i) c.contacts.push_back({st.points[i], n, st.separations[i]});
+  }
+  const auto p = static_cast<ContactPhase>(phase);
+  for (const auto& comp : listeners) {
+    if (comp->IsDestroyed() || !comp->IsActiveAndEnabled()) continue;
+    try {
+      IPhysicsListener2D& l = *ComponentCast<IPhysicsListener2D>(comp.get());
+      if (st.trigger) {
+        if (p == ContactPhase::Enter) l.OnTriggerEnter2D(other);
+        else if (p == ContactPhase::Stay) l.OnTriggerStay2D(other);
+        else l.OnTriggerExit2D(other);
+      } else {
+        if (p == ContactPhase::Enter) l.OnCollisionEnter2D(*collision);
+        else if (p == ContactPhase::Stay) l.OnCollisionStay2D(*collision);
+        else l.OnCollisionExit2D(*collision);
+      }
+    } catch (...) {
+      Log::Exception(std::current_exception());
+    }
+  }
+  if (collision) {
+    // Drop the handles, keep the contact list's capacity for the next delivery.
+    collision->collider = {};
+    collision->otherCollider = {};
+    collision->rigidbody = {};
+    collision->otherRigidbody = {};
+    collision->gameObject = {};
+    collision->contacts.clear();
+    CollisionScratch().Release();
+  }
+  listeners.clear();
+  listenersSlot.Release();
+}
 
 namespace {
 
@@ -479,33 +597,35 @@ bool NeedsOwnOverlapTest(const b2Fixture& a, const b2Fixture& b) {
 
 }  // namespace
 
-void Physics2DWorld::FindKinematicTriggerOverlaps(std::map<PairKey, PairState>& now) {
-  std::vector<b2Fixture*> near;
+Physics2DWorld::PairState Physics2DWorld::MakePair(Collider2D& a, Collider2D& b) {
+  const bool swap = a.GetInstanceID() > b.GetInstanceID();
+  PairState st;
+  st.first = swap ? &b : &a;
+  st.second = swap ? &a : &b;
+  st.key = {st.first->GetInstanceID(), st.second->GetInstanceID()};
+  st.order = static_cast<uint32_t>(now_.size());
+  return st;
+}
+
+void Physics2DWorld::FindKinematicTriggerOverlaps() {
   for (Collider2D* c : colliders_) {
     if (!c->isTrigger_ || !c->body_ || !c->body_->IsEnabled()) continue;
     for (b2Fixture* f : c->fixtures_) {
       for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
-        near.clear();
-        OverlapCollector collect(near);
+        near_.clear();
+        OverlapCollector collect(near_);
         world_->QueryAABB(&collect, f->GetAABB(child));
-        for (b2Fixture* g : near) {
+        for (b2Fixture* g : near_) {
           Collider2D* d = FromFixture(g);
           if (!d || d == c || !g->GetBody()->IsEnabled() || !NeedsOwnOverlapTest(*f, *g)) continue;
-          const bool swap = c->GetInstanceID() > d->GetInstanceID();
-          const PairKey key = swap ? PairKey{d->GetInstanceID(), c->GetInstanceID()} : PairKey{c->GetInstanceID(), d->GetInstanceID()};
-          if (now.count(key)) continue;
           bool overlap = false;
           for (int32 gc = 0; gc < g->GetShape()->GetChildCount() && !overlap; ++gc)
             overlap = b2TestOverlap(f->GetShape(), child, g->GetShape(), gc, f->GetBody()->GetTransform(),
                                     g->GetBody()->GetTransform());
           if (!overlap) continue;
-          PairState st;
+          PairState st = MakePair(*c, *d);
           st.trigger = true;
-          Collider2D* first = swap ? d : c;
-          Collider2D* second = swap ? c : d;
-          st.a = std::static_pointer_cast<Collider2D>(first->SharedFromThis());
-          st.b = std::static_pointer_cast<Collider2D>(second->SharedFromThis());
-          now.emplace(key, std::move(st));
+          now_.push_back(std::move(st));
         }
       }
     }
@@ -513,77 +633,68 @@ void Physics2DWorld::FindKinematicTriggerOverlaps(std::map<PairKey, PairState>& 
 }
 
 void Physics2DWorld::DispatchContacts() {
-  std::map<PairKey, PairState> now;
+  now_.clear();
   for (b2Contact* ct = world_->GetContactList(); ct; ct = ct->GetNext()) {
     if (!ct->IsTouching()) continue;
     Collider2D* a = FromFixture(ct->GetFixtureA());
     Collider2D* b = FromFixture(ct->GetFixtureB());
     if (!a || !b || a == b) continue;
-    bool swap = a->GetInstanceID() > b->GetInstanceID();
-    const PairKey key = swap ? PairKey{b->GetInstanceID(), a->GetInstanceID()} : PairKey{a->GetInstanceID(), b->GetInstanceID()};
-    if (now.count(key)) continue;
-    PairState st;
+    PairState st = MakePair(*a, *b);
     st.trigger = ct->GetFixtureA()->IsSensor() || ct->GetFixtureB()->IsSensor();
     if (!st.trigger) {
       b2WorldManifold wm;
       ct->GetWorldManifold(&wm);
-      const int count = ct->GetManifold()->pointCount;
+      st.pointCount = std::min(ct->GetManifold()->pointCount, static_cast<int32>(b2_maxManifoldPoints));
       st.normal = {wm.normal.x, wm.normal.y};
-      if (swap) st.normal = -st.normal;
-      for (int i = 0; i < count; ++i) {
-        st.points.emplace_back(wm.points[i].x, wm.points[i].y);
-        st.separations.push_back(wm.separations[i]);
+      if (a->GetInstanceID() > b->GetInstanceID()) st.normal = -st.normal;
+      for (int i = 0; i < st.pointCount; ++i) {
+        st.points[i] = {wm.points[i].x, wm.points[i].y};
+        st.separations[i] = wm.separations[i];
       }
     }
-    if (swap) std::swap(a, b);
-    st.a = std::static_pointer_cast<Collider2D>(a->SharedFromThis());
-    st.b = std::static_pointer_cast<Collider2D>(b->SharedFromThis());
-    now.emplace(key, std::move(st));
+    now_.push_back(std::move(st));
   }
-  FindKinematicTriggerOverlaps(now);
+  FindKinematicTriggerOverlaps();
+  // One record per pair: the first found (a Box2D contact before an overlap of our own) wins.
+  std::sort(now_.begin(), now_.end(), [](const PairState& x, const PairState& y) {
+    return x.key != y.key ? x.key < y.key : x.order < y.order;
+  });
+  now_.erase(std::unique(now_.begin(), now_.end(), [](const PairState& x, const PairState& y) { return x.key == y.key; }),
+             now_.end());
 
-  struct Event {
-    ContactPhase phase;
-    PairState state;
-  };
-  std::vector<Event> events;
-  for (auto& [key, st] : now) events.push_back({touching_.count(key) ? ContactPhase::Stay : ContactPhase::Enter, st});
-  for (auto& [key, st] : touching_)
-    if (!now.count(key)) events.push_back({ContactPhase::Exit, st});
-  touching_ = std::move(now);
-
-  auto collisionFor = [](const PairState& st, Collider2D& self, Collider2D& other, bool selfIsA) {
-    Collision2D c;
-    c.collider = RefTo(&other);
-    c.otherCollider = RefTo(&self);
-    c.rigidbody = other.AttachedRigidbody();
-    c.otherRigidbody = self.AttachedRigidbody();
-    if (!other.IsDestroyed()) c.gameObject = other.SceneObjectRef();
-    const Vector2 vo = c.rigidbody ? c.rigidbody->Velocity() : Vector2(0.0f);
-    const Vector2 vs = c.otherRigidbody ? c.otherRigidbody->Velocity() : Vector2(0.0f);
-    c.relativeVelocity = vo - vs;
-    // The stored normal points from a to b; the listener's points from the other towards itself.
-    const Vector2 n = selfIsA ? -st.normal : st.normal;
-    for (size_t i = 0; i < st.points.size(); ++i) c.contacts.push_back({st.points[i], n, st.separations[i]});
-    return c;
-  };
-  for (Event& e : events) {
-    Collider2D& a = *e.state.a;
-    Collider2D& b = *e.state.b;
-    if (e.state.trigger) {
-      if (!a.IsDestroyed()) Deliver(e.phase, true, a, b, nullptr);
-      if (!b.IsDestroyed()) Deliver(e.phase, true, b, a, nullptr);
+  // Enter and stay in pair order, then exits: a merge of the two sorted lists. A pair keeps the
+  // handles it took when it began; only pairs with a listener on either side become events.
+  events_.clear();
+  size_t j = 0;
+  for (PairState& st : now_) {
+    while (j < touching_.size() && touching_[j].key < st.key) ++j;
+    const bool stay = j < touching_.size() && touching_[j].key == st.key;
+    if (stay) {
+      st.a = std::move(touching_[j].a);
+      st.b = std::move(touching_[j].b);
     } else {
-      if (!a.IsDestroyed()) {
-        const Collision2D ca = collisionFor(e.state, a, b, true);
-        Deliver(e.phase, false, a, b, &ca);
-      }
-      if (!b.IsDestroyed()) {
-        const Collision2D cb = collisionFor(e.state, b, a, false);
-        Deliver(e.phase, false, b, a, &cb);
-      }
+      st.a = std::static_pointer_cast<Collider2D>(st.first->SharedFromThis());
+      st.b = std::static_pointer_cast<Collider2D>(st.second->SharedFromThis());
     }
+    if (Listens(*st.a) || Listens(*st.b))
+      events_.push_back({stay ? static_cast<int>(ContactPhase::Stay) : static_cast<int>(ContactPhase::Enter), st});
   }
+  for (PairState& st : touching_) {
+    if (!st.a) continue;  // still touching: its handles moved on
+    if ((!st.a->IsDestroyed() && Listens(*st.a)) || (!st.b->IsDestroyed() && Listens(*st.b)))
+      events_.push_back({static_cast<int>(ContactPhase::Exit), std::move(st)});
+  }
+  std::swap(touching_, now_);
+  now_.clear();
+
+  // Listeners may step the world again; this delivery keeps its own list meanwhile.
+  std::vector<ContactEvent> events = std::move(events_);
+  for (const ContactEvent& e : events) {
+    Deliver(e.phase, e.state, true);
+    Deliver(e.phase, e.state, false);
+  }
+  events.clear();
+  if (events_.capacity() < events.capacity()) events_ = std::move(events);
 }
 
 }  // namespace Engine

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -51,14 +50,25 @@ class Physics2DWorld final : public IEngineModule {
   bool queriesStartInColliders = true;
 
  private:
+  using PairKey = std::pair<int64_t, int64_t>;
+  // A touching pair, a before b by instance id. Plain data: the lists below keep their capacity,
+  // so a warm step builds no containers.
   struct PairState {
-    std::shared_ptr<Collider2D> a, b;  // held so an exit can still name a destroyed collider
+    PairKey key{0, 0};
+    uint32_t order = 0;  // place found in this step; the first record of a pair wins
+    Collider2D* first = nullptr;  // a and b as found by this step
+    Collider2D* second = nullptr;
+    std::shared_ptr<Collider2D> a, b;  // held while touching, so an exit can still name a destroyed collider
     bool trigger = false;
     Vector2 normal{0.0f};  // from a towards b
-    std::vector<Vector2> points;
-    std::vector<float> separations;
+    int pointCount = 0;
+    Vector2 points[b2_maxManifoldPoints];
+    float separations[b2_maxManifoldPoints] = {};
   };
-  using PairKey = std::pair<int64_t, int64_t>;
+  struct ContactEvent {
+    int phase;
+    PairState state;
+  };
 
   void SyncBody(Rigidbody2D& rb);
   Rigidbody2D* ResolveRigidbody(const Collider2D& c) const;
@@ -67,12 +77,19 @@ class Physics2DWorld final : public IEngineModule {
   void DestroyOwnBody(Collider2D& c);
   void WriteBack(Rigidbody2D& rb);
   void DispatchContacts();
-  void FindKinematicTriggerOverlaps(std::map<PairKey, PairState>& now);
+  void FindKinematicTriggerOverlaps();
+  PairState MakePair(Collider2D& a, Collider2D& b);
+  // Runs the listeners of one side of a pair (none looked up further when its objects have none).
+  void Deliver(int phase, const PairState& st, bool selfIsA);
+  static bool Listens(const Collider2D& c);
 
   std::unique_ptr<b2World> world_;
   std::vector<Collider2D*> colliders_;
   std::vector<Rigidbody2D*> bodies_;
-  std::map<PairKey, PairState> touching_;
+  std::vector<PairState> touching_;  // sorted by key
+  std::vector<PairState> now_;
+  std::vector<ContactEvent> events_;
+  std::vector<b2Fixture*> near_;
   Player::HookId hook_ = 0;
   bool shutdown_ = false;
 };

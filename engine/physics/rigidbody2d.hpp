@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/math/vector.hpp"
+#include "engine/physics/pose_cache.hpp"
 
 class b2Body;
 
@@ -86,6 +87,7 @@ class Rigidbody2D : public Component {
   Vector2 velocityBeforeMove_{0.0f};
   float angularBeforeMove_ = 0.0f;
   bool restoreVelocity_ = false;
+  WorldPoseCache seenPose_;
 };
 
 }  // namespace Engine

@@ -37,6 +37,14 @@ template <class T>
 struct FieldCodec;
 
 namespace Detail {
+// A JSON number as a float; false when it lies outside the float range (the conversion would be
+// undefined). Infinities (JSON cannot hold them, but a document built in code can) pass.
+inline bool ReadFloat(const Json& j, float& out) {
+  const double d = j.get<double>();
+  if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(d);
+  return true;
+}
 inline bool ReadFloatArray(const Json& j, float* out, size_t count, ReadContext& ctx, const char* what) {
   if (!j.is_array() || j.size() != count)
     return ctx.Fail(std::string("expected ") + what + " (an array of " + std::to_string(count) + " numbers)");
@@ -45,7 +53,10 @@ inline bool ReadFloatArray(const Json& j, float* out, size_t count, ReadContext&
       ReadScope scope(ctx, i);
       return ctx.Fail("expected a number");
     }
-    out[i] = j[i].get<float>();
+    if (!ReadFloat(j[i], out[i])) {
+      ReadScope scope(ctx, i);
+      return ctx.Fail("number out of the range of a float");
+    }
   }
   return true;
 }
@@ -90,7 +101,7 @@ struct FieldCodec<float> {
   static constexpr FieldKind kKind = FieldKind::Float;
   static bool Read(const Json& j, float& out, ReadContext& ctx) {
     if (!j.is_number()) return ctx.Fail("expected a number");
-    out = j.get<float>();
+    if (!Detail::ReadFloat(j, out)) return ctx.Fail("number out of the range of a float");
     return true;
   }
   static OrderedJson Write(float v, WriteContext&) { return v; }

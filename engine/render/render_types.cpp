@@ -1,7 +1,6 @@
 #include "engine/render/render_types.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -17,19 +16,9 @@ namespace Engine {
 
 namespace {
 
-bool ReadBytes(const std::filesystem::path& file, std::vector<std::uint8_t>& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + file.string();
-    return false;
-  }
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
 std::shared_ptr<Asset> LoadTexture(const Assets::LoadRequest& request, std::string& error) {
   std::vector<std::uint8_t> bytes;
-  if (!ReadBytes(request.file, bytes, error)) return nullptr;
+  if (!Assets::ReadFile(request, bytes, error)) return nullptr;
   if (bytes.empty()) {
     error = request.relativePath + ": empty image file";
     return nullptr;
@@ -51,12 +40,8 @@ bool RectFits(const Texture2D& texture, const Rect& rect) {
 std::shared_ptr<Asset> LoadSprite(const Assets::LoadRequest& request, std::string& error) {
   const std::string extension = request.file.extension().string();
   if (extension == ".json") {
-    std::ifstream in(request.file, std::ios::binary);
-    if (!in) {
-      error = "cannot read " + request.file.string();
-      return nullptr;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!Assets::ReadFile(request, text, error)) return nullptr;
     Json json = Json::parse(text, nullptr, false);
     if (json.is_discarded()) {
       error = request.relativePath + ": malformed JSON";

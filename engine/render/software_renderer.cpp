@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/io/file_system.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/ui/ui_draw_list.hpp"
 
@@ -147,25 +147,8 @@ bool SoftwareRenderer::RenderToPng(const Rect& worldRect, const std::string& pat
   auto image = Render(worldRect, Application::ScreenWidth(), Application::ScreenHeight(), options);
   std::vector<std::uint8_t> png = image->EncodeToPNG();
   if (png.empty()) return false;
-  std::filesystem::path final(path);
-  std::filesystem::path temp = final;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.flush();
-    if (!out) {
-      Log::Error("SoftwareRenderer: could not write " + temp.string());
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, final, ec);
-  if (ec) {
-    Log::Error("SoftwareRenderer: could not replace " + final.string() + ": " + ec.message());
-    std::filesystem::remove(temp, ec);
+  if (const auto written = FileSystem::WriteAllBytesAtomic(path, png); !written) {
+    Log::Error("SoftwareRenderer: could not write the screenshot: " + written.Message());
     return false;
   }
   return true;

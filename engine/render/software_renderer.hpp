@@ -25,9 +25,9 @@ class SoftwareRenderer {
   static std::shared_ptr<Texture2D> Render(const Rect& worldRect, int width, int height) {
     return Render(worldRect, width, height, Options{});
   }
-  // Renders at the screen size (Application) and writes a PNG. The file is written beside its
-  // final name and renamed over it, so a reader never sees half an image. False, with a log line,
-  // when encoding or writing fails.
+  // Renders at the screen size (Application) and writes a PNG with the engine's atomic write
+  // (temporary file flushed, renamed over the old one, folder flushed), so a reader or a crash
+  // never sees half an image. False, with a log line, when encoding or writing fails.
   static bool RenderToPng(const Rect& worldRect, const std::string& path, const Options& options);
   static bool RenderToPng(const Rect& worldRect, const std::string& path) {
     return RenderToPng(worldRect, path, Options{});

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -29,6 +30,13 @@ struct EnumNames;
 
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { std::size(EnumNames<E>::Members); };
+
+// A flags enumeration (its table says `static constexpr bool Flags = true;`): a combination is
+// stored as the names of its members joined by ", ", lowest value first.
+template <class E>
+concept FlagsEnum = NamedEnum<E> && requires {
+  requires EnumNames<E>::Flags;
+};
 
 template <NamedEnum E>
 std::optional<std::string_view> EnumMemberName(E value) {
@@ -272,6 +280,25 @@ DateTime DateTimeFromBinary(std::int64_t data);
 template <class E>
 std::string EnumText(E value) {
   if (auto name = EnumMemberName(value)) return std::string(*name);
+  if constexpr (FlagsEnum<E>) {
+    // Largest members first, as each takes its bits; the names are then written lowest first.
+    using U = std::make_unsigned_t<std::underlying_type_t<E>>;
+    U rest = static_cast<U>(value);
+    std::vector<std::pair<U, std::string_view>> members;
+    for (const auto& [member, name] : EnumNames<E>::Members) members.emplace_back(static_cast<U>(member), name);
+    std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string_view> taken;
+    for (const auto& [bits, name] : members)
+      if (bits != 0 && (rest & bits) == bits) {
+        rest = static_cast<U>(rest & ~bits);
+        taken.push_back(name);
+      }
+    if (rest == 0 && !taken.empty()) {
+      std::string text;
+      for (auto it = taken.rbegin(); it != taken.rend(); ++it) text += (text.empty() ? "" : ", ") + std::string(*it);
+      return text;
+    }
+  }
   // A value outside the table is stored as its number, which reading accepts too.
   char buffer[24];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
@@ -280,6 +307,22 @@ std::string EnumText(E value) {
 template <class E>
 E EnumFromText(std::string_view text) {
   if (auto member = EnumMemberByName<E>(text)) return *member;
+  if constexpr (FlagsEnum<E>) {
+    if (text.find(',') != std::string_view::npos) {
+      using U = std::make_unsigned_t<std::underlying_type_t<E>>;
+      U bits = 0;
+      while (!text.empty()) {
+        const size_t comma = text.find(',');
+        std::string_view part = text.substr(0, comma);
+        while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+        while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+        bits = static_cast<U>(bits | static_cast<U>(EnumFromText<E>(part)));
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+      }
+      return static_cast<E>(bits);
+    }
+  }
   long long number = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (ec != std::errc() || end != text.data() + text.size() || text.empty())

@@ -9,6 +9,45 @@
 namespace Engine {
 namespace Detail {
 
+CancellationState::~CancellationState() {
+  for (RegistrationNode* list : {head, free}) {
+    while (list) {
+      RegistrationNode* next = list->next;
+      delete list;
+      list = next;
+    }
+  }
+}
+
+RegistrationNode* CancellationState::Add(std::function<void()> callback) {
+  RegistrationNode* node = free;
+  if (node) {
+    free = node->next;
+  } else {
+    node = new RegistrationNode;
+  }
+  node->callback = std::move(callback);
+  node->id = nextId++;
+  node->prev = tail;
+  node->next = nullptr;
+  if (tail) tail->next = node;
+  else head = node;
+  tail = node;
+  return node;
+}
+
+void CancellationState::Remove(RegistrationNode* node) {
+  if (node->prev) node->prev->next = node->next;
+  else head = node->next;
+  if (node->next) node->next->prev = node->prev;
+  else tail = node->prev;
+  node->id = 0;
+  node->prev = nullptr;
+  node->next = free;
+  free = node;
+  node->callback = nullptr;
+}
+
 void CancelState(const std::shared_ptr<CancellationState>& state) {
   if (!state || state->canceled) return;
   state->canceled = true;
@@ -18,10 +57,9 @@ void CancelState(const std::shared_ptr<CancellationState>& state) {
   }
   // One at a time: a callback may register or dispose others (resumed waits unhook themselves).
   auto keepAlive = state;
-  while (!state->callbacks.empty()) {
-    auto it = state->callbacks.begin();
-    auto callback = std::move(it->second);
-    state->callbacks.erase(it);
+  while (state->head) {
+    auto callback = std::move(state->head->callback);
+    state->Remove(state->head);
     try {
       if (callback) callback();
     } catch (const std::exception& e) {
@@ -35,12 +73,13 @@ void CancelState(const std::shared_ptr<CancellationState>& state) {
 }  // namespace Detail
 
 CancellationTokenRegistration::CancellationTokenRegistration(CancellationTokenRegistration&& other) noexcept
-    : state_(std::move(other.state_)), id_(std::exchange(other.id_, 0)) {}
+    : state_(std::move(other.state_)), node_(std::exchange(other.node_, nullptr)), id_(std::exchange(other.id_, 0)) {}
 
 CancellationTokenRegistration& CancellationTokenRegistration::operator=(CancellationTokenRegistration&& other) noexcept {
   if (this != &other) {
     Dispose();
     state_ = std::move(other.state_);
+    node_ = std::exchange(other.node_, nullptr);
     id_ = std::exchange(other.id_, 0);
   }
   return *this;
@@ -48,15 +87,16 @@ CancellationTokenRegistration& CancellationTokenRegistration::operator=(Cancella
 
 void CancellationTokenRegistration::Dispose() {
   if (id_ == 0) return;
-  if (auto state = state_.lock()) state->callbacks.erase(id_);
+  if (auto state = state_.lock(); state && node_->id == id_) state->Remove(node_);
   id_ = 0;
+  node_ = nullptr;
   state_.reset();
 }
 
 bool CancellationTokenRegistration::IsRegistered() const {
   if (id_ == 0) return false;
   auto state = state_.lock();
-  return state && state->callbacks.count(id_) > 0;
+  return state && node_->id == id_;
 }
 
 void CancellationToken::ThrowIfCancellationRequested() const {
@@ -69,9 +109,8 @@ CancellationTokenRegistration CancellationToken::Register(std::function<void()> 
     callback();
     return {};
   }
-  const uint64_t id = state_->nextId++;
-  state_->callbacks.emplace(id, std::move(callback));
-  return CancellationTokenRegistration(state_, id);
+  Detail::RegistrationNode* node = state_->Add(std::move(callback));
+  return CancellationTokenRegistration(state_, node, node->id);
 }
 
 CancellationTokenSource::CancellationTokenSource() : state_(std::make_shared<Detail::CancellationState>()) {}

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -24,6 +23,7 @@ class OperationCanceledException : public std::exception {
 
 namespace Detail {
 struct CancellationState;
+struct RegistrationNode;
 }
 
 // Keeps a callback registered on a token; destroying or disposing it unregisters the callback.
@@ -41,22 +41,44 @@ class [[nodiscard]] CancellationTokenRegistration {
 
  private:
   friend class CancellationToken;
-  CancellationTokenRegistration(std::weak_ptr<Detail::CancellationState> state, uint64_t id)
-      : state_(std::move(state)), id_(id) {}
+  CancellationTokenRegistration(std::weak_ptr<Detail::CancellationState> state, Detail::RegistrationNode* node, uint64_t id)
+      : state_(std::move(state)), node_(node), id_(id) {}
+  // The node is only touched while the state lives; the id tells whether it is still this one.
   std::weak_ptr<Detail::CancellationState> state_;
+  Detail::RegistrationNode* node_ = nullptr;
   uint64_t id_ = 0;
 };
 
 namespace Detail {
+// One registered callback, linked into its state's list in registration order. Nodes that ended
+// go to the state's free list, so a token that is waited on again and again allocates nothing.
+struct RegistrationNode {
+  std::function<void()> callback;
+  uint64_t id = 0;  // 0: free
+  RegistrationNode* prev = nullptr;
+  RegistrationNode* next = nullptr;
+};
+
 struct CancellationState {
+  CancellationState() = default;
+  CancellationState(const CancellationState&) = delete;
+  CancellationState& operator=(const CancellationState&) = delete;
+  ~CancellationState();
+
   bool canceled = false;
   bool disposed = false;
   uint64_t nextId = 1;
-  // Keyed by registration id, so callbacks run in registration order and removal is cheap.
-  std::map<uint64_t, std::function<void()>> callbacks;
+  RegistrationNode* head = nullptr;
+  RegistrationNode* tail = nullptr;
+  RegistrationNode* free = nullptr;
   std::vector<CancellationTokenRegistration> parentLinks;
   uint64_t timerId = 0;
   uint64_t timerModule = 0;
+
+  bool HasCallbacks() const { return head != nullptr; }
+  RegistrationNode* Add(std::function<void()> callback);
+  // Unlinks the node and keeps it for reuse; the callback is destroyed here.
+  void Remove(RegistrationNode* node);
 };
 // Sets the request and runs the callbacks once; later calls do nothing.
 void CancelState(const std::shared_ptr<CancellationState>& state);

@@ -150,6 +150,30 @@ struct TaskState : TaskStateBase {
 template <>
 struct TaskState<void> : TaskStateBase {};
 
+// Task states come from the frame pool as well: a loop that awaits a fresh sub-task every frame
+// allocates nothing once warm.
+template <class T>
+struct FrameAllocator {
+  using value_type = T;
+  FrameAllocator() = default;
+  template <class U>
+  FrameAllocator(const FrameAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateFrame(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { FreeFrame(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const FrameAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+template <class S>
+std::shared_ptr<S> MakeState() {
+  if constexpr (alignof(S) <= 16)
+    return std::allocate_shared<S>(FrameAllocator<S>());
+  else
+    return std::make_shared<S>();
+}
+
 // Waits for a task's end without reading it (combinators read the result themselves).
 struct StateAwaiter {
   std::shared_ptr<TaskStateBase> state;
@@ -257,7 +281,7 @@ template <class T>
 struct TaskPromise : PromiseBase {
   template <class... Args>
   explicit TaskPromise(Args&... args) {
-    state.value = std::make_shared<TaskState<T>>();
+    state.value = MakeState<TaskState<T>>();
     Start(*this, args...);
   }
   TaskState<T>& State() { return static_cast<TaskState<T>&>(*state.value); }
@@ -276,7 +300,7 @@ template <>
 struct TaskPromise<void> : PromiseBase {
   template <class... Args>
   explicit TaskPromise(Args&... args) {
-    state.value = std::make_shared<TaskState<void>>();
+    state.value = MakeState<TaskState<void>>();
     Start(*this, args...);
   }
   Task<void> get_return_object() noexcept;
@@ -348,7 +372,7 @@ class [[nodiscard]] Task {
   template <class U = T>
     requires(!std::is_void_v<U>)
   static Task FromResult(U value) {
-    Task task(std::make_shared<Detail::TaskState<T>>());
+    Task task(Detail::MakeState<Detail::TaskState<T>>());
     task.state_->value.emplace(std::move(value));
     task.state_->status = Detail::TaskStatus::Succeeded;
     return task;
@@ -356,13 +380,13 @@ class [[nodiscard]] Task {
   static Task CompletedTask()
     requires std::is_void_v<T>
   {
-    Task task(std::make_shared<Detail::TaskState<T>>());
+    Task task(Detail::MakeState<Detail::TaskState<T>>());
     task.state_->status = Detail::TaskStatus::Succeeded;
     return task;
   }
   static Task FromException(std::exception_ptr error) {
     if (!error) throw std::invalid_argument("Task::FromException needs an exception");
-    Task task(std::make_shared<Detail::TaskState<T>>());
+    Task task(Detail::MakeState<Detail::TaskState<T>>());
     task.state_->SetError(std::move(error));
     return task;
   }
@@ -419,7 +443,7 @@ struct TaskAccess {
 template <class T>
 class TaskCompletionSource {
  public:
-  TaskCompletionSource() : state_(std::make_shared<Detail::TaskState<T>>()) {}
+  TaskCompletionSource() : state_(Detail::MakeState<Detail::TaskState<T>>()) {}
 
   Engine::Task<T> Task() const { return Detail::TaskAccess::Make(state_); }
 

@@ -81,9 +81,27 @@ bool ReadVec(const Json& j, float* out, size_t n, ReadContext& ctx) {
       ReadScope s(ctx, i);
       return ctx.Fail("expected a number");
     }
-    out[i] = j[i].get<float>();
+    if (!Detail::ReadFloat(j[i], out[i])) {
+      ReadScope s(ctx, i);
+      return ctx.Fail("number out of the range of a float");
+    }
   }
   return true;
+}
+
+// Deeper than `limit` levels of objects and lists? Iterative, so the check itself cannot
+// overflow the stack that copying and compiling the tree would.
+bool NestedDeeperThan(const Json& root, size_t limit) {
+  std::vector<std::pair<const Json*, size_t>> stack{{&root, 1}};
+  while (!stack.empty()) {
+    const auto [j, depth] = stack.back();
+    stack.pop_back();
+    if (!j->is_structured()) continue;
+    if (depth > limit) return true;
+    for (const auto& child : *j)
+      if (child.is_structured()) stack.emplace_back(&child, depth + 1);
+  }
+  return false;
 }
 
 bool CompilePose(const Json& j, bool rect, Template::PoseSpec& pose, ReadContext& ctx) {
@@ -286,6 +304,10 @@ void PushPath(ReadContext& ctx, const std::string& path, int& pushed) {
 }  // namespace
 
 std::shared_ptr<Template> Template::Parse(const Json& json, const std::string& file, std::string& error) {
+  if (NestedDeeperThan(json, kMaxDepth)) {
+    error = file + ": nested deeper than " + std::to_string(kMaxDepth) + " levels of objects and lists";
+    return nullptr;
+  }
   auto result = std::make_shared<Template>();
   result->doc_ = json;
   result->file_ = file;

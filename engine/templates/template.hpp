@@ -45,6 +45,11 @@ class Template final : public Asset {
     std::vector<NodeSpec> children;
   };
 
+  // Deepest nesting of JSON objects and lists a template file may have (an object level of the
+  // tree takes two: the object and its "children" list). Deeper files are refused, so copying,
+  // compiling and building the tree stay within the stack.
+  static constexpr size_t kMaxDepth = 512;
+
   // From parsed JSON: an object (one tree) or an array (the root trees of a scene). Null with
   // `error` ("file: /json/path: what") on any fault.
   static std::shared_ptr<Template> Parse(const Json& json, const std::string& file, std::string& error);

@@ -38,7 +38,7 @@ void ResourceAssetCache::CacheAssetAsyncImpl(const std::string& id, std::type_in
   Engine::AsyncOperationHandle handle = Engine::Assets::LoadAsync(type, id);
   handles_.push_back(handle);
   // A cache dropped before the load ends must not be touched: the completion checks the token.
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = alive_.Watch();
   handle.Completed([this, alive, id, permanent, setter = std::move(setter)](Engine::AsyncOperation& op) {
     if (alive.expired()) return;
     std::shared_ptr<Engine::Object> loaded =

@@ -94,8 +94,22 @@ class ResourceAssetCache final : public AssetCacheBase {
                              const Accepts& accepts) const override;
 
  private:
+  // The completions of this cache's loads hold it by address; the token tells them whether it
+  // still lives. Each cache has its own: a copy starts a fresh one and assignment keeps the
+  // target's, so a load never reaches a cache other than the one that started it.
+  class LifeToken {
+   public:
+    LifeToken() = default;
+    LifeToken(const LifeToken&) {}
+    LifeToken& operator=(const LifeToken&) { return *this; }
+    std::weak_ptr<bool> Watch() const { return alive_; }
+
+   private:
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  };
+
   std::vector<Engine::AsyncOperationHandle> handles_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  LifeToken alive_;
 };
 
 // The variant for one sprite atlas: caches only what it is handed, and reads with an exact type.

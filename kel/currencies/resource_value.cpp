@@ -1,6 +1,7 @@
 #include "kel/currencies/resource_value.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/core/log.hpp"
@@ -9,7 +10,11 @@ namespace Kel::Currencies {
 
 ResourceValue::ResourceValue(float maxValue) : maxValue_(maxValue), gainCalculator_(1.0f, 0.0f, maxValue) {}
 
-int ResourceValue::TotalAmount() const { return static_cast<int>(std::ceil(totalAmount_)); }
+int ResourceValue::TotalAmount() const {
+  // The amount is never negative, but may lie past the int range; that reads as the largest int.
+  const double rounded = std::ceil(static_cast<double>(totalAmount_));
+  return rounded >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(rounded);
+}
 
 void ResourceValue::SetAmount(float amount, bool invokeEvent) {
   totalAmount_ = amount < 0.0f ? 0.0f : std::min(amount, maxValue_);

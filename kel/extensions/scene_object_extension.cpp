@@ -25,7 +25,7 @@ void SceneObjectExtension::SetLayerRecursively(Engine::SceneObject& object, int 
 void SceneObjectExtension::SetLayerRecursively(Engine::SceneObject& object, std::string_view layerName) {
   const int layer = Engine::LayerMask::NameToLayer(layerName);
   if (layer < 0) {
-    Engine::Log::Error("SetLayerRecursively : no layer is named '" + std::string(layerName.substr(0, 64)) + "'");
+    Engine::Log::Error("SetLayerRecursively : no layer is named '" + Engine::Log::Escape(layerName.substr(0, 64)) + "'");
     return;
   }
   SetLayerRecursively(object, layer);

@@ -12,7 +12,7 @@ std::string AssetPath::ConvertToResourcesPath(std::string_view projectPath) {
   const size_t dot = projectPath.rfind('.');
   if (dot == std::string_view::npos || dot < start) {
     Engine::Log::Error("[AssetPath] ConvertToResourcesPath : no extension after the resources folder in '" +
-                       std::string(projectPath) + "'");
+                       Engine::Log::Escape(projectPath) + "'");
     return {};
   }
   return std::string(projectPath.substr(start, dot - start));
@@ -23,7 +23,7 @@ std::string AssetPath::ConfinedResourcesPath(std::string_view projectPath) {
   if (converted.empty()) return {};
   std::string error;
   if (!Engine::Assets::ConfinedPath(converted, error)) {
-    Engine::Log::Error("[AssetPath] Load : refused '" + converted + "': " + error);
+    Engine::Log::Error("[AssetPath] Load : refused '" + Engine::Log::Escape(converted) + "': " + error);
     return {};
   }
   return converted;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -210,8 +211,10 @@ float Formula::Calculate(float baseVal, int tier) const {
     Engine::Log::Error("[Formula] Calculate : " + result.error + " in '" + Shown(expression) + "'");
     return 0.0f;
   }
-  const auto value = static_cast<float>(result.value);
-  if (!std::isfinite(value)) {
+  // Checked in double first: converting a double outside the float range is undefined.
+  const bool fits = std::isfinite(result.value) && std::fabs(result.value) <= static_cast<double>(std::numeric_limits<float>::max());
+  const float value = fits ? static_cast<float>(result.value) : 0.0f;
+  if (!fits) {
     Engine::Log::Error("[Formula] Calculate : the result does not fit a float in '" + Shown(expression) + "'");
     return 0.0f;
   }

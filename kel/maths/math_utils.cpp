@@ -158,11 +158,15 @@ float MathUtils::RandomStep(float min, float max, float step) {
     Engine::Log::Error("Step must be a positive number");
     return min;
   }
-  const double steps = std::trunc((static_cast<double>(max) - min) / step);
+  const double ratio = (static_cast<double>(max) - min) / step;
+  // Float steps such as 0.1 are not exact, so a span of whole steps may divide to just below a
+  // whole number (1 / 0.1f is 9.99999985); a count that close to the next one takes it.
+  const double nearest = std::round(ratio);
+  const double steps = std::abs(ratio - nearest) <= 1e-5 * std::max(1.0, nearest) ? nearest : std::floor(ratio);
   // A step count past int range (or a non-finite span) saturates instead of overflowing.
   const int n = std::isfinite(steps) ? static_cast<int>(std::min(steps, static_cast<double>(INT_MAX - 1))) : INT_MAX - 1;
   const int k = Engine::Random::Range(0, n + 1);
-  return min + static_cast<float>(k) * step;
+  return std::min(max, min + static_cast<float>(k) * step);
 }
 
 bool MathUtils::RollChance(int value, int, int) { return Engine::Random::Range(0, 1) < value; }

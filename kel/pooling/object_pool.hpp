@@ -67,27 +67,29 @@ class ObjectPool {
 
   T GetItem() {
     const int count = Count();
-    ObjectPoolContainer<T>* taken = nullptr;
+    // Positions, not pointers: making an item may spawn from this pool and grow the list.
+    size_t taken = kNone;
     for (int probes = 0; probes < count; ++probes) {
       ++lastIndex_;
       if (lastIndex_ >= count) lastIndex_ = 0;
       auto& container = list_[static_cast<size_t>(lastIndex_)];
       if (!container.Used()) {
-        taken = &container;
+        taken = static_cast<size_t>(lastIndex_);
         break;
       }
       if (!Traits::IsAlive(container.item)) {  // handed out, then destroyed from outside
         container.Release();
         --usedCount_;
-        taken = &container;
+        taken = static_cast<size_t>(lastIndex_);
         break;
       }
     }
-    if (!taken) taken = &CreateContainer();
-    if (!Traits::IsAlive(taken->item)) Refill(*taken);
-    taken->Consume();
+    if (taken == kNone) taken = CreateContainer();
+    if (!Traits::IsAlive(list_[taken].item)) taken = Refill(taken);
+    auto& container = list_[taken];
+    container.Consume();
     ++usedCount_;
-    return taken->item;
+    return container.item;
   }
 
   // False (with a warning) when the pool did not hand the item out.
@@ -116,19 +118,28 @@ class ObjectPool {
   const std::vector<ObjectPoolContainer<T>>& Containers() const { return list_; }
 
  private:
-  ObjectPoolContainer<T>& CreateContainer() {
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  size_t CreateContainer() { return Append(factoryFunc_()); }
+  size_t Append(T item) {
     ObjectPoolContainer<T> container;
-    container.item = factoryFunc_();
+    container.item = std::move(item);
     container.key = Traits::KeyOf(container.item);
     index_[container.key] = list_.size();
     list_.push_back(std::move(container));
-    return list_.back();
+    return list_.size() - 1;
   }
-  void Refill(ObjectPoolContainer<T>& container) {
+  // Gives the container at `at` a new item; when a spawn made inside the factory took that
+  // container meanwhile, the new item gets a container of its own. Returns where it went.
+  size_t Refill(size_t at) {
+    T fresh = factoryFunc_();
+    auto& container = list_[at];
+    if (container.Used() || Traits::IsAlive(container.item)) return Append(std::move(fresh));
     index_.erase(container.key);
-    container.item = factoryFunc_();
+    container.item = std::move(fresh);
     container.key = Traits::KeyOf(container.item);
-    index_[container.key] = static_cast<size_t>(&container - list_.data());
+    index_[container.key] = at;
+    return at;
   }
 
   std::vector<ObjectPoolContainer<T>> list_;

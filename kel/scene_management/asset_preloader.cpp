@@ -1,5 +1,8 @@
 #include "kel/scene_management/asset_preloader.hpp"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/assets/assets.hpp"
 #include "engine/core/log.hpp"
 #include "engine/routines/routine_scheduler.hpp"
@@ -16,7 +19,7 @@ std::string AssetPreloader::LoadingRequest::ToString() const {
 
 void AssetPreloader::RequestType(std::type_index type, const std::string& id, const std::string& path) {
   if (requestLookup_.count(id)) {
-    Engine::Log::Warning("Duplicate resource request id " + id + " with path " + path);
+    Engine::Log::Warning("Duplicate resource request id " + Engine::Log::Escape(id) + " with path " + Engine::Log::Escape(path));
     return;
   }
   resourceLookup_.try_emplace(type);
@@ -76,6 +79,7 @@ Engine::Routine AssetPreloader::Run(std::shared_ptr<AssetPreloader> self) {
   int loaded = 0;
   // A copy: requests queued while the batch runs wait for the next batch.
   const std::vector<LoadingRequest> batch = self->requests_;
+  const std::uint64_t clearsAtStart = self->clearCount_;
   for (const auto& request : batch) {
     guard.inFlight = Engine::Assets::LoadAsync(request.AssetType, request.Path);
     while (!guard.inFlight.IsDone()) co_yield nullptr;
@@ -88,7 +92,9 @@ Engine::Routine AssetPreloader::Run(std::shared_ptr<AssetPreloader> self) {
       else
         Engine::Assets::Release(guard.inFlight);
     } else {
-      Engine::Log::Error("Asset preloading failed. Please ensure resource path is correct " + request.ToString());
+      // The text form's own line breaks stay; those inside the caller's id and path do not.
+      const LoadingRequest shown{Engine::Log::Escape(request.Id), Engine::Log::Escape(request.Path), request.AssetType};
+      Engine::Log::Error("Asset preloading failed. Please ensure resource path is correct " + shown.ToString());
       Engine::Assets::Release(guard.inFlight);
     }
     guard.inFlight.Reset();
@@ -96,7 +102,11 @@ Engine::Routine AssetPreloader::Run(std::shared_ptr<AssetPreloader> self) {
     self->progress_ = static_cast<float>(loaded) / static_cast<float>(batch.size());
     co_yield nullptr;
   }
-  self->requests_.clear();
+  // Only this batch's requests leave the list; a Clear meanwhile has already dropped them.
+  if (self->clearCount_ == clearsAtStart) {
+    auto& pending = self->requests_;
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(std::min(batch.size(), pending.size())));
+  }
   self->isDone_ = true;
 }
 
@@ -104,6 +114,7 @@ void AssetPreloader::Clear() {
   for (auto& handle : loadedHandles_) Engine::Assets::Release(handle);
   loadedHandles_.clear();
   requests_.clear();
+  ++clearCount_;
   requestLookup_.clear();
   resourceLookup_.clear();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -76,6 +77,8 @@ class AssetPreloader : public std::enable_shared_from_this<AssetPreloader> {
   std::unordered_set<std::string> requestLookup_;
   // Handles of loaded assets, released by Clear.
   std::vector<Engine::AsyncOperationHandle> loadedHandles_;
+  // Counts Clear calls, so a batch that outlived a Clear leaves the new requests alone.
+  std::uint64_t clearCount_ = 0;
   float progress_ = 0.0f;
   bool isDone_ = false;
   bool isLoading_ = false;

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "engine/core/scene_object.hpp"
-#include "engine/registry/messages.hpp"
 #include "engine/tween/tween.hpp"
 #include "kel/pooling/pool_service_access.hpp"
 
@@ -23,9 +22,21 @@ void BaseLoadingScene::Awake() { Engine::SceneObject::DontDestroyOnLoad(SceneObj
 
 void BaseLoadingScene::Despawn() { Pooling::DespawnThroughPoolService(SceneObjectRef()); }
 
+namespace {
+// A call by name would look Despawn up on the registered type, which a game's own subclass may
+// not be; the delayed call holds the component and is dropped with it.
+template <class T>
+void DespawnLater(T& component, float delaySeconds) {
+  auto self = Engine::RefTo<T>(&component);
+  Engine::Tweens::DelayedCall(delaySeconds, [self] {
+    if (auto* target = self.TryGet()) target->Despawn();
+  }).SetTarget(Engine::Ref<Engine::Object>(self));
+}
+}  // namespace
+
 void NullLoadingScene::EndLoading() {
   BaseLoadingScene::EndLoading();
-  Engine::Invoke(Engine::RefTo<Engine::Component>(this), "Despawn", 1.0f);
+  DespawnLater(*this, 1.0f);
 }
 
 void BaseSceneTransition::StartTransition() {
@@ -87,7 +98,7 @@ void FadeTransition::StartTransition() {
       });
 }
 
-void FadeTransition::EndTransition() { Engine::Invoke(Engine::RefTo<Engine::Component>(this), "Despawn", 0.5f); }
+void FadeTransition::EndTransition() { DespawnLater(*this, 0.5f); }
 
 void NullSceneTransition::StartTransition() { SetIsDone(true); }
 

@@ -45,7 +45,7 @@ void BaseSceneController::Unfocus() {
 
 bool BaseSceneController::CheckAssetRequest(const std::string& id, const std::string& path) const {
   if (path.empty()) {
-    Engine::Log::Warning("Asset has null path " + id);
+    Engine::Log::Warning("Asset has null path " + Engine::Log::Escape(id));
     return false;
   }
   if (id.empty()) {

@@ -13,6 +13,11 @@
 
 namespace Kel::Sheet {
 
+// Marker of row types: a row type may derive from it to say what it is; nothing requires it.
+struct RSDObject {};
+template <class T>
+inline constexpr bool IsRSDObject = std::is_base_of_v<RSDObject, T>;
+
 // One member a sheet column fills, found by its exact name.
 struct RSDMember {
   std::string name;

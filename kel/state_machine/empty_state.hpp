@@ -38,7 +38,6 @@ class EmptyState final : public StateInterface {
   void TriggerEnterEvent2D(const Engine::Ref<Engine::Object>& /*collider*/) {}
   void TriggerStayEvent2D(const Engine::Ref<Engine::Object>& /*collider*/) {}
   void TriggerExitEvent2D(const Engine::Ref<Engine::Object>& /*collider*/) {}
-  std::type_index DirectBaseStateType() const override { return typeid(StateInterface); }
 
  private:
   Engine::Ref<MachineInterface> machine_;

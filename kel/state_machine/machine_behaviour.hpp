@@ -78,7 +78,7 @@ class MachineBehaviour : public Engine::Component, public MachineInterface {
     StateInterface* previous = Resolve(previousState_);
     if (!previous) return false;
     if (previousState_.exactType == std::type_index(typeid(T))) return true;
-    return allowBaseType && previous->DirectBaseStateType() == std::type_index(typeid(T));
+    return allowBaseType && Util::IsDirectBase(typeid(T), typeid(*previous));
   }
 
   bool IsInDefaultState() const;

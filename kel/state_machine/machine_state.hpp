@@ -15,14 +15,12 @@ class MachineState : public MachineBehaviour, public Detail::MachineLink {
   void Enter() override {}
   void Execute() override {}
   void Exit() override {}
-  std::type_index DirectBaseStateType() const override { return typeid(MachineState); }
 };
 
 template <class M>
 class TypedMachineState : public MachineState {
  public:
   M* TypedMachine() const { return GetMachine<M>(); }
-  std::type_index DirectBaseStateType() const override { return typeid(TypedMachineState<M>); }
 };
 
 }  // namespace Kel::StateMachine

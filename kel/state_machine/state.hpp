@@ -58,7 +58,6 @@ class State : public Engine::Component, public Detail::MachineLink {
   void Enter() override {}
   void Exit() override {}
   void Reset() override {}
-  std::type_index DirectBaseStateType() const override { return typeid(State); }
   // The machine drives states; they take no frame steps of their own.
   bool WantsFrameSteps() const override { return false; }
 };
@@ -68,14 +67,6 @@ template <class M>
 class TypedState : public State {
  public:
   M* TypedMachine() const { return GetMachine<M>(); }
-  std::type_index DirectBaseStateType() const override { return typeid(TypedState<M>); }
-};
-
-// Derives a state from another concrete state and records that one as its direct base.
-template <class Base>
-class DerivedState : public Base {
- public:
-  std::type_index DirectBaseStateType() const override { return typeid(Base); }
 };
 
 }  // namespace Kel::StateMachine

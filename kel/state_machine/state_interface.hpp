@@ -32,9 +32,6 @@ class StateInterface {
   virtual void Execute() = 0;
   virtual void Exit() = 0;
   virtual void Reset() = 0;
-  // The direct base state type, for IsPreviousState with base types allowed. States that derive
-  // from another concrete state override it (see DerivedState).
-  virtual std::type_index DirectBaseStateType() const = 0;
 };
 
 class MachineInterface {

@@ -17,6 +17,7 @@ class BaseStringModifier : public Engine::Component {
 
 class AppendModifier : public BaseStringModifier {
  public:
+  const std::string& Text() const { return text_; }
   void SetText(std::string text) { text_ = std::move(text); }
   std::string Processing(std::string_view str) override { return std::string(str) + text_; }
 
@@ -26,6 +27,7 @@ class AppendModifier : public BaseStringModifier {
 
 class PrefixModifier : public BaseStringModifier {
  public:
+  const std::string& Prefix() const { return prefix_; }
   void SetPrefix(std::string prefix) { prefix_ = std::move(prefix); }
   std::string Processing(std::string_view str) override { return prefix_ + std::string(str); }
 
@@ -35,6 +37,7 @@ class PrefixModifier : public BaseStringModifier {
 
 class UpperCaseModifier : public BaseStringModifier {
  public:
+  bool Invariant() const { return invariant_; }
   void SetInvariant(bool invariant) { invariant_ = invariant; }
   std::string Processing(std::string_view str) override;
 

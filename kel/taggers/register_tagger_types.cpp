@@ -3,6 +3,8 @@
 #include "engine/registry/type_registry.hpp"
 #include "kel/taggers/multi_tag_manager.hpp"
 #include "kel/taggers/scene_object_tagger.hpp"
+#include "kel/taggers/tag_database.hpp"
+#include "kel/taggers/tagger.hpp"
 
 namespace Kel::Taggers {
 
@@ -10,6 +12,13 @@ void RegisterTaggerTypes() {
   auto& registry = Engine::TypeRegistry::Instance();
   registry.Register<MultiTagManager>("Kel.Taggers.MultiTagManager");
   registry.Register<SceneObjectTagger>("Kel.Taggers.SceneObjectTagger").Field("_tags", &SceneObjectTagger::tags_);
+  registry.Register<Tagger>("Kel.Taggers.Tagger").Property("_tags", &Tagger::Tags, &Tagger::SetTags);
+  registry.Register<TagCategory>("Kel.Taggers.TagCategory")
+      .Property("_categoryName", &TagCategory::CategoryName, &TagCategory::SetCategoryName)
+      .Property("_tags", &TagCategory::Tags, &TagCategory::SetTags);
+  registry.Register<TagDatabase>("Kel.Taggers.TagDatabase")
+      .Base<Engine::DataAsset>()
+      .Field("_tagCategories", &TagDatabase::tagCategories);
 }
 
 }  // namespace Kel::Taggers

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/object.hpp"
+#include "engine/assets/data_asset.hpp"
 
 namespace Kel::Taggers {
 
@@ -14,7 +14,9 @@ class TagCategory {
       : categoryName_(std::move(categoryName)), tags_(std::move(tags)) {}
 
   const std::string& CategoryName() const { return categoryName_; }
+  void SetCategoryName(std::string name) { categoryName_ = std::move(name); }
   const std::vector<std::string>& Tags() const { return tags_; }
+  void SetTags(std::vector<std::string> tags) { tags_ = std::move(tags); }
   // "Category/Tag" for each tag, in order.
   std::vector<std::string> GetTags() const;
   // Exact match against the bare tags (without the category prefix).
@@ -26,7 +28,7 @@ class TagCategory {
 };
 
 // The data asset listing a project's tag categories.
-class TagDatabase : public Engine::Object {
+class TagDatabase : public Engine::DataAsset {
  public:
   std::vector<TagCategory> tagCategories;
 };

@@ -35,6 +35,12 @@ void Tagger::RemoveTag(const std::string& tag) {
 bool Tagger::HasTags(const std::vector<std::string>& tags) const { return SetHasAll(hashTags_, tags); }
 bool Tagger::HasAnyOfTags(const std::vector<std::string>& tags) const { return SetHasAny(hashTags_, tags); }
 
+void Tagger::SetTags(std::vector<std::string> tags) {
+  tags_ = std::move(tags);
+  hashTags_.clear();
+  OnAfterDeserialize();
+}
+
 void Tagger::OnAfterDeserialize() { hashTags_.insert(tags_.begin(), tags_.end()); }
 
 void to_json(nlohmann::json& j, const Tagger& tagger) { j = nlohmann::json{{"_tags", tagger.Tags()}}; }

@@ -49,6 +49,9 @@ class Tagger : public ITagger {
   bool HasAnyOfTags(const std::vector<std::string>& tags) const override;
   size_t DistinctCount() const { return hashTags_.size(); }
 
+  // The stored list as data reads it: replaces the list and rebuilds the set from it.
+  void SetTags(std::vector<std::string> tags);
+
   void OnBeforeSerialize() {}
   // Adds every stored tag to the set (which is not emptied first).
   void OnAfterDeserialize();

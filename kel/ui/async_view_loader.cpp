@@ -10,7 +10,7 @@ namespace Kel::UI {
 
 void AsyncViewLoader::Load() {
   if (handle_.IsValid()) {
-    Engine::Log::Error("View asset is already loading or loaded: " + viewAssetReference.address);
+    Engine::Log::Error("View asset is already loading or loaded: " + Engine::Log::Escape(viewAssetReference.address));
     return;
   }
   handle_ = Engine::Assets::LoadAsync<Engine::Template>(viewAssetReference.address);
@@ -36,14 +36,14 @@ void AsyncViewLoader::Completed(Engine::AsyncOperation& operation) {
     isLoaded_ = true;
     auto pool = Services::ServiceLocator::GetService<Pools::IPoolService>();
     if (!pool) {
-      Engine::Log::Error("No pool service to spawn the view " + viewAssetReference.address);
+      Engine::Log::Error("No pool service to spawn the view " + Engine::Log::Escape(viewAssetReference.address));
       status = Engine::AsyncStatus::Failed;
     } else {
       instance = pool->Spawn(handle_.Result<Engine::Template>());
       if (instance) {
         ParentingView(instance->GetTransform(), GetTransform());
       } else {
-        Engine::Log::Error("Spawning the view " + viewAssetReference.address + " gave no object");
+        Engine::Log::Error("Spawning the view " + Engine::Log::Escape(viewAssetReference.address) + " gave no object");
         status = Engine::AsyncStatus::Failed;
       }
     }

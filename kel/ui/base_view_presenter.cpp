@@ -42,6 +42,12 @@ const Engine::Ref<BaseView>* BaseViewPresenter::FindView(std::type_index type) c
   return nullptr;
 }
 
+bool BaseViewPresenter::IsRegistered(const BaseView& view) const {
+  for (const auto& entry : views_)
+    if (entry.second.TryGet() == &view) return true;
+  return false;
+}
+
 void BaseViewPresenter::RegisterView(const Engine::Ref<BaseView>& view, bool startingView) {
   BaseView& object = *view;
   object.Initialize();

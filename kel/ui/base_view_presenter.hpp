@@ -93,7 +93,8 @@ class BaseViewPresenter : public Localization::ILocalizable, public std::enable_
   void AddChild(const std::shared_ptr<BaseViewPresenter>& child, bool startingPresenter = true);
 
   // The first T under Transform (inactive ones included) whose instance id is `id`. One view per
-  // class: a second AddView for a class already registered logs and returns the first view.
+  // class: a second AddView for a class already registered, or one that finds a view already
+  // registered under its own class, logs and returns that view.
   template <class T>
   Engine::Ref<T> AddView(const std::string& id = "default", bool startingView = true) {
     if (auto* existing = FindView(typeid(T))) {
@@ -103,6 +104,12 @@ class BaseViewPresenter : public Localization::ILocalizable, public std::enable_
     if (auto* root = transform_.TryGet()) {
       for (auto& view : root->GetSceneObject().template GetComponentsInChildren<T>(true)) {
         if (!view || view->InstanceId() != id) continue;
+        // Views are stored under their run-time class, so asking again under a base class finds
+        // the same view; registering it twice would show it twice.
+        if (IsRegistered(*view)) {
+          Engine::Log::Error("Duppicated view " + Util::ShortTypeName<T>());
+          return view;
+        }
         RegisterView(Engine::Ref<BaseView>(view), startingView);
         return view;
       }
@@ -131,6 +138,7 @@ class BaseViewPresenter : public Localization::ILocalizable, public std::enable_
 
  private:
   const Engine::Ref<BaseView>* FindView(std::type_index type) const;
+  bool IsRegistered(const BaseView& view) const;
   void RegisterView(const Engine::Ref<BaseView>& view, bool startingView);
   static std::string MissingLocalization(std::string_view id);
 

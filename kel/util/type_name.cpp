@@ -24,4 +24,16 @@ std::string ShortTypeName(const char* mangled) {
   return cut == std::string::npos ? full : full.substr(cut + 2);
 }
 
+bool IsDirectBase(const std::type_info& base, const std::type_info& derived) {
+  if (const auto* single = dynamic_cast<const abi::__si_class_type_info*>(&derived))
+    return single->__base_type != nullptr && *single->__base_type == base;
+  if (const auto* multiple = dynamic_cast<const abi::__vmi_class_type_info*>(&derived)) {
+    for (unsigned i = 0; i < multiple->__base_count; ++i) {
+      const auto* type = multiple->__base_info[i].__base_type;
+      if (type != nullptr && *type == base) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace Kel::Util

@@ -12,6 +12,10 @@ std::string ShortTypeName(const std::type_info& type);
 std::string FullTypeName(const char* mangled);
 std::string ShortTypeName(const char* mangled);
 
+// Whether `base` is one of the classes `derived` names in its own base list, read from the
+// run-time type information the compiler emits for the class hierarchy.
+bool IsDirectBase(const std::type_info& base, const std::type_info& derived);
+
 template <class T>
 std::string FullTypeName() {
   return FullTypeName(typeid(T));

@@ -39,4 +39,12 @@ std::shared_ptr<D> AddToBag(std::shared_ptr<D> disposable, DisposableBag& bag) {
   return disposable;
 }
 
+// The extension form of the same operation, for callers that name it through its holder.
+struct DisposableExtension {
+  template <class D>
+  static std::shared_ptr<D> AddToBag(std::shared_ptr<D> disposable, DisposableBag& bag) {
+    return Games::AddToBag(std::move(disposable), bag);
+  }
+};
+
 }  // namespace Quova::Games

@@ -6,7 +6,13 @@
 
 #include "engine/core/player.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/physics2d.hpp"
+#include "engine/physics/rigidbody2d.hpp"
+#include "engine/tasks/async.hpp"
+#include "engine/tasks/cancellation.hpp"
 #include "engine/tween/tween.hpp"
 #include "kel/event_system/messenger.hpp"
 #include "quova/events/async_bus/async_message_bus.hpp"
@@ -113,6 +119,62 @@ TEST_F(ZeroAllocationTest, MessengerBroadcastToListeners) {
     EXPECT_EQ(scope.Count(), 0);
   }
   EXPECT_EQ(listeners[0].total, 5050);
+}
+
+class ContactListener : public Engine::Component, public Engine::IPhysicsListener2D {
+ public:
+  bool WantsFrameSteps() const override { return false; }
+  long stays = 0;
+  void OnCollisionStay2D(const Engine::Collision2D& c) override { stays += static_cast<long>(c.contacts.size()); }
+};
+
+// Physics steps of bodies in contact, with listeners hearing every step's contacts.
+TEST_F(ZeroAllocationTest, PhysicsStepsWithContactListeners) {
+  using namespace Engine;
+  auto floor = SceneObject::Create("floor");
+  floor->GetTransform().SetPosition({0, -1, 0});
+  floor->AddComponent<BoxCollider2D>()->SetSize({10, 0.5f});
+  std::vector<Ref<ContactListener>> listeners;
+  for (int i = 0; i < 10; ++i) {
+    auto body = SceneObject::Create("body");
+    body->GetTransform().SetPosition({-3.0f + 0.7f * static_cast<float>(i), 0, 0});
+    body->AddComponent<Rigidbody2D>();
+    body->AddComponent<BoxCollider2D>()->SetSize({0.4f, 0.4f});
+    if (i % 2 == 0) listeners.push_back(body->AddComponent<ContactListener>());
+  }
+  Time::SetFixedDeltaTime(0.02f);
+  StepFrames(200, 0.02f);  // landed and touching
+  AllocationScope scope;
+  StepFrames(60, 0.02f);
+  EXPECT_EQ(scope.Count(), 0);
+  EXPECT_GT(listeners[0]->stays, 0);
+}
+
+Engine::Task<> SubWait(Engine::CancellationToken token) { co_await Engine::Async::NextFrame(token); }
+
+Engine::Task<> TokenWaits(Engine::CancellationToken token, long* steps) {
+  for (;;) {
+    co_await Engine::Async::NextFrame(token);
+    co_await Engine::Async::Delay(0.02, token);
+    co_await SubWait(token);
+    ++*steps;
+  }
+}
+
+// Waits with a cancellation token and awaits of sub-tasks, once the registrations are warm.
+TEST_F(ZeroAllocationTest, TokenWaitsAndSubTaskAwaits) {
+  Engine::CancellationTokenSource cts;
+  long steps = 0;
+  Engine::Task<> task = TokenWaits(cts.Token(), &steps);
+  StepFrames(10);
+  {
+    AllocationScope scope;
+    StepFrames(60);
+    EXPECT_EQ(scope.Count(), 0);
+  }
+  EXPECT_GT(steps, 10);
+  cts.Cancel();
+  EXPECT_TRUE(task.IsCanceled());
 }
 
 }  // namespace

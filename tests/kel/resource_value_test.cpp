@@ -1,3 +1,4 @@
+#include <climits>
 #include <vector>
 
 #include "kel/currencies/resource_value.hpp"
@@ -30,6 +31,18 @@ TEST_F(ResourceValueTest, AmountsStayWithinZeroAndCap) {
   EXPECT_EQ(heard, (std::vector<float>{4, 10, 0, 0, 10}));
   value.SetAmount(2.2f, false);
   EXPECT_EQ(value.TotalAmount(), 3);
+}
+
+// Amounts are floats and may pass the int range (a cap of float max is allowed); the rounded
+// amount then reads as the largest int rather than an undefined conversion.
+TEST_F(ResourceValueTest, TotalAmountSaturatesAboveTheIntRange) {
+  ResourceValue value(3.4028235e38f);
+  for (float amount : {2147483648.0f, 3e9f, 1e30f, 3.4028235e38f}) {
+    value.SetAmount(amount, false);
+    EXPECT_EQ(value.TotalAmount(), INT_MAX) << amount;
+  }
+  value.SetAmount(2147483520.0f, false);  // the largest float below 2^31
+  EXPECT_EQ(value.TotalAmount(), 2147483520);
 }
 
 TEST_F(ResourceValueTest, NegativeAddAndSubtractAreRefused) {

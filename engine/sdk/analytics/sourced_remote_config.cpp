@@ -1,17 +1,19 @@
 #include "engine/sdk/analytics/sourced_remote_config.hpp"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <vector>
 #include <stdexcept>
 
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
+#include "engine/io/file_system.hpp"
 
 namespace Engine::Sdk {
 namespace {
 
 constexpr std::uintmax_t kMaxFileBytes = 4u * 1024u * 1024u;
+// A value is kept as its JSON text, and writing that text recurses once per level.
+constexpr std::size_t kMaxNesting = 64;
 constexpr std::chrono::seconds kThrottleOnTooManyRequests{60};
 
 bool StaysInside(const std::filesystem::path& relative) {
@@ -20,6 +22,18 @@ bool StaysInside(const std::filesystem::path& relative) {
   for (const auto& part : relative)
     if (part == "..") return false;
   return true;
+}
+
+bool NestedDeeperThan(const nlohmann::json& root, std::size_t limit) {
+  std::vector<std::pair<const nlohmann::json*, std::size_t>> stack{{&root, 1}};
+  while (!stack.empty()) {
+    const auto [j, depth] = stack.back();
+    stack.pop_back();
+    if (depth > limit) return true;
+    for (const auto& child : *j)
+      if (child.is_structured()) stack.emplace_back(&child, depth + 1);
+  }
+  return false;
 }
 
 }  // namespace
@@ -45,12 +59,16 @@ SourcedRemoteConfig::~SourcedRemoteConfig() { inFlight_.Cancel(); }
 std::optional<RemoteConfigValues> SourcedRemoteConfig::ParseValues(std::string_view json) {
   const auto document = nlohmann::json::parse(json, nullptr, false);
   if (document.is_discarded()) {
-    Log::Error("[RemoteConfig] fetched configuration is not valid JSON (" +
-               std::to_string(json.size()) + " bytes): " + HttpLogPreview(json, 48));
+    // Sizes only: the text may be anything, a key among it.
+    Log::Error("[RemoteConfig] fetched configuration is not valid JSON (" + std::to_string(json.size()) + " bytes)");
     return std::nullopt;
   }
   if (!document.is_object()) {
-    Log::Error("[RemoteConfig] fetched configuration is not a JSON object");
+    Log::Error(std::string("[RemoteConfig] fetched configuration is not a JSON object but ") + document.type_name());
+    return std::nullopt;
+  }
+  if (NestedDeeperThan(document, kMaxNesting)) {
+    Log::Error("[RemoteConfig] fetched configuration is nested deeper than " + std::to_string(kMaxNesting) + " levels");
     return std::nullopt;
   }
   RemoteConfigValues values;
@@ -67,7 +85,7 @@ std::optional<RemoteConfigValues> SourcedRemoteConfig::ParseValues(std::string_v
       }
     }
   } catch (const nlohmann::json::exception& error) {
-    Log::Error(std::string("[RemoteConfig] fetched configuration could not be read: ") + error.what());
+    Log::Error("[RemoteConfig] fetched configuration could not be read (JSON error " + std::to_string(error.id) + ")");
     return std::nullopt;
   }
   return values;
@@ -85,26 +103,19 @@ SourcedRemoteConfig::FetchOutcome SourcedRemoteConfig::ReadFile() const {
                HttpLogPreview(relativePath_.generic_string(), 120));
     return FetchOutcome::Failure(FetchFailureReason::Invalid);
   }
-  const auto path = Paths::DataFolder() / relativePath_;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    Log::Error("[RemoteConfig] cannot read configuration file '" + relativePath_.generic_string() +
-               "': " + ec.message());
+  const auto shown = relativePath_.generic_string();
+  // Opened step by step without following links: a link in the data folder cannot lead out.
+  auto text = FileSystem::ReadAllTextBelow(Paths::DataFolder(), relativePath_, kMaxFileBytes);
+  if (!text) {
+    const auto& error = text.Error();
+    Log::Error("[RemoteConfig] cannot read configuration file '" + shown + "': " +
+               (error == std::errc::too_many_symbolic_link_levels || error == std::errc::not_a_directory
+                    ? std::string("a symbolic link or not a folder on the way, refused")
+                    : error == std::errc::file_too_large ? std::string("too large")
+                                                         : error.message()));
     return FetchOutcome::Failure(FetchFailureReason::Error);
   }
-  if (size > kMaxFileBytes) {
-    Log::Error("[RemoteConfig] configuration file '" + relativePath_.generic_string() + "' is too large");
-    return FetchOutcome::Failure(FetchFailureReason::Error);
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof()) {
-    Log::Error("[RemoteConfig] cannot read configuration file '" + relativePath_.generic_string() + "'");
-    return FetchOutcome::Failure(FetchFailureReason::Error);
-  }
-  return FromJson(text.str());
+  return FromJson(text.Value());
 }
 
 void SourcedRemoteConfig::StartFetch(FetchDone done) {
@@ -114,6 +125,7 @@ void SourcedRemoteConfig::StartFetch(FetchDone done) {
   }
   HttpRequest request = HttpRequest::Get(url_, timeout_);
   request.headers.emplace_back("Accept", "application/json");
+  request.maxResponseBytes = kMaxFileBytes;
   inFlight_ = Http::Transport()->SendAsync(std::move(request), [done = std::move(done)](HttpResult result) {
     // `done` does nothing once this object is gone, and the destructor cancels the transfer.
     if (result.status == HttpStatus::ProtocolError && result.responseCode == 429) {

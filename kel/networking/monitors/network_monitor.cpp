@@ -29,6 +29,8 @@ void NetworkMonitor::StartMonitorInternet() {
   monitorCor_ = Engine::StartRoutine(*this, MonitorLoop());
 }
 
+void NetworkMonitor::OnDisable() { StopMonitorInternet(); }
+
 void NetworkMonitor::StopMonitorInternet() {
   Engine::StopRoutine(monitorCor_);
   monitorCor_ = {};

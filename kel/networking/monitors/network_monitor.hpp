@@ -35,6 +35,10 @@ class NetworkMonitor : public Engine::Component, public INetworkMonitor {
   bool IsMonitoring() const { return monitorCor_.IsValid(); }
   bool WantsFrameSteps() const override { return false; }
 
+ protected:
+  // Routines survive a disabled component, so the loop is stopped here by hand.
+  void OnDisable() override;
+
  private:
   Engine::Routine MonitorLoop();
   Engine::Routine Check();

@@ -23,7 +23,8 @@ void PendingTasks::Store(size_t index, Engine::Task<> task) {
   if (!task.IsValid() || task.IsCompletedSuccessfully()) return;
   if (index >= count_) return;
   if (!array_) array_ = Pool::Shared8Limit().Rent(static_cast<int>(count_));
-  (*array_)[index] = std::move(task);
+  // Held per task, not by the combined one: that ends at the first failure while others run on.
+  (*array_)[index] = task.IsCompleted() || !keep_ ? std::move(task) : Games::HoldUntilDone(std::move(task), keep_);
   ++stored_;
 }
 
@@ -50,6 +51,12 @@ struct BusModule final : Engine::IEngineModule {
 
 AsyncMessageBus::AsyncMessageBus() : table_(std::make_shared<Detail::PipeTable>()) {}
 
+AsyncMessageBus::AsyncMessageBus(std::vector<std::shared_ptr<IAsyncPublishFilter>> filters)
+    : table_(std::make_shared<Detail::PipeTable>()) {
+  std::erase(filters, nullptr);
+  filters_ = std::make_shared<const FilterList>(std::move(filters));
+}
+
 AsyncMessageBus::~AsyncMessageBus() = default;
 
 AsyncMessageBus& AsyncMessageBus::Default() { return Engine::Player::Module<BusModule>().bus; }
@@ -69,17 +76,42 @@ bool AsyncMessageBus::IsDisposed() {
   return table_->disposed;
 }
 
+std::shared_ptr<Detail::IPipe> AsyncMessageBus::FindPipe(std::type_index type) {
+  std::lock_guard<std::recursive_mutex> guard(table_->lock);
+  if (table_->disposed) throw Engine::ObjectDisposedException(kObjectName);
+  auto it = table_->pipes.find(type);
+  return it == table_->pipes.end() ? nullptr : it->second;
+}
+
 Engine::Task<> AsyncMessageBus::PublishErased(std::type_index type, const void* msg,
                                               const Engine::CancellationToken& cancellation) {
-  std::shared_ptr<Detail::IPipe> pipe;
-  {
-    std::lock_guard<std::recursive_mutex> guard(table_->lock);
-    if (table_->disposed) throw Engine::ObjectDisposedException(kObjectName);
-    auto it = table_->pipes.find(type);
-    if (it != table_->pipes.end()) pipe = it->second;
-  }
+  std::shared_ptr<Detail::IPipe> pipe = FindPipe(type);
   if (!pipe) return CompletedTask();
   return pipe->FireErased(msg, cancellation);
+}
+
+Engine::Task<> AsyncMessageBus::PublishFiltered(std::type_index type, std::shared_ptr<const void> msg,
+                                                const Engine::CancellationToken& cancellation) {
+  std::shared_ptr<Detail::IPipe> pipe = FindPipe(type);
+  if (!pipe) return CompletedTask();
+  auto context = std::make_shared<AsyncPublishContext>(type, std::move(msg));
+  return PublishWithFilterRecursiveAsync(filters_, std::move(context), cancellation, std::move(pipe));
+}
+
+Engine::Task<> AsyncMessageBus::PublishWithFilterRecursiveAsync(std::shared_ptr<const FilterList> filters,
+                                                                std::shared_ptr<AsyncPublishContext> context,
+                                                                Engine::CancellationToken cancellation,
+                                                                std::shared_ptr<Detail::IPipe> pipe) {
+  if (context->CurrentFilterIndex >= filters->size()) return pipe->FireErased(context->Message, cancellation);
+  IAsyncPublishFilter& filter = *(*filters)[context->CurrentFilterIndex];
+  ++context->CurrentFilterIndex;
+  auto next = [filters, context, pipe](const void* nextMessage, Engine::CancellationToken nextCancellation) {
+    if (nextMessage) context->Message = nextMessage;
+    return PublishWithFilterRecursiveAsync(filters, context, std::move(nextCancellation), pipe);
+  };
+  // A filter that throws leaves the publish call as a throwing handler does; a filter's failed
+  // task fails the publish's task.
+  return filter.PublishFilterAsync(context->Type, context->Message, std::move(cancellation), std::move(next));
 }
 
 std::shared_ptr<Engine::IDisposable> AsyncMessageBus::SubscribeErased(std::type_index type,

@@ -1,5 +1,6 @@
 #pragma once
 #include <concepts>
+#include <functional>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "engine/core/disposable.hpp"
 #include "engine/tasks/async.hpp"
 #include "quova/events/async_bus/capped_array_pool.hpp"
+#include "quova/systemext/hold_until_done.hpp"
 
 namespace Quova::Events::AsyncBus {
 
@@ -20,8 +22,8 @@ namespace Quova::Events::AsyncBus {
 struct IMessage {};
 
 // A handler: runs synchronously up to its first wait inside the publish, then on the frame loop.
-// The message reference is valid only during that synchronous part; a coroutine handler that
-// reads the message after a wait takes its parameter by value.
+// The message it is given is the bus's own copy, kept alive until the handler's task has ended,
+// so a coroutine handler may read it after its waits.
 template <class T>
 using AsyncHandler = Engine::Delegate<Engine::Task<>(const T&, Engine::CancellationToken)>;
 
@@ -67,7 +69,8 @@ class PipeTable {
 // wrote and returns the array, also when a handler throws.
 class PendingTasks {
  public:
-  explicit PendingTasks(size_t count) : count_(count) {}
+  // `keep` is held by every stored task until that task has ended.
+  PendingTasks(size_t count, std::shared_ptr<const void> keep) : count_(count), keep_(std::move(keep)) {}
   PendingTasks(const PendingTasks&) = delete;
   PendingTasks& operator=(const PendingTasks&) = delete;
   ~PendingTasks();
@@ -79,8 +82,46 @@ class PendingTasks {
  private:
   using Pool = Internal::CappedArrayPool<Engine::Task<>>;
   size_t count_;
+  std::shared_ptr<const void> keep_;
   size_t stored_ = 0;
   Pool::Array array_;
+};
+
+// The bus's copy of a published message, which its handlers read for as long as their tasks run.
+// Copies are recycled per thread and message type, so a publish whose handlers all finish at
+// once allocates nothing once warm; a copy still held by a running handler is left to it.
+template <class T>
+class MessageLease {
+ public:
+  explicit MessageLease(const T& msg) : copy_(Rent(msg)) {}
+  MessageLease(const MessageLease&) = delete;
+  MessageLease& operator=(const MessageLease&) = delete;
+  ~MessageLease() {
+    auto& free = Free();
+    if (copy_.use_count() == 1 && free.size() < kKept) free.push_back(std::move(copy_));
+  }
+  const T& Message() const { return *copy_; }
+  std::shared_ptr<const void> Keep() const { return copy_; }
+
+ private:
+  static constexpr size_t kKept = 4;
+  static std::vector<std::shared_ptr<T>>& Free() {
+    thread_local std::vector<std::shared_ptr<T>> free;
+    return free;
+  }
+  static std::shared_ptr<T> Rent(const T& msg) {
+    if constexpr (std::is_copy_assignable_v<T>) {
+      auto& free = Free();
+      if (!free.empty()) {
+        auto copy = std::move(free.back());
+        free.pop_back();
+        *copy = msg;
+        return copy;
+      }
+    }
+    return std::make_shared<T>(msg);
+  }
+  std::shared_ptr<T> copy_;
 };
 
 template <class T>
@@ -127,14 +168,17 @@ class Pipe final : public IPipe {
   // The position advances past a handler that removed itself, so the handler that moved into its
   // place waits for the next publish. Handlers added during the publish also wait for the next
   // one: the loop stops at the count it started with, which is the size of its task slots.
+  // The handlers read the bus's copy of `msg`, so the caller's object may go once this returns.
   Engine::Task<> FireAllAsync(const T& msg, const Engine::CancellationToken& cancellation) {
     std::unique_lock<std::recursive_mutex> guard(listLock_);
     const size_t count = subscribers_.size();
-    PendingTasks pending(count);
+    if (count == 0) return CompletedTask();
+    MessageLease<T> lease(msg);
+    PendingTasks pending(count, lease.Keep());
     for (size_t i = 0; i < count && i < subscribers_.size(); ++i) {
       // A copy: the handler may add or remove entries, which moves the list's elements.
       const AsyncHandler<T> handler = subscribers_[i];
-      pending.Store(i, handler(msg, cancellation));
+      pending.Store(i, handler(lease.Message(), cancellation));
     }
     guard.unlock();
     return pending.Combine();
@@ -164,6 +208,56 @@ std::shared_ptr<IPipe> MakePipe() {
 
 }  // namespace Detail
 
+// Where a publish stands in the bus's filter chain: the message type, the message the next step
+// gets (a filter may replace it) and the position of the next filter.
+class AsyncPublishContext {
+ public:
+  AsyncPublishContext(std::type_index type, std::shared_ptr<const void> msg)
+      : Type(type), Message(msg.get()), original_(std::move(msg)) {}
+
+  template <class T>
+  const T& MessageAs() const {
+    return *static_cast<const T*>(Message);
+  }
+
+  std::type_index Type;
+  const void* Message;
+  size_t CurrentFilterIndex = 0;
+
+ private:
+  std::shared_ptr<const void> original_;  // the bus's copy, alive while the chain runs
+};
+
+// A step run before the handlers of every publish, in the bus's filter order. It may do work
+// before and after the rest of the chain, hand `next` another message of the same type or
+// another token, or end the publish by not calling `next` (then no handler runs and the
+// publish's task is the filter's). A message handed to `next` needs to live only until `next`
+// returns: the handlers read the bus's own copy.
+class IAsyncPublishFilter {
+ public:
+  using Next = std::function<Engine::Task<>(const void* msg, Engine::CancellationToken cancellation)>;
+  virtual ~IAsyncPublishFilter() = default;
+  virtual Engine::Task<> PublishFilterAsync(std::type_index type, const void* msg, Engine::CancellationToken cancellation,
+                                            Next next) = 0;
+};
+
+// A filter written for one message type; publishes of other types pass through it unchanged.
+template <class T>
+class AsyncPublishFilter : public IAsyncPublishFilter {
+ public:
+  using TypedNext = std::function<Engine::Task<>(const T& msg, Engine::CancellationToken cancellation)>;
+  virtual Engine::Task<> PublishFilterAsync(const T& msg, Engine::CancellationToken cancellation, TypedNext next) = 0;
+
+  Engine::Task<> PublishFilterAsync(std::type_index type, const void* msg, Engine::CancellationToken cancellation,
+                                    Next next) final {
+    if (type != std::type_index(typeid(T))) return next(msg, std::move(cancellation));
+    return PublishFilterAsync(*static_cast<const T*>(msg), std::move(cancellation),
+                              [next = std::move(next)](const T& m, Engine::CancellationToken token) {
+                                return next(&m, std::move(token));
+                              });
+  }
+};
+
 // The sending side of the bus.
 class IAsyncPublisher {
  public:
@@ -176,12 +270,19 @@ class IAsyncPublisher {
   template <class T>
     requires std::derived_from<T, IMessage>
   Engine::Task<> PublishAsync(const T& msg, Engine::CancellationToken cancellation = {}) {
+    // Filters may wait before the handlers run, so the chain works on a copy of its own.
+    if (HasFilters()) return PublishFiltered(typeid(T), std::make_shared<const T>(msg), cancellation);
     return PublishErased(typeid(T), &msg, cancellation);
   }
 
  protected:
   virtual Engine::Task<> PublishErased(std::type_index type, const void* msg,
                                        const Engine::CancellationToken& cancellation) = 0;
+  virtual bool HasFilters() const { return false; }
+  virtual Engine::Task<> PublishFiltered(std::type_index type, std::shared_ptr<const void> msg,
+                                         const Engine::CancellationToken& cancellation) {
+    return PublishErased(type, msg.get(), cancellation);
+  }
 };
 
 // The receiving side of the bus.
@@ -213,6 +314,8 @@ class IAsyncSubscriber {
 class AsyncMessageBus final : public IAsyncPublisher, public IAsyncSubscriber, public Engine::IDisposable {
  public:
   AsyncMessageBus();
+  // A bus whose publishes pass through `filters`, in this order, before the handlers.
+  explicit AsyncMessageBus(std::vector<std::shared_ptr<IAsyncPublishFilter>> filters);
   AsyncMessageBus(const AsyncMessageBus&) = delete;
   AsyncMessageBus& operator=(const AsyncMessageBus&) = delete;
   ~AsyncMessageBus() override;
@@ -235,12 +338,24 @@ class AsyncMessageBus final : public IAsyncPublisher, public IAsyncSubscriber, p
  protected:
   Engine::Task<> PublishErased(std::type_index type, const void* msg,
                                const Engine::CancellationToken& cancellation) override;
+  bool HasFilters() const override { return filters_ && !filters_->empty(); }
+  Engine::Task<> PublishFiltered(std::type_index type, std::shared_ptr<const void> msg,
+                                 const Engine::CancellationToken& cancellation) override;
   std::shared_ptr<Engine::IDisposable> SubscribeErased(std::type_index type, Detail::PipeFactory makePipe,
                                                        const void* handler,
                                                        const Engine::CancellationToken& cancellation) override;
 
  private:
+  using FilterList = std::vector<std::shared_ptr<IAsyncPublishFilter>>;
+  std::shared_ptr<Detail::IPipe> FindPipe(std::type_index type);
+  static Engine::Task<> PublishWithFilterRecursiveAsync(std::shared_ptr<const FilterList> filters,
+                                                        std::shared_ptr<AsyncPublishContext> context,
+                                                        Engine::CancellationToken cancellation,
+                                                        std::shared_ptr<Detail::IPipe> pipe);
+
   std::shared_ptr<Detail::PipeTable> table_;
+  // Read-only once built; shared with the chains still running, which may outlive the bus.
+  std::shared_ptr<const FilterList> filters_;
 };
 
 }  // namespace Quova::Events::AsyncBus

@@ -77,6 +77,9 @@ TEST_F(HttpIntegration, GetAndPostRoundTripWithHeadersBodiesAndStatusCodes) {
   EXPECT_EQ(missing.responseCode, 404);
   EXPECT_EQ(missing.text, "no such sheet");
   EXPECT_FALSE(missing.error.empty());
+  // The failure's log line gives the size and kind of the answer, never its text.
+  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Warning, "received 13 bytes of text/plain"));
+  EXPECT_FALSE(LogCapture().Contains(Engine::LogLevel::Warning, "no such sheet"));
 
   HttpResult broken = curl.Send(HttpRequest::Get(server.Url("/broken"), 2s));
   EXPECT_EQ(broken.status, HttpStatus::ProtocolError);

@@ -226,3 +226,54 @@ TEST_F(Physics2DTest, MovePositionAndSimulatedFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+class EnterExitCounter : public Engine::Component, public Engine::IPhysicsListener2D {
+ public:
+  bool WantsFrameSteps() const override { return false; }
+  int enters = 0, exits = 0;
+  void OnCollisionEnter2D(const Engine::Collision2D&) override { ++enters; }
+  void OnCollisionExit2D(const Engine::Collision2D&) override { ++exits; }
+};
+
+// A pile in a box: the bodies fall, settle and go to sleep; once at rest their contacts neither end
+// nor begin again (the read-back pose, a few ulps off, must not rebuild the fixtures), and a
+// teleport of one body still wakes it and moves its fixtures.
+TEST_F(Physics2DTest, RestingPileSleepsAndKeepsItsContacts) {
+  using namespace Engine;
+  auto wall = [&](Vector3 pos, Vector2 size) { Make<BoxCollider2D>("wall", pos)->SetSize(size); };
+  wall({0, -1, 0}, {4, 0.5f});
+  wall({-2, 1, 0}, {0.5f, 5});
+  wall({2, 1, 0}, {0.5f, 5});
+  std::vector<Ref<Rigidbody2D>> bodies;
+  std::vector<Ref<EnterExitCounter>> counters;
+  for (int i = 0; i < 12; ++i) {
+    auto go = SceneObject::Create("body");
+    go->GetTransform().SetPosition({-1.2f + 0.6f * static_cast<float>(i % 4), 0.0f + 0.5f * static_cast<float>(i / 4), 0});
+    bodies.push_back(go->AddComponent<Rigidbody2D>());
+    if (i % 2) go->AddComponent<CircleCollider2D>()->SetRadius(0.2f);
+    else go->AddComponent<BoxCollider2D>()->SetSize({0.35f, 0.35f});
+    counters.push_back(go->AddComponent<EnterExitCounter>());
+  }
+  Time::SetFixedDeltaTime(0.02f);
+  for (int i = 0; i < 600; ++i) StepFrames(1, 0.02f);
+  for (auto& b : bodies) EXPECT_FALSE(b->IsAwake());
+  int enters = 0, exits = 0;
+  for (auto& c : counters) enters += c->enters, exits += c->exits;
+  StepFrames(100, 0.02f);
+  int entersAfter = 0, exitsAfter = 0;
+  for (auto& c : counters) entersAfter += c->enters, exitsAfter += c->exits;
+  EXPECT_EQ(entersAfter, enters);
+  EXPECT_EQ(exitsAfter, exits);
+  EXPECT_GT(enters, 12);  // every body landed on something
+
+  // A teleport still reaches Box2D: the body wakes and its shape is found at the new place.
+  bodies[0]->GetTransform().SetPosition({0, 5, 0});
+  StepFrames(1, 0.02f);
+  EXPECT_TRUE(bodies[0]->IsAwake());
+  EXPECT_GT(bodies[0]->Position().y, 4.5f);
+  EXPECT_TRUE(bodies[0]->GetSceneObject().GetComponent<Collider2D>()->OverlapPoint(bodies[0]->Position()));
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "engine/render/sorting_layer.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/io/file_system.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace {
@@ -228,8 +229,17 @@ TEST_F(RenderDataTest, SoftwareRenderHigherSortingOrderWinsTheOverlap) {
   small.screenHeight = 16;
   Application::SetDevice(small);
   auto path = DataFolder() / "shot.png";
-  ASSERT_TRUE(SoftwareRenderer::RenderToPng(Rect(-2, -2, 5, 4), path.string()));
+  // The screenshot goes through the engine's durable write: flushed file, rename, flushed folder.
+  std::vector<Engine::FileOperation> operations;
+  Engine::FileSystem::SetFaultInjector([&](Engine::FileOperation op, const std::filesystem::path& p) {
+    if (p == path) operations.push_back(op);
+    return Engine::FileFault::None();
+  });
+  const bool written = SoftwareRenderer::RenderToPng(Rect(-2, -2, 5, 4), path.string());
+  Engine::FileSystem::SetFaultInjector(nullptr);
+  ASSERT_TRUE(written);
   EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(operations, (std::vector{Engine::FileOperation::Write, Engine::FileOperation::FlushFolder}));
 }
 
 }  // namespace

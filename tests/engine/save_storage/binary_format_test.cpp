@@ -11,8 +11,17 @@ using Engine::SaveFormat::Serialize;
 using Bytes = std::vector<std::uint8_t>;
 
 enum class Mood { Calm, Angry, Sleepy };
+enum class Access { None = 0, Read = 1, Write = 2, ReadWrite = 3, Delete = 8 };
 
 }  // namespace
+
+template <>
+struct Engine::EnumNames<Access> {
+  static constexpr bool Flags = true;
+  static constexpr std::pair<Access, std::string_view> Members[] = {
+      {Access::None, "None"}, {Access::Read, "Read"}, {Access::Write, "Write"}, {Access::ReadWrite, "ReadWrite"},
+      {Access::Delete, "Delete"}};
+};
 
 template <>
 struct Engine::EnumNames<Mood> {
@@ -297,6 +306,32 @@ TEST(SaveFormat, MalformedInputsAreRefused) {
                Engine::SaveFormatException);
   using Pair = std::array<std::int32_t, 2>;
   EXPECT_THROW((void)Deserialize<Pair>(Bytes{0x01, 1, 0, 0, 0, 3, 0, 0, 0}), Engine::SaveFormatException);
+}
+
+// A flag combination is stored as its members' names joined by ", ", lowest first, and read back
+// from that form; bits no member names keep the whole value as a number.
+TEST(SaveFormat, FlagCombinationsAreStoredByTheirMembersNames) {
+  struct Case {
+    Access value;
+    std::string text;
+  };
+  for (const Case& c : {Case{Access::None, "None"}, Case{Access::ReadWrite, "ReadWrite"},
+                        Case{static_cast<Access>(9), "Read, Delete"}, Case{static_cast<Access>(11), "ReadWrite, Delete"},
+                        Case{static_cast<Access>(16 | 1), "17"}}) {
+    SCOPED_TRACE(c.text);
+    Bytes expected{0x01, static_cast<std::uint8_t>(c.text.size())};
+    expected.insert(expected.end(), c.text.begin(), c.text.end());
+    EXPECT_EQ(Serialize(c.value), expected);
+    EXPECT_EQ(Deserialize<Access>(expected), c.value);
+  }
+  const std::string spaced = "Delete,Write";
+  Bytes bytes{0x01, static_cast<std::uint8_t>(spaced.size())};
+  bytes.insert(bytes.end(), spaced.begin(), spaced.end());
+  EXPECT_EQ(Deserialize<Access>(bytes), static_cast<Access>(10));
+  const std::string bad = "Read, Nope";
+  Bytes refused{0x01, static_cast<std::uint8_t>(bad.size())};
+  refused.insert(refused.end(), bad.begin(), bad.end());
+  EXPECT_THROW((void)Deserialize<Access>(refused), Engine::SaveFormatException);
 }
 
 }  // namespace

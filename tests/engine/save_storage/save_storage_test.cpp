@@ -41,6 +41,19 @@ TEST_F(SaveStorageTest, NamesOutsideTheBaseFolderAreRefused) {
   EXPECT_TRUE(Engine::SaveStorage::IsValidIdentifier("Save0-Recovery"));
 }
 
+// A link placed in the data folder under a save's name is neither read nor copied.
+TEST_F(SaveStorageTest, LinksInTheDataFolderAreRefused) {
+  const auto outside = DataFolder().parent_path() / (DataFolder().filename().string() + "-outside");
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside / "secret") << "secret";
+  std::filesystem::create_symlink(outside / "secret", DataFolder() / "Save1");
+  EXPECT_THROW(storage_.ReadAllBytes("Save1"), Engine::IOException);
+  EXPECT_THROW(storage_.TryReadAllBytes("Save1"), Engine::IOException);
+  EXPECT_THROW(storage_.Copy("Save1", "Save1-backup"), Engine::IOException);
+  EXPECT_FALSE(std::filesystem::exists(DataFolder() / "Save1-backup"));
+  std::filesystem::remove_all(outside);
+}
+
 TEST_F(SaveStorageTest, FileOperationsFollowTheStorageRules) {
   storage_.WriteAllBytes("a", B("one"));
   EXPECT_TRUE(storage_.Exists("a"));

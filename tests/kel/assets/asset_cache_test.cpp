@@ -137,4 +137,29 @@ TEST_F(AssetCacheTest, CacheDroppedBeforeTheLoadEndsIsNotTouched) {
   EXPECT_FALSE(called);
 }
 
+// A copy is a cache of its own: the loads the original started report to the original only, so
+// dropping the original while a copy lives leaves nothing writing into freed memory.
+TEST_F(AssetCacheTest, ACopyMadeDuringALoadOutlivesTheOriginalSafely) {
+  std::ofstream(DataFolder() / "late.txt") << "x";
+  Engine::Paths::SetContentRoot(DataFolder());
+  bool called = false;
+  auto original = std::make_unique<ResourceAssetCache>();
+  original->CacheAssetAsync<Engine::TextAsset>("late.txt", [&](std::shared_ptr<Engine::TextAsset>) { called = true; }, false);
+  ResourceAssetCache copy = *original;
+  original.reset();
+  StepFrames(3);
+  EXPECT_FALSE(called);
+  EXPECT_FALSE(copy.HasCache("late.txt"));
+
+  // Assigning over a cache keeps its own loads reporting to it.
+  std::ofstream(DataFolder() / "later.txt") << "y";
+  ResourceAssetCache target;
+  target.CacheAssetAsync<Engine::TextAsset>("later.txt", [&](std::shared_ptr<Engine::TextAsset>) { called = true; }, false);
+  ASSERT_FALSE(called);
+  target = copy;
+  StepFrames(3);
+  EXPECT_TRUE(called);
+  EXPECT_TRUE(target.HasCache("later.txt"));
+}
+
 }  // namespace

@@ -176,6 +176,25 @@ TEST_F(MathUtilsTest, PointsCirclesAndSteps) {
   EXPECT_TRUE(MathUtils::RollSuccessChance(1, 1, 100));
 }
 
+// The maximum is one of the steps even when span / step rounds just below a whole number.
+TEST_F(MathUtilsTest, RandomStepCountsTheMaximumAsAStep) {
+  struct Case {
+    float min, max, step;
+    int steps;
+  };
+  for (const Case& c : {Case{0, 1, 0.1f, 10}, Case{1, 2, 0.2f, 5}, Case{0, 0.3f, 0.1f, 3}, Case{0, 0.7f, 0.1f, 7},
+                        Case{0, 0.95f, 0.1f, 9}, Case{-1, 1, 0.25f, 8}}) {
+    SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " by " << c.step);
+    Script().Clear();
+    Script().SetRecording(true);
+    Script().PushInt(c.steps);
+    const float top = MathUtils::RandomStep(c.min, c.max, c.step);
+    EXPECT_EQ(DrawBounds(), (std::vector<Bounds>{IntDraw(0, c.steps + 1)}));
+    EXPECT_LE(top, c.max);
+    EXPECT_NEAR(top, c.min + static_cast<float>(c.steps) * c.step, 1e-5f);
+  }
+}
+
 TEST_F(MathUtilsTest, ClampSignsAndRotation) {
   const Bound2D bound(0, 10, 0, 5);
   EXPECT_EQ(MathUtils::Bound2D({-3, 7, 9}, bound), Engine::Vector3(0, 5, 9));

@@ -93,14 +93,22 @@ TEST_F(NetworkMonitorTest, StartingTwiceKeepsOneLoopAndChecksAtOnce) {
   EXPECT_LE(transport->RequestCount(), before + 5);  // one loop: about one check per second
 }
 
-TEST_F(NetworkMonitorTest, LoopEndsWithTheComponent) {
-  monitor->StartMonitorInternet();
-  StepFrames(2);
-  monitor->GetSceneObject().SetActive(false);
-  size_t before = transport->RequestCount();
-  StepSeconds(3.0);
-  EXPECT_EQ(transport->RequestCount(), before);
-  EXPECT_FALSE(monitor->IsMonitoring());
+TEST_F(NetworkMonitorTest, LoopEndsWhenTheObjectOrOnlyTheComponentIsSwitchedOff) {
+  for (bool objectOff : {true, false}) {
+    SCOPED_TRACE(objectOff ? "object inactive" : "component disabled");
+    monitor->StartMonitorInternet();
+    StepFrames(2);
+    if (objectOff)
+      monitor->GetSceneObject().SetActive(false);
+    else
+      monitor->SetEnabled(false);
+    size_t before = transport->RequestCount();
+    StepSeconds(3.0);
+    EXPECT_EQ(transport->RequestCount(), before);
+    EXPECT_FALSE(monitor->IsMonitoring());
+    monitor->GetSceneObject().SetActive(true);
+    monitor->SetEnabled(true);
+  }
 }
 
 // Real sockets against a loopback server that answers, fails and hangs.

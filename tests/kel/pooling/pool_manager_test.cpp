@@ -59,6 +59,43 @@ TEST(ObjectPoolTest, ReleaseOfAForeignItemWarnsAndChangesNothing) {
   Engine::Log::RemoveSink(log);
 }
 
+// Making a copy may run code that spawns from the same pool (an item whose creation spawns its
+// own parts); the pool must not hold on to its list across that call.
+TEST_F(PoolTest, AnItemMadeWhileTheFactorySpawnsFromTheSamePoolKeepsEveryItemApart) {
+  ObjectPool<Ref<SceneObject>>* self = nullptr;
+  int nested = 0;
+  ObjectPool<Ref<SceneObject>> pool(
+      [&] {
+        auto item = SceneObject::Create("Item");
+        if (nested > 0) {
+          --nested;
+          self->GetItem();
+          self->GetItem();
+        }
+        return item;
+      },
+      1);
+  self = &pool;
+  Ref<SceneObject> first = pool.Containers()[0].item;
+  Engine::Object::DestroyImmediate(first);  // the idle item is refilled on the next spawn
+  nested = 1;
+  Ref<SceneObject> item = pool.GetItem();
+  ASSERT_TRUE(item);
+  EXPECT_EQ(pool.CountUsedItems(), 3);
+  ASSERT_EQ(pool.Count(), 3);
+  std::vector<Engine::Object*> seen;
+  for (const auto& container : pool.Containers()) {
+    EXPECT_TRUE(container.Used());
+    ASSERT_TRUE(container.item);
+    EXPECT_TRUE(pool.IsHandedOut(container.item));
+    seen.push_back(container.item.Get());
+  }
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_NE(seen[1], seen[2]);
+  EXPECT_NE(seen[0], seen[2]);
+  EXPECT_TRUE(pool.ReleaseItem(item));
+}
+
 TEST_F(PoolTest, PreloadMakesSwitchedOffCopiesUnderTheRootAndSpawnsHandThemOutInProbeOrder) {
   auto source = MakeTemplate("Dialog");
   PoolManager::WarmPool(source, 3);

@@ -86,6 +86,24 @@ TEST_F(PreloaderTest, AKilledBatchIsNeitherDoneNorLoadingAndKeepsItsRequests) {
   EXPECT_EQ(Engine::Assets::ActiveRequestCount(), 0u);  // the in-flight load was given back
 }
 
+TEST_F(PreloaderTest, ARequestMadeDuringABatchWaitsForTheNextBatch) {
+  Engine::Assets::TestTable().Delay("settings/a", 3);
+  preloader->Request<TestSettings>("a", "settings/a");
+  Engine::RoutineScheduler::Run(preloader->LoadingProcessSynchronous());
+  StepFrames(1);
+  preloader->Request<TestSettings>("c", "settings/c");
+  for (int i = 0; i < 100 && !preloader->IsDone(); ++i) StepFrames(1);
+  ASSERT_TRUE(preloader->IsDone());
+  EXPECT_FALSE(preloader->HasRequest<TestSettings>("c"));
+  ASSERT_EQ(preloader->Requests().size(), 1u);
+  EXPECT_EQ(preloader->Requests()[0].Id, "c");
+
+  Engine::RoutineScheduler::Run(preloader->LoadingProcessSynchronous());
+  for (int i = 0; i < 100 && preloader->HasAnyRequest(); ++i) StepFrames(1);
+  EXPECT_TRUE(preloader->IsDone());
+  EXPECT_EQ(preloader->GetAsset<TestSettings>("c")->value, 3);
+}
+
 TEST_F(PreloaderTest, ParallelFormWaitsForTheBatch) {
   preloader->Request<TestSettings>("a", "settings/a");
   auto handle = Engine::RoutineScheduler::Run(preloader->StartLoadingProcessParallel());
@@ -171,6 +189,31 @@ TEST_F(TransitionTest, NullLoadingSceneReturnsOneSecondAfterItsEnd) {
   EXPECT_EQ(Services::pool->despawns, 0);
   StepSeconds(0.2, 0.05f);
   EXPECT_EQ(Services::pool->despawns, 1);
+}
+
+// Screens of the game derive from these without declaring themselves to the type registry.
+class GameLoadingScreen : public Kel::SceneManagement::NullLoadingScene {};
+class GameFade : public Kel::SceneManagement::FadeTransition {};
+
+TEST_F(TransitionTest, UnregisteredSubclassesStillReturnToThePoolAfterTheirDelay) {
+  auto screen = Make<GameLoadingScreen>("Loading");
+  screen->EndLoading();
+  StepSeconds(1.1, 0.05f);
+  EXPECT_EQ(Services::pool->despawns, 1);
+
+  auto fade = Make<GameFade>("Fade");  // no image: done at once, back half a second later
+  fade->StartTransition();
+  EXPECT_TRUE(fade->IsDone());
+  StepSeconds(0.6, 0.05f);
+  EXPECT_EQ(Services::pool->despawns, 2);
+
+  // A screen destroyed before its delay ends is left alone.
+  auto gone = Make<GameLoadingScreen>("Gone");
+  gone->EndLoading();
+  Engine::Object::DestroyImmediate(gone->SceneObjectRef());
+  StepSeconds(1.1, 0.05f);
+  EXPECT_EQ(Services::pool->despawns, 2);
+  EXPECT_EQ(LogCapture().Count(LogLevel::Error), 0u);
 }
 
 TEST(LoadingSceneOperationTest, HeldBackLoadReadsOne) {

@@ -187,6 +187,29 @@ TEST_F(PresenterTest, ViewRegistrationIsOnePerClassAndByRunTimeClass) {
   EXPECT_TRUE(parent->TryGetChild<ScreenPresenter>(exact));
 }
 
+TEST_F(PresenterTest, ADerivedViewAddedTwiceUnderItsBaseIsRegisteredOnce) {
+  Engine::Ref<Engine::SceneObject> root;
+  auto presenter = MakePresenter("screen", &root);
+  auto view = MakeView<SpecialHomeView>("Special", root->GetTransform());
+  int showing = 0;
+  view->OnShowing.Add([&] { ++showing; });
+  Engine::Ref<HomeView> again;
+  presenter->addViews = [&](ScreenPresenter& p) {
+    p.AddView<HomeView>();
+    again = p.AddView<HomeView>();
+  };
+  presenter->Inititalize();
+  EXPECT_TRUE(again == view);
+  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "Duppicated view HomeView"));
+  EXPECT_FALSE(presenter->HasView<HomeView>());
+  EXPECT_TRUE(presenter->HasView<SpecialHomeView>());
+  Take();
+  presenter->Show();
+  EXPECT_EQ(showing, 1);
+  auto calls = Take();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("HomeView:Show")), 1);
+}
+
 TEST_F(PresenterTest, ViewWithoutCanvasIgnoresShowAndHide) {
   auto go = Engine::SceneObject::CreateUI("Bare");
   auto view = go->AddComponent<ExtraView>();

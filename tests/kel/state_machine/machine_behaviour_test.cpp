@@ -36,8 +36,8 @@ class Recorder : public State {
 using StateA = Recorder<'A'>;
 using StateB = Recorder<'B'>;
 using StateC = Recorder<'C'>;
-class Running : public DerivedState<StateA> {};
-class Sprinting : public DerivedState<Running> {};
+class Running : public StateA {};
+class Sprinting : public Running {};
 
 class Machine : public MachineBehaviour {};
 class OtherMachine : public MachineState {};

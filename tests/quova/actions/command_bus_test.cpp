@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/tasks/async.hpp"
 #include "tests/support/kel_fixture.hpp"
 
 namespace Quova::Actions::Async::Bus::Testing {
@@ -126,6 +127,49 @@ TEST_F(CommandBusTest, RemovalGoesByTheExactRunTimeClass) {
   }
   EXPECT_TRUE(bus.HasHandler(typeid(Jump)));
   EXPECT_THROW(bus.RegisterHandler<Jump>(nullptr), std::invalid_argument);
+}
+
+// A coroutine handler reads its command after a wait; the caller's object is gone by then.
+class LateReader final : public ICommandHandler<Jump> {
+ public:
+  Engine::Task<> Handle(const Jump& command) override {
+    co_await Engine::Async::NextFrame();
+    seen.push_back(command.height);
+  }
+  std::vector<int> seen;
+};
+
+TEST_F(CommandBusTest, AHandlerReadsTheCommandAfterItsWait) {
+  CommandBus bus;
+  auto handler = std::make_shared<LateReader>();
+  bus.RegisterHandler<Jump>(handler);
+  Engine::Task<> done;
+  {
+    auto command = std::make_unique<Jump>();
+    command->height = 9;
+    done = bus.Execute(*command);
+  }
+  EXPECT_FALSE(done.IsCompleted());
+  StepFrames(1);
+  EXPECT_TRUE(done.IsCompletedSuccessfully());
+  EXPECT_EQ(handler->seen, (std::vector<int>{9}));
+}
+
+// A handler of a base command type serves a derived one, as the handler interface is
+// contravariant; it is still removed by its own class.
+struct HighJump : Jump {};
+
+TEST_F(CommandBusTest, AHandlerOfABaseCommandServesADerivedCommand) {
+  CommandBus bus;
+  auto handler = std::make_shared<JumpHandler>("base");
+  bus.RegisterHandler<HighJump, Jump>(handler);
+  HighJump command;
+  command.height = 4;
+  EXPECT_TRUE(bus.Execute(command).IsCompletedSuccessfully());
+  EXPECT_EQ(handler->handled, (std::vector<std::string>{"base:4"}));
+  EXPECT_FALSE(bus.HasHandler(typeid(Jump)));
+  bus.RemoveHandler<JumpHandler>();
+  EXPECT_FALSE(bus.HasHandler(typeid(HighJump)));
 }
 
 }  // namespace Quova::Actions::Async::Bus::Testing

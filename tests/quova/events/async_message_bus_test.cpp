@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -275,6 +276,106 @@ TEST_F(AsyncMessageBusTest, TheDefaultBusIsFreshForEachEngine) {
   Engine::Player::Reset();
   EXPECT_EQ(AsyncMessageBus::Default().SubscriberCount<Ping>(), 0u);
   EXPECT_FALSE(AsyncMessageBus::Default().IsDisposed());
+}
+
+// Coroutine handlers keep the message reference across their waits; the bus keeps the message
+// alive for that long, also after the publish's own task has failed.
+struct Reader {
+  std::vector<int> seen;
+  Task<> Read(const Ping& msg, CancellationToken) {
+    co_await Engine::Async::NextFrame();
+    seen.push_back(msg.value);
+    co_await Engine::Async::NextFrame();
+    seen.push_back(msg.value);
+  }
+  Task<> Fail(const Ping&, CancellationToken) {
+    co_await Engine::Async::NextFrame();
+    throw std::runtime_error("early");
+  }
+};
+
+TEST_F(AsyncMessageBusTest, AHandlerReadsTheMessageAfterItsWaitsEvenWhenThePublishFailedFirst) {
+  Reader reader;
+  auto failing = bus.Subscribe<Ping>(AsyncHandler<Ping>::Bind(&reader, &Reader::Fail));
+  auto reading = bus.Subscribe<Ping>(AsyncHandler<Ping>::Bind(&reader, &Reader::Read));
+  Task<> published;
+  {
+    auto msg = std::make_unique<Ping>();
+    msg->value = 7;
+    published = bus.PublishAsync(*msg);
+  }  // the caller's message is gone
+  StepFrames(1);
+  EXPECT_TRUE(published.IsFaulted());
+  StepFrames(2);
+  EXPECT_EQ(reader.seen, (std::vector<int>{7, 7}));
+}
+
+// Filters run in list order around the handlers; each may replace the message, and one that
+// does not call on ends the publish without any handler.
+class Doubler final : public Quova::Events::AsyncBus::AsyncPublishFilter<Ping> {
+ public:
+  explicit Doubler(std::vector<std::string>& log) : log_(log) {}
+  bool stop = false;
+  Task<> PublishFilterAsync(const Ping& msg, CancellationToken token, TypedNext next) override {
+    log_.push_back("doubler in " + std::to_string(msg.value));
+    if (stop) return CompletedTask();
+    Ping doubled;
+    doubled.value = msg.value * 2;
+    Task<> rest = next(doubled, token);
+    log_.push_back("doubler out");
+    return rest;
+  }
+
+ private:
+  std::vector<std::string>& log_;
+};
+class Waiter final : public Quova::Events::AsyncBus::IAsyncPublishFilter {
+ public:
+  explicit Waiter(std::vector<std::string>& log) : log_(log) {}
+  Task<> PublishFilterAsync(std::type_index, const void* msg, CancellationToken token, Next next) override {
+    log_.push_back("waiter");
+    co_await Engine::Async::NextFrame();  // the caller's message is gone by now
+    co_await next(msg, token);
+  }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST_F(AsyncMessageBusTest, FiltersRunInOrderMayReplaceTheMessageOrEndThePublish) {
+  auto doubler = std::make_shared<Doubler>(calls);
+  AsyncMessageBus filtered({std::make_shared<Waiter>(calls), doubler});
+  auto subscription = filtered.Subscribe<Ping>([this](const Ping& msg, CancellationToken) {
+    calls.push_back("handler " + std::to_string(msg.value));
+    return CompletedTask();
+  });
+  auto pongs = filtered.Subscribe<Pong>([this](const Pong&, CancellationToken) {
+    calls.push_back("pong");
+    return CompletedTask();
+  });
+  Task<> published;
+  {
+    auto msg = std::make_unique<Ping>();
+    msg->value = 3;
+    published = filtered.PublishAsync(*msg);
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"waiter"}));
+  StepFrames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"waiter", "doubler in 3", "handler 6", "doubler out"}));
+  EXPECT_TRUE(published.IsCompletedSuccessfully());
+
+  calls.clear();
+  doubler->stop = true;
+  published = filtered.PublishAsync(Ping{});
+  StepFrames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"waiter", "doubler in 0"}));
+  EXPECT_TRUE(published.IsCompletedSuccessfully());
+
+  calls.clear();
+  published = filtered.PublishAsync(Pong{});  // the typed filter lets other types through
+  StepFrames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"waiter", "pong"}));
+  EXPECT_TRUE(bus.PublishAsync(Ping{}).IsCompletedSuccessfully());  // a bus without filters
 }
 
 TEST(CappedArrayPoolTest, RentsFollowTheLengthRules) {

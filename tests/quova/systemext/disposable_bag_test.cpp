@@ -48,6 +48,9 @@ TEST_F(DisposableBagTest, DisposesInInsertionOrderThenEmptiesAndCanBeReused) {
   bag.Add(Make("c"));
   bag.Dispose();
   EXPECT_EQ(log.back(), "c");
+  auto d = Make("d");
+  EXPECT_EQ(Quova::Games::DisposableExtension::AddToBag(d, bag), d);
+  EXPECT_EQ(bag.Count(), 1u);
 }
 
 TEST_F(DisposableBagTest, AFailingEntryStopsTheWalkAndKeepsEveryEntry) {

@@ -7,8 +7,8 @@ namespace Quova::Actions::Async::Bus {
 struct ICommand {};
 
 // ICommandHandler<> is the marker of every handler; ICommandHandler<TCommand> handles one
-// command type. Handle's command reference is valid during its synchronous part only; a
-// coroutine handler that reads it after a wait copies it first.
+// command type. The command Handle is given is the bus's own copy, kept alive until the
+// handler's task has ended, so a coroutine handler may read it after its waits.
 template <class TCommand = void>
 class ICommandHandler;
 

@@ -309,6 +309,47 @@ TEST_F(SourcedRemoteConfigTest, FetchesFromAnEndpointThroughHttp) {
   }
 }
 
+// Hostile documents: deep nesting is refused before any value is written back out as text, the
+// HTTPS answer is bounded like the file, links in the data folder are not followed, and no log
+// line repeats what was received.
+TEST_F(SourcedRemoteConfigTest, HostileDocumentsAndLinksAreRefusedWithoutLoggingTheirText) {
+  const std::string deep = "{\"secret-key\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+  EXPECT_FALSE(Engine::Sdk::SourcedRemoteConfig::ParseValues(deep));
+  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "nested deeper"));
+  const std::string shallow = "{\"a\": " + std::string(60, '[') + std::string(60, ']') + "}";
+  EXPECT_TRUE(Engine::Sdk::SourcedRemoteConfig::ParseValues(shallow));
+  LogCapture().Clear();
+  EXPECT_FALSE(Engine::Sdk::SourcedRemoteConfig::ParseValues("{\"api\": \"sk-SECRET"));
+  EXPECT_FALSE(LogCapture().Contains(Engine::LogLevel::Error, "SECRET"));
+
+  auto fake = std::make_shared<Engine::FakeHttpTransport>();
+  Engine::Http::SetTransport(fake);
+  fake->WhenAny().Reply(Engine::HttpResult::Ok("{}"));
+  auto remote = Engine::Sdk::SourcedRemoteConfig::FromUrl("https://config.test/", 1s);
+  EXPECT_TRUE(FetchAndActivate(*remote));
+  EXPECT_LE(fake->LastRequest()->maxResponseBytes, 4u * 1024u * 1024u);
+
+  const auto outside = DataFolder().parent_path() / (DataFolder().filename().string() + "-outside");
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside / "secret.json") << R"({"leaked": 1})";
+  std::filesystem::create_symlink(outside / "secret.json", DataFolder() / "link.json");
+  std::filesystem::create_directories(DataFolder() / "real");
+  std::ofstream(DataFolder() / "real" / "ok.json") << R"({"fine": 2})";
+  std::filesystem::create_directory_symlink(outside, DataFolder() / "dir");
+  auto inner = Engine::Sdk::SourcedRemoteConfig::FromDataFile("real/ok.json");
+  EXPECT_TRUE(FetchAndActivate(*inner));
+  EXPECT_EQ(inner->GetValue("fine").AsLong(), 2);
+  for (const char* path : {"link.json", "dir/secret.json"}) {
+    SCOPED_TRACE(path);
+    LogCapture().Clear();
+    auto config = Engine::Sdk::SourcedRemoteConfig::FromDataFile(path);
+    EXPECT_FALSE(FetchAndActivate(*config));
+    EXPECT_EQ(config->GetValue("leaked").Source(), ValueSource::Static);
+    EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "symbolic link"));
+  }
+  std::filesystem::remove_all(outside);
+}
+
 TEST_F(SourcedRemoteConfigTest, DestroyingTheServiceCancelsItsTransfer) {
   auto fake = std::make_shared<Engine::FakeHttpTransport>();
   Engine::Http::SetTransport(fake);

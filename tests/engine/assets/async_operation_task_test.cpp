@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/async_operation_task.hpp"
-#include "tests/engine/content/content_fixture.hpp"
+#include "tests/engine/templates/content_fixture.hpp"
 
 namespace ContentTests {
 namespace {

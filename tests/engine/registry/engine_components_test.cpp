@@ -13,7 +13,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/selectable.hpp"
-#include "tests/engine/content/content_fixture.hpp"
+#include "tests/engine/templates/content_fixture.hpp"
 
 namespace ContentTests {
 namespace {

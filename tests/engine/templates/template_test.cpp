@@ -4,7 +4,7 @@
 #include "engine/math/quaternion.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "engine/templates/template.hpp"
-#include "tests/engine/content/content_fixture.hpp"
+#include "tests/engine/templates/content_fixture.hpp"
 
 namespace ContentTests {
 namespace {
@@ -191,6 +191,9 @@ TEST_F(TemplateTest, StrictLoadNamesFileAndPathAndSpawnsNothing) {
       {R"({"components": [{"type": "Tests.Settings"}]})", "is not a component"},
       {R"({"name": "x", "components": [)", "bad.json: malformed JSON"},
       {R"(42)", "bad.json: /: expected an object tree"},
+      {R"({"components": [{"type": "Tests.Everything", "fields": {"speed": 1e39}}]})", "/fields/speed: number out of the range of a float"},
+      {R"({"components": [{"type": "Tests.Everything", "fields": {"v3": [0, -1e39, 0]}}]})", "/fields/v3/1: number out of the range of a float"},
+      {R"({"transform": {"position": [3.5e38, 0, 0]}})", "/transform/position/0: number out of the range of a float"},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const auto& c = cases[i];
@@ -204,6 +207,60 @@ TEST_F(TemplateTest, StrictLoadNamesFileAndPathAndSpawnsNothing) {
     EXPECT_EQ(Scene::Active().RootCount(), roots);
     EXPECT_TRUE(Take().empty());  // no component was ever woken
   }
+}
+
+class Spawner : public Engine::Component {
+ public:
+  Engine::AssetRef<Engine::Template> prefab;
+};
+
+// A template whose fields lead back to itself would load forever: refused, naming the chain.
+TEST_F(TemplateTest, TemplatesThatReferToThemselvesAreRefused) {
+  TypeRegistry::Instance().Register<Spawner>("Tests.Spawner").Base<Component>().Field("prefab", &Spawner::prefab);
+  auto spawner = [](const char* prefab) {
+    return std::string(R"({"components": [{"type": "Tests.Spawner", "fields": {"prefab": ")") + prefab + R"("}}]})";
+  };
+  Write("self.json", spawner("self"));
+  Write("b.json", spawner("c.json"));
+  Write("c.json", spawner("b"));
+  Write("leaf.json", R"({"name": "Leaf"})");
+  Write("uses_leaf.json", spawner("leaf"));
+  EXPECT_EQ(Template::Load("self"), nullptr);
+  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "'self.json' refers to itself (self.json -> self.json)"));
+  EXPECT_EQ(Template::Load("b"), nullptr);
+  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "'b.json' refers to itself (b.json -> c.json -> b.json)"));
+  // A template met twice without a cycle is fine, and a failed load leaves nothing in progress.
+  ASSERT_TRUE(Template::Load("uses_leaf"));
+  ASSERT_TRUE(Template::Load("leaf"));
+  EXPECT_EQ(Template::Load("self"), nullptr);
+}
+
+// Nesting is bounded before the tree is copied, compiled or built, so a hostile file cannot
+// overflow the stack.
+TEST_F(TemplateTest, TemplatesNestedTooDeeplyAreRefusedNamingTheFile) {
+  auto nested = [](int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": "n", "children": [)";
+    text += "{}";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+  };
+  Write("deep.json", nested(100'000));
+  EXPECT_EQ(Template::Load("deep"), nullptr);
+  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "deep.json: nested deeper than 512 levels"));
+  Write("list.json", R"({"components": [{"type": "Tests.Everything", "fields": {"numbers": )" + std::string(100'000, '[') +
+                         std::string(100'000, ']') + "}}]}");
+  EXPECT_EQ(Template::Load("list"), nullptr);
+  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "list.json: nested deeper than 512 levels"));
+
+  Write("fits.json", nested(255));  // 511 levels of objects and lists
+  auto fits = Template::Load("fits");
+  ASSERT_TRUE(fits);
+  auto copy = Instantiate(*fits);
+  ASSERT_TRUE(copy);
+  int depth = 0;
+  for (Transform* t = &copy->GetTransform(); t->ChildCount() > 0; t = &t->GetChild(0)) ++depth;
+  EXPECT_EQ(depth, 255);
 }
 
 TEST_F(TemplateTest, LoadedTemplatesAreCachedByPath) {

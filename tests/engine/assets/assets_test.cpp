@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "engine/templates/template.hpp"
-#include "tests/engine/content/content_fixture.hpp"
+#include "tests/engine/templates/content_fixture.hpp"
 
 namespace ContentTests {
 namespace {
@@ -164,6 +167,39 @@ TEST_F(AssetsTest, PathsFromDataStayInsideTheContentRoot) {
   }
   EXPECT_EQ(Assets::Load<Settings>("evil"), nullptr);
   EXPECT_NE(Assets::Load<Settings>("data/settings"), nullptr);
+}
+
+// A link swapped between the path check and the read must not let the read leave the root: the
+// opened file itself is checked.
+TEST_F(AssetsTest, ALinkSwappedDuringTheLoadCannotLeadOutside) {
+  namespace fs = std::filesystem;
+  const fs::path outside = DataFolder() / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "secret.txt") << "secret";
+  Write("inside.txt", "inside");
+  fs::create_symlink(Root() / "inside.txt", Root() / "flip.txt");
+  std::atomic<bool> stop{false};
+  std::thread flipper([&] {
+    for (bool out = true; !stop.load(); out = !out) {
+      std::error_code ec;
+      fs::create_symlink(out ? outside / "secret.txt" : Root() / "inside.txt", Root() / "next.txt", ec);
+      fs::rename(Root() / "next.txt", Root() / "flip.txt", ec);
+    }
+  });
+  int leaks = 0, inside = 0;
+  for (int i = 0; i < 20'000 && leaks == 0; ++i) {
+    std::string error;
+    if (auto text = std::dynamic_pointer_cast<TextAsset>(Assets::LoadQuiet(typeid(TextAsset), "flip.txt", error))) {
+      (text->Text() == "secret" ? leaks : inside)++;
+      text.reset();
+      Assets::UnloadUnusedAssets();
+      StepFrames(1);
+    }
+  }
+  stop = true;
+  flipper.join();
+  EXPECT_EQ(leaks, 0);
+  EXPECT_GT(inside, 0);
 }
 
 TEST_F(AssetsTest, DataAssetsCheckTheirType) {

@@ -1,5 +1,11 @@
 #include "engine/core/prefs.hpp"
 
+#include <cmath>
+#include <limits>
+
+#include "engine/core/application.hpp"
+#include "engine/core/time.hpp"
+
 #include "engine/core/paths.hpp"
 #include "engine/io/file_system.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -64,8 +70,7 @@ TEST_F(PrefsTest, EachKeyKeepsOneType) {
 }
 
 TEST_F(PrefsTest, CorruptFileLogsOnceStartsEmptyAndSurvivesUntilSave) {
-  const char* corrupt[] = {"{not json", "[1, 2]", "{\"values\": {\"a\": 3}}",
-                           "{\"values\": {\"a\": {\"int\": \"x\"}}}", "{\"values\": {\"a\": {\"int\": 1e20}}}"};
+  const char* corrupt[] = {"{not json", "[1, 2]", "{\"values\": 3}"};
   for (const char* text : corrupt) {
     SCOPED_TRACE(text);
     LogCapture().Clear();
@@ -81,6 +86,53 @@ TEST_F(PrefsTest, CorruptFileLogsOnceStartsEmptyAndSurvivesUntilSave) {
   ASSERT_TRUE(Prefs::Save());
   Prefs::Reset();
   EXPECT_EQ(Prefs::GetInt("b"), 1);
+}
+
+// One bad entry costs that entry only; the others are kept.
+TEST_F(PrefsTest, ABadEntryIsSkippedAndTheRestKept) {
+  const char* entries[] = {"3", "{\"int\": \"x\"}", "{\"int\": 1e20}", "{\"float\": null}", "{\"float\": 1e300}",
+                           "{\"bytes\": \"zz\"}", "{\"int\": 1, \"float\": 2}"};
+  for (const char* entry : entries) {
+    SCOPED_TRACE(entry);
+    LogCapture().Clear();
+    Prefs::Reset();
+    const std::string text = std::string("{\"values\": {\"a\": ") + entry + ", \"b\": {\"int\": 4}}}";
+    ASSERT_TRUE(FileSystem::WriteAllTextAtomic(File(), text));
+    EXPECT_EQ(Prefs::GetInt("b"), 4);
+    EXPECT_FALSE(Prefs::HasKey("a"));
+    EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "\"a\""));
+  }
+}
+
+// Values JSON cannot hold as they are (NaN, infinities, bytes that are not UTF-8) read back
+// exactly, and saving never throws out of the frame that pauses the application.
+TEST_F(PrefsTest, NonFiniteFloatsAndNonUtf8StringsRoundTrip) {
+  const std::string bytes("ok\xff\xc3(\0" "end", 9);
+  Prefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  Prefs::SetFloat("inf", std::numeric_limits<float>::infinity());
+  Prefs::SetFloat("-inf", -std::numeric_limits<float>::infinity());
+  Prefs::SetFloat("max", std::numeric_limits<float>::max());
+  Prefs::SetString("bytes", bytes);
+  Prefs::SetString("text", "caf\xc3\xa9");
+  Prefs::SetInt("coins", 12);
+  Prefs::SetInt("bad\xffkey", 1);  // refused: keys are JSON member names
+  EXPECT_FALSE(Prefs::HasKey("bad\xffkey"));
+  Engine::Application::QueuePause(true);
+  EXPECT_NO_THROW(StepFrames(1));
+  Engine::Application::QueuePause(false);
+  StepFrames(1);
+  const auto before = Engine::Time::FrameCount();
+  StepFrames(1);
+  EXPECT_EQ(Engine::Time::FrameCount(), before + 1);  // later frames still run
+  Prefs::Reset();
+  EXPECT_TRUE(std::isnan(Prefs::GetFloat("nan")));
+  EXPECT_EQ(Prefs::GetFloat("inf"), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(Prefs::GetFloat("-inf"), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(Prefs::GetFloat("max"), std::numeric_limits<float>::max());
+  EXPECT_EQ(Prefs::GetString("bytes"), bytes);
+  EXPECT_EQ(Prefs::GetString("text"), "caf\xc3\xa9");
+  EXPECT_EQ(Prefs::GetInt("coins"), 12);
+  EXPECT_EQ(LogCapture().Count(Engine::LogLevel::Error), 1u);  // the refused key only
 }
 
 TEST_F(PrefsTest, FailedOrTornSaveKeepsTheOldFile) {

@@ -114,4 +114,40 @@ TEST_F(FileSystemTest, InjectedFailuresKeepTheOldFile) {
   EXPECT_EQ(FileSystem::ReadAllText(file).Error(), std::errc::io_error);
 }
 
+// When only the folder flush fails, the rename has already replaced the file: that is a success
+// with a warning, not a failure a caller would try to undo.
+TEST_F(FileSystemTest, AFailedFolderFlushAfterTheRenameIsReportedAsWhatHappened) {
+  const fs::path file = DataFolder() / "save.json";
+  ASSERT_TRUE(FileSystem::WriteAllTextAtomic(file, "old"));
+  FileSystem::SetFaultInjector(FileSystem::FailNth(FileOperation::FlushFolder, 1, FileFault::Fail(std::make_error_code(std::errc::io_error))));
+  const auto result = FileSystem::WriteAllTextAtomic(file, "new");
+  EXPECT_TRUE(result.Ok()) << result.Message();
+  EXPECT_EQ(Read(file), "new");
+  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Warning, "was replaced, but flushing its folder failed"));
+  EXPECT_EQ(FolderEntries().size(), 1u);
+}
+
+// Reads refuse a link placed as the file; reads below a folder refuse a link anywhere on the way.
+TEST_F(FileSystemTest, ReadsDoNotFollowLinksInTheDataFolder) {
+  const fs::path outside = DataFolder().parent_path() / (DataFolder().filename().string() + "-outside");
+  fs::create_directories(outside);
+  std::ofstream(outside / "secret") << "secret";
+  fs::create_symlink(outside / "secret", DataFolder() / "Save1");
+  fs::create_directory_symlink(outside, DataFolder() / "dir");
+  fs::create_directories(DataFolder() / "sub");
+  std::ofstream(DataFolder() / "sub" / "file") << "fine";
+
+  const auto link = FileSystem::ReadAllBytes(DataFolder() / "Save1");
+  EXPECT_FALSE(link.Ok());
+  EXPECT_NE(link.Message().find("symbolic link"), std::string::npos) << link.Message();
+  EXPECT_FALSE(FileSystem::ReadAllText(DataFolder() / "Save1").Ok());
+  EXPECT_EQ(FileSystem::ReadAllTextBelow(DataFolder(), "sub/file").Value(), "fine");
+  for (const char* relative : {"Save1", "dir/secret", "sub/../Save1", "/etc/hostname", ""}) {
+    SCOPED_TRACE(relative);
+    EXPECT_FALSE(FileSystem::ReadAllTextBelow(DataFolder(), relative).Ok());
+  }
+  EXPECT_EQ(FileSystem::ReadAllTextBelow(DataFolder(), "sub/file", 3).Error(), std::errc::file_too_large);
+  fs::remove_all(outside);
+}
+
 }  // namespace

@@ -79,6 +79,26 @@ TEST(FormatTest, BadPlaceholdersThrowWithAClearMessage) {
   EXPECT_THROW(Engine::Format("{0:0;0;0;0}", 1), Engine::FormatException);
 }
 
+// A short text from data must not build a huge string: precision, alignment and the result size
+// are bounded, with a format error beyond.
+TEST(FormatTest, SizesAreBounded) {
+  EXPECT_EQ(Engine::Format("{0:F99}", 1).size(), 101u);
+  EXPECT_EQ(Engine::Format("{0,10000}", 1).size(), 10'000u);
+  EXPECT_EQ(Engine::ToString(1.0, "E99").size(), 106u);
+  const char* tooLarge[] = {"{0:F100}", "{0:F999999999}", "{0:N100}", "{0:D100}", "{0:X100}", "{0,10001}", "{0,-10001}"};
+  for (const char* text : tooLarge) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(Engine::Format(text, 1), Engine::FormatException);
+  }
+  EXPECT_THROW(Engine::ToString(1.0, "F999999999"), Engine::FormatException);
+  std::string many;
+  for (int i = 0; i < 400; ++i) many += "{0,9999}";
+  EXPECT_THROW(Engine::Format(many, 1), Engine::FormatException);
+  const std::string big(Engine::kMaxFormatResult, 'x');
+  EXPECT_EQ(Engine::Format("{0}", big).size(), big.size());
+  EXPECT_THROW(Engine::Format("{0}!", big), Engine::FormatException);
+}
+
 TEST(FormatTest, StandardNumberFormats) {
   struct Case {
     std::string got;

@@ -3,7 +3,7 @@
 #include "engine/core/time.hpp"
 #include "engine/registry/messages.hpp"
 #include "engine/scenes/scene_manager.hpp"
-#include "tests/engine/content/content_fixture.hpp"
+#include "tests/engine/templates/content_fixture.hpp"
 
 namespace ContentTests {
 namespace {
