@@ -1,10 +1,9 @@
 #include "engine/core/world.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <string>
 #include <limits>
+#include <string>
 
 #include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
@@ -14,24 +13,6 @@
 #include "engine/routines/routine_scheduler.hpp"
 
 namespace Engine {
-namespace {
-
-std::unique_ptr<World>& CurrentWorldStorage() {
-  static std::unique_ptr<World> world;
-  return world;
-}
-
-std::function<double()>& RealtimeClock() {
-  static std::function<double()> clock;
-  return clock;
-}
-
-double SteadySeconds() {
-  static const auto start = std::chrono::steady_clock::now();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-}  // namespace
 
 World::World() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", 0)) {
   // In the body: the handle counter is declared after the scenes, so it is not yet set above.
@@ -405,95 +386,5 @@ void World::Step(float dt) {
   stage_ = FrameStage::Destroy;
   ProcessDestroys();
 }
-
-// Player
-
-namespace Detail {
-World* currentWorld = nullptr;
-}
-
-World& Player::CreateWorld() {
-  auto& world = CurrentWorldStorage();
-  if (!world) world = std::make_unique<World>();
-  Detail::currentWorld = world.get();
-  return *world;
-}
-
-void Player::Step(float dt) { CurrentWorld().Step(dt); }
-
-void Player::Reset() {
-  auto& world = CurrentWorldStorage();
-  if (world) {
-    world->Shutdown();
-    Detail::currentWorld = nullptr;
-    world.reset();
-  }
-  MainThreadQueue::Clear();
-  world = std::make_unique<World>();
-  Detail::currentWorld = world.get();
-}
-
-bool Player::IsInFrame() { return CurrentWorld().InFrame(); }
-FrameStage Player::CurrentStage() { return CurrentWorld().Stage(); }
-Player::HookId Player::AddHook(FrameStage stage, std::function<void()> hook, int order) {
-  return CurrentWorld().AddHook(stage, std::move(hook), order);
-}
-void Player::RemoveHook(HookId id) { CurrentWorld().RemoveHook(id); }
-IEngineModule* Player::FindModule(std::type_index type) { return CurrentWorld().FindModule(type); }
-void Player::AddModule(std::type_index type, std::unique_ptr<IEngineModule> module) {
-  CurrentWorld().AddModule(type, std::move(module));
-}
-
-// Time
-
-float Time::DeltaTime() { return Player::CurrentWorld().time.deltaTime; }
-float Time::UnscaledDeltaTime() { return Player::CurrentWorld().time.unscaledDeltaTime; }
-double Time::Elapsed() { return Player::CurrentWorld().time.elapsed; }
-double Time::UnscaledElapsed() { return Player::CurrentWorld().time.unscaledElapsed; }
-float Time::TimeScale() { return Player::CurrentWorld().time.timeScale; }
-void Time::SetTimeScale(float scale) { Player::CurrentWorld().time.timeScale = std::max(0.0f, scale); }
-int64_t Time::FrameCount() { return Player::CurrentWorld().time.frameCount; }
-float Time::FixedDeltaTime() { return Player::CurrentWorld().time.fixedDeltaTime; }
-void Time::SetFixedDeltaTime(float seconds) { Player::CurrentWorld().time.fixedDeltaTime = std::max(0.0001f, seconds); }
-float Time::MaximumDeltaTime() { return Player::CurrentWorld().time.maximumDeltaTime; }
-void Time::SetMaximumDeltaTime(float seconds) { Player::CurrentWorld().time.maximumDeltaTime = seconds; }
-bool Time::InFixedStep() { return Player::CurrentWorld().time.inFixedStep; }
-double Time::RealtimeSinceStartup() {
-  auto& clock = RealtimeClock();
-  return clock ? clock() : SteadySeconds();
-}
-void Time::SetRealtimeClock(std::function<double()> secondsSinceStartup) {
-  RealtimeClock() = std::move(secondsSinceStartup);
-}
-
-// Application
-
-const DeviceFacts& Application::Device() { return Player::CurrentWorld().app.device; }
-void Application::SetDevice(const DeviceFacts& facts) { Player::CurrentWorld().app.device = facts; }
-bool Application::IsEditor() { return Device().isEditor; }
-bool Application::IsPlaying() { return true; }
-RuntimePlatform Application::Platform() { return Device().platform; }
-const std::string& Application::Version() { return Device().appVersion; }
-SystemLanguage Application::Language() { return Device().systemLanguage; }
-int Application::ScreenWidth() { return Device().screenWidth; }
-int Application::ScreenHeight() { return Device().screenHeight; }
-float Application::ScreenDpi() { return Device().screenDpi; }
-int Application::TargetFrameRate() { return Player::CurrentWorld().app.targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { Player::CurrentWorld().app.targetFrameRate = fps; }
-int Application::SleepTimeout() { return Player::CurrentWorld().app.sleepTimeout; }
-void Application::SetSleepTimeout(int timeout) { Player::CurrentWorld().app.sleepTimeout = timeout; }
-bool Application::IsPaused() { return Player::CurrentWorld().app.paused; }
-bool Application::IsFocused() { return Player::CurrentWorld().app.focused; }
-void Application::QueuePause(bool paused) {
-  Player::CurrentWorld().app.queued.emplace_back(World::AppState::EventKind::Pause, paused);
-}
-void Application::QueueFocus(bool focused) {
-  Player::CurrentWorld().app.queued.emplace_back(World::AppState::EventKind::Focus, focused);
-}
-void Application::QueueQuit() {
-  Player::CurrentWorld().app.queued.emplace_back(World::AppState::EventKind::Quit, true);
-}
-void Application::Quit() { Player::CurrentWorld().app.quitRequested = true; }
-bool Application::QuitRequested() { return Player::CurrentWorld().app.quitRequested; }
 
 }  // namespace Engine
