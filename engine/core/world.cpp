@@ -7,7 +7,6 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
-#include "engine/core/prefs.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/routines/routine_scheduler.hpp"
@@ -269,8 +268,8 @@ void World::DeliverPlatformEvents() {
   for (const auto& event : events) {
     const auto kind = event.first;
     const bool value = event.second;
-    if (kind == AppState::EventKind::Pause) app.paused = value;
-    if (kind == AppState::EventKind::Focus) app.focused = value;
+    if (kind == ApplicationEvent::Pause) app.paused = value;
+    if (kind == ApplicationEvent::Focus) app.focused = value;
     std::vector<std::weak_ptr<Component>> targets;
     Scene::VisitAllRoots([&](SceneObject& root) {
       root.VisitDepthFirst(true, [&](const SceneObject& o) {
@@ -285,15 +284,13 @@ void World::DeliverPlatformEvents() {
       if (!c || c->IsDestroyed()) continue;
       Guarded(*c, [&] {
         switch (kind) {
-          case AppState::EventKind::Pause: c->OnApplicationPause(value); break;
-          case AppState::EventKind::Focus: c->OnApplicationFocus(value); break;
-          case AppState::EventKind::Quit: c->OnApplicationQuit(); break;
+          case ApplicationEvent::Pause: c->OnApplicationPause(value); break;
+          case ApplicationEvent::Focus: c->OnApplicationFocus(value); break;
+          case ApplicationEvent::Quit: c->OnApplicationQuit(); break;
         }
       });
     }
-    // A phone may kill a paused app without warning: stored preferences are written on pause
-    // as well as on quit.
-    if ((kind == AppState::EventKind::Pause && value) || kind == AppState::EventKind::Quit) Prefs::Save();
+    Application::NotifyEventListeners(kind, value);
   }
 }
 

@@ -69,8 +69,7 @@ class World {
     bool paused = false;
     bool focused = true;
     bool quitRequested = false;
-    enum class EventKind { Pause, Focus, Quit };
-    std::vector<std::pair<EventKind, bool>> queued;
+    std::vector<std::pair<ApplicationEvent, bool>> queued;
   };
   AppState app;
 

@@ -232,11 +232,58 @@ TEST_F(LifecycleTest, HooksRunInStageOrderAndMayRemoveThemselves) {
 namespace {
 
 TEST_F(LifecycleTest, PauseAndQuitWriteStoredPreferences) {
-  Engine::Prefs::SetInt("k", 7);
+  struct Case {
+    const char* name;
+    void (*queue)();
+    bool saves;
+  };
+  const Case cases[] = {
+      {"pause", [] { Engine::Application::QueuePause(true); }, true},
+      {"quit", [] { Engine::Application::QueueQuit(); }, true},
+      {"resume", [] { Engine::Application::QueuePause(false); }, false},
+      {"focus lost", [] { Engine::Application::QueueFocus(false); }, false},
+  };
+  int value = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Prefs::SetInt("k", ++value);
+    c.queue();
+    StepFrames(1);
+    Engine::Prefs::Reset();  // drop the in-memory copy: the value must come back from the file
+    if (c.saves)
+      EXPECT_EQ(Engine::Prefs::GetInt("k", 0), value);
+    else
+      EXPECT_NE(Engine::Prefs::GetInt("k", 0), value);
+    Engine::Player::Reset();  // the store's subscription is process-wide: it outlives the engine
+    value = Engine::Prefs::GetInt("k", 0);
+  }
+}
+
+// Process-wide listeners hear each event once every component had it, and outlive the engine.
+TEST_F(LifecycleTest, ApplicationEventListenersFollowTheComponents) {
+  auto object = SceneObject::Create("a");
+  object->AddComponent<Recorder>();
+  StepFrames(1);
+  Take();
+  const auto id = Engine::Application::AddEventListener([](Engine::ApplicationEvent event, bool value) {
+    const char* names[] = {"Pause", "Focus", "Quit"};
+    Calls().push_back(std::string("listener:") + names[static_cast<int>(event)] + (value ? "+" : "-"));
+  });
+  Engine::Application::QueuePause(true);
+  Engine::Application::QueueFocus(false);
+  Engine::Application::QueueQuit();
+  StepFrames(1);
+  EXPECT_EQ(Take(), (Seq{"r:Pause", "listener:Pause+", "r:Blur", "listener:Focus-", "r:Quit", "listener:Quit+",
+                         "r:Update", "r:LateUpdate"}));
+  Engine::Player::Reset();
+  Take();
+  Engine::Application::QueuePause(false);
+  StepFrames(1);
+  EXPECT_EQ(Take(), (Seq{"listener:Pause-"}));
+  Engine::Application::RemoveEventListener(id);
   Engine::Application::QueuePause(true);
   StepFrames(1);
-  Engine::Prefs::Reset();  // drop the in-memory copy: the value must come back from the file
-  EXPECT_EQ(Engine::Prefs::GetInt("k", 0), 7);
+  EXPECT_EQ(Take(), Seq{});
 }
 
 }  // namespace
