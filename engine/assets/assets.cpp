@@ -125,7 +125,7 @@ struct AssetOperation : AsyncOperation {
 class AssetsModule final : public IEngineModule {
  public:
   AssetsModule() {
-    hook_ = Player::AddHook(FrameStage::PlatformEvents, [this] { Pump(); }, 100);
+    hook_ = Player::AddHook(FrameStage::PlatformEvents, [this] { Pump(); }, HookOrder::AssetPump);
   }
   void Shutdown() override {
     Player::RemoveHook(hook_);

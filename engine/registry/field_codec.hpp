@@ -18,6 +18,7 @@
 #include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/registry/template_event.hpp"
+#include "engine/registry/type_ref.hpp"
 #include "engine/registry/type_registry.hpp"
 
 namespace Engine {
@@ -86,21 +87,6 @@ class CloneContext {
  public:
   virtual ~CloneContext() = default;
   virtual Object* CopyOf(const Object* original) const = 0;
-};
-
-// A stored reference to a registered type, by short or full name. Resolves through the registry
-// only; an empty or unknown name resolves to no type.
-class TypeRef {
- public:
-  TypeRef() = default;
-  explicit TypeRef(std::string name) : name_(std::move(name)) {}
-  const std::string& Name() const { return name_; }
-  bool IsEmpty() const { return name_.empty(); }
-  const TypeInfo* Resolve() const { return name_.empty() ? nullptr : TypeRegistry::Instance().Find(name_); }
-  bool operator==(const TypeRef&) const = default;
-
- private:
-  std::string name_;
 };
 
 template <class T>

@@ -8,7 +8,8 @@
 
 #include "engine/core/component.hpp"
 #include "engine/assets/asset_ref.hpp"
-#include "engine/registry/field_codec.hpp"  // TypeRef
+#include "engine/registry/type_ref.hpp"
+#include "engine/registry/type_registry.hpp"
 #include "engine/routines/routine.hpp"
 #include "engine/scenes/scene_manager.hpp"
 #include "engine/tasks/async.hpp"

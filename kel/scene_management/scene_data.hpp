@@ -6,7 +6,8 @@
 
 #include "engine/assets/asset_ref.hpp"
 #include "engine/assets/data_asset.hpp"
-#include "engine/registry/field_codec.hpp"  // TypeRef
+#include "engine/registry/type_ref.hpp"
+#include "engine/registry/type_registry.hpp"
 #include "engine/templates/template.hpp"
 
 namespace Kel::SceneManagement {
