@@ -3,8 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-# No layer may include one above it.
+# No layer may include one above it, and the C++ files are as .clang-format wants them.
 scripts/check-layers.sh
+scripts/check-format.sh
 cmake --preset test >/dev/null
 cmake --build --preset test --parallel "$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"

@@ -11,7 +11,9 @@ int main(int argc, char** argv) {
   cli.add_option("--data", dataFolder, "Folder for saves and stored preferences")->capture_default_str();
   cli.add_option("--content", contentRoot, "Folder the game loads its content from")->capture_default_str();
   cli.add_option("--scene", options.scene, "Scene to start in")->capture_default_str();
-  cli.add_option("--frames", options.frames, "Frames to run before quitting")->capture_default_str()->check(CLI::PositiveNumber);
+  cli.add_option("--frames", options.frames, "Frames to run before quitting")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
   cli.add_option("--screenshot", options.screenshot, "Write a PNG of the final frame to this file");
   cli.add_flag("--quiet", options.quiet, "Switch the engine log off, as release builds do");
   CLI11_PARSE(cli, argc, argv);

@@ -74,8 +74,8 @@ void BM_SubscribeUnsubscribe(benchmark::State& state) {
     event += handler;
     event -= handler;
   }
-  state.counters["allocs_per_cycle"] = benchmark::Counter(
-      static_cast<double>(heapAllocations.load() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_cycle"] = benchmark::Counter(static_cast<double>(heapAllocations.load() - before) /
+                                                          static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_SubscribeUnsubscribe);
 

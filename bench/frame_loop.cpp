@@ -65,7 +65,8 @@ void BM_IdleFrameAllocations(benchmark::State& state) {
     Engine::Player::Step(1.0f / 60.0f);
     ++frames;
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(BenchSupport::Allocations() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(BenchSupport::Allocations() - before) / static_cast<double>(frames);
   Engine::Player::Reset();
 }
 BENCHMARK(BM_IdleFrameAllocations);

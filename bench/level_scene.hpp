@@ -187,10 +187,13 @@ struct Scene {
     wall("Right", {5, -2, 0}, {0.5f, 5});
     for (int i = 0; i < 20; ++i) {
       auto body = SceneObject::Create("Body");
-      body->GetTransform().SetPosition({2.0f + 0.4f * static_cast<float>(i % 5), -3.5f + 0.5f * static_cast<float>(i / 5), 0});
+      body->GetTransform().SetPosition(
+          {2.0f + 0.4f * static_cast<float>(i % 5), -3.5f + 0.5f * static_cast<float>(i / 5), 0});
       body->AddComponent<Rigidbody2D>();
-      if (i % 2) body->AddComponent<CircleCollider2D>()->SetRadius(0.18f);
-      else body->AddComponent<BoxCollider2D>()->SetSize({0.35f, 0.35f});
+      if (i % 2)
+        body->AddComponent<CircleCollider2D>()->SetRadius(0.18f);
+      else
+        body->AddComponent<BoxCollider2D>()->SetSize({0.35f, 0.35f});
       if (i % 4 == 0) body->AddComponent<ContactCounter>();
     }
 
@@ -213,7 +216,8 @@ struct Scene {
     fingerDown = phase < 30;
     if (!fingerDown) return;
     const int cycle = frame / 90;
-    if (phase == 0) dragStart = tiles[static_cast<size_t>(cycle % static_cast<int>(tiles.size()))]->GetTransform().Position();
+    if (phase == 0)
+      dragStart = tiles[static_cast<size_t>(cycle % static_cast<int>(tiles.size()))]->GetTransform().Position();
     const float dir = (cycle / static_cast<int>(tiles.size())) % 2 == 0 ? 1.0f : -1.0f;
     Engine::Touch::InjectFinger(0, Screen(dragStart.x + dir * 0.01f * static_cast<float>(phase), dragStart.y), true);
   }

@@ -36,7 +36,8 @@ BENCHMARK(BM_DirectCalls);
 
 void BM_Broadcast(benchmark::State& state) {
   Messenger::Cleanup(true);
-  for (Listener& l : listeners) Messenger::AddListener("updateprogressbar", Callback<int, float>(&l, &Listener::OnProgress));
+  for (Listener& l : listeners)
+    Messenger::AddListener("updateprogressbar", Callback<int, float>(&l, &Listener::OnProgress));
   int v = 0;
   Messenger::Broadcast<int, float>("updateprogressbar", v, 0.5f);
   const long before = BenchSupport::Allocations();
@@ -52,7 +53,8 @@ BENCHMARK(BM_Broadcast);
 
 void BM_NameLookupOnly(benchmark::State& state) {
   Messenger::Cleanup(true);
-  for (Listener& l : listeners) Messenger::AddListener("updateprogressbar", Callback<int, float>(&l, &Listener::OnProgress));
+  for (Listener& l : listeners)
+    Messenger::AddListener("updateprogressbar", Callback<int, float>(&l, &Listener::OnProgress));
   for (auto _ : state) benchmark::DoNotOptimize(Messenger::ListenerCount("updateprogressbar"));
   Messenger::Cleanup(true);
 }

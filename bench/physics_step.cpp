@@ -53,8 +53,10 @@ std::vector<Engine::Ref<Engine::Rigidbody2D>> BuildEngine() {
     auto o = SceneObject::Create("Body");
     o->GetTransform().SetPosition({BodyX(i), BodyY(i), 0});
     bodies.push_back(o->AddComponent<Rigidbody2D>());
-    if (i % 2) o->AddComponent<CircleCollider2D>()->SetRadius(0.18f);
-    else o->AddComponent<BoxCollider2D>()->SetSize({0.35f, 0.35f});
+    if (i % 2)
+      o->AddComponent<CircleCollider2D>()->SetRadius(0.18f);
+    else
+      o->AddComponent<BoxCollider2D>()->SetSize({0.35f, 0.35f});
     if (i % 4 == 0) o->AddComponent<EnterCounter>();
   }
   Physics2DWorld::Instance().SyncAll();
@@ -141,7 +143,8 @@ void BM_EngineResting(benchmark::State& state) {
   }
   state.counters["awake_bodies"] = awake;
   state.counters["enters_per_step"] = static_cast<double>(EnterCounter::enters) / static_cast<double>(steps);
-  state.counters["allocs_per_step"] = static_cast<double>(BenchSupport::Allocations() - before) / static_cast<double>(steps);
+  state.counters["allocs_per_step"] =
+      static_cast<double>(BenchSupport::Allocations() - before) / static_cast<double>(steps);
   Engine::Player::Reset();
 }
 BENCHMARK(BM_EngineResting);

@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
 
   std::printf("save kill run: seed %u, %d rounds, %d kills after a completed save, %d saves reached\n", seed, rounds,
               killsAfterSave, known);
-  std::printf("loads giving the last or previous complete save: %d of %d (failed loads %d, other save %d, "
-              "damaged record %d)\n",
-              lastOrPrevious, rounds, failedLoads, wrongSave, damagedRecord);
+  std::printf(
+      "loads giving the last or previous complete save: %d of %d (failed loads %d, other save %d, "
+      "damaged record %d)\n",
+      lastOrPrevious, rounds, failedLoads, wrongSave, damagedRecord);
   return lastOrPrevious == rounds ? 0 : 1;
 }

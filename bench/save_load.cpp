@@ -44,26 +44,50 @@ struct Progress : Kel::SaveLoad::ISaveRoot {
   int SaveRootVersion() const override { return 0; }
   void FixNullSaveContainers() override {}
   static void Describe(Engine::Schema<Progress>& s) {
-    s.Field("version", &Progress::version).Field("currentLevel", &Progress::currentLevel)
-        .Field("highestLevel", &Progress::highestLevel).Field("coins", &Progress::coins).Field("gems", &Progress::gems)
-        .Field("hints", &Progress::hints).Field("lives", &Progress::lives).Field("stars", &Progress::stars)
-        .Field("skips", &Progress::skips).Field("revives", &Progress::revives).Field("adsWatched", &Progress::adsWatched)
-        .Field("sessions", &Progress::sessions).Field("dailyStreak", &Progress::dailyStreak)
-        .Field("lastDailyDay", &Progress::lastDailyDay).Field("tutorialStep", &Progress::tutorialStep)
-        .Field("musicVolume", &Progress::musicVolume).Field("soundVolume", &Progress::soundVolume)
-        .Field("playMinutes", &Progress::playMinutes).Field("purchases", &Progress::purchases)
-        .Field("failsInRow", &Progress::failsInRow).Field("rateShownCount", &Progress::rateShownCount)
-        .Field("firstOpenTicks", &Progress::firstOpenTicks).Field("lastOpenTicks", &Progress::lastOpenTicks)
-        .Field("totalPlayTicks", &Progress::totalPlayTicks).Field("musicOn", &Progress::musicOn)
-        .Field("soundOn", &Progress::soundOn).Field("vibrationOn", &Progress::vibrationOn).Field("noAds", &Progress::noAds)
-        .Field("rated", &Progress::rated).Field("consentGiven", &Progress::consentGiven)
-        .Field("adProgress", &Progress::adProgress).Field("hintProgress", &Progress::hintProgress)
-        .Field("spentMoney", &Progress::spentMoney).Field("playerName", &Progress::playerName)
-        .Field("country", &Progress::country).Field("abGroup", &Progress::abGroup)
-        .Field("lastLevelId", &Progress::lastLevelId).Field("difficulty", &Progress::difficulty)
-        .Field("lastSaveTime", &Progress::lastSaveTime).Field("levelStars", &Progress::levelStars)
-        .Field("levelAttempts", &Progress::levelAttempts).Field("unlockedSkins", &Progress::unlockedSkins)
-        .Field("completedLevelIds", &Progress::completedLevelIds).Field("seenDialogs", &Progress::seenDialogs)
+    s.Field("version", &Progress::version)
+        .Field("currentLevel", &Progress::currentLevel)
+        .Field("highestLevel", &Progress::highestLevel)
+        .Field("coins", &Progress::coins)
+        .Field("gems", &Progress::gems)
+        .Field("hints", &Progress::hints)
+        .Field("lives", &Progress::lives)
+        .Field("stars", &Progress::stars)
+        .Field("skips", &Progress::skips)
+        .Field("revives", &Progress::revives)
+        .Field("adsWatched", &Progress::adsWatched)
+        .Field("sessions", &Progress::sessions)
+        .Field("dailyStreak", &Progress::dailyStreak)
+        .Field("lastDailyDay", &Progress::lastDailyDay)
+        .Field("tutorialStep", &Progress::tutorialStep)
+        .Field("musicVolume", &Progress::musicVolume)
+        .Field("soundVolume", &Progress::soundVolume)
+        .Field("playMinutes", &Progress::playMinutes)
+        .Field("purchases", &Progress::purchases)
+        .Field("failsInRow", &Progress::failsInRow)
+        .Field("rateShownCount", &Progress::rateShownCount)
+        .Field("firstOpenTicks", &Progress::firstOpenTicks)
+        .Field("lastOpenTicks", &Progress::lastOpenTicks)
+        .Field("totalPlayTicks", &Progress::totalPlayTicks)
+        .Field("musicOn", &Progress::musicOn)
+        .Field("soundOn", &Progress::soundOn)
+        .Field("vibrationOn", &Progress::vibrationOn)
+        .Field("noAds", &Progress::noAds)
+        .Field("rated", &Progress::rated)
+        .Field("consentGiven", &Progress::consentGiven)
+        .Field("adProgress", &Progress::adProgress)
+        .Field("hintProgress", &Progress::hintProgress)
+        .Field("spentMoney", &Progress::spentMoney)
+        .Field("playerName", &Progress::playerName)
+        .Field("country", &Progress::country)
+        .Field("abGroup", &Progress::abGroup)
+        .Field("lastLevelId", &Progress::lastLevelId)
+        .Field("difficulty", &Progress::difficulty)
+        .Field("lastSaveTime", &Progress::lastSaveTime)
+        .Field("levelStars", &Progress::levelStars)
+        .Field("levelAttempts", &Progress::levelAttempts)
+        .Field("unlockedSkins", &Progress::unlockedSkins)
+        .Field("completedLevelIds", &Progress::completedLevelIds)
+        .Field("seenDialogs", &Progress::seenDialogs)
         .Field("claimedRewards", &Progress::claimedRewards);
   }
 };
@@ -195,8 +219,6 @@ BENCHMARK(BM_ManagerLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainLoad)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-
 
 namespace {
 void BM_DecodeOnly(benchmark::State& state) {

@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     }
     std::filesystem::rename(temporary, output);
   } catch (const std::invalid_argument& e) {
-    std::cerr << "sheet_data_id_generator: bad type name '" << Engine::Log::Escape(typeName) << "' (" << e.what() << ")\n";
+    std::cerr << "sheet_data_id_generator: bad type name '" << Engine::Log::Escape(typeName) << "' (" << e.what()
+              << ")\n";
     return 1;
   } catch (const std::filesystem::filesystem_error& e) {
     std::cerr << "sheet_data_id_generator: " << output << ": " << e.what() << '\n';

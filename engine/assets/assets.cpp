@@ -59,17 +59,20 @@ std::vector<LoaderEntry>& Loaders() {
   static bool builtIns = false;
   if (!builtIns) {
     builtIns = true;
-    loaders.push_back({typeid(Template), {".json"}, [](const Assets::LoadRequest& r, std::string& error) -> std::shared_ptr<Asset> {
-                         Json json;
-                         if (!ParseJsonFile(r, json, error)) return nullptr;
-                         return Template::Parse(json, r.relativePath, error);
-                       }});
-    loaders.push_back({typeid(DataAsset), {".json"}, [](const Assets::LoadRequest& r, std::string& error) -> std::shared_ptr<Asset> {
-                         Json json;
-                         if (!ParseJsonFile(r, json, error)) return nullptr;
-                         return DataAsset::FromJson(json, r.type, r.relativePath, error);
-                       }});
-    loaders.push_back({typeid(TextAsset), {".txt", ".json", ".csv", ".md"},
+    loaders.push_back(
+        {typeid(Template), {".json"}, [](const Assets::LoadRequest& r, std::string& error) -> std::shared_ptr<Asset> {
+           Json json;
+           if (!ParseJsonFile(r, json, error)) return nullptr;
+           return Template::Parse(json, r.relativePath, error);
+         }});
+    loaders.push_back(
+        {typeid(DataAsset), {".json"}, [](const Assets::LoadRequest& r, std::string& error) -> std::shared_ptr<Asset> {
+           Json json;
+           if (!ParseJsonFile(r, json, error)) return nullptr;
+           return DataAsset::FromJson(json, r.type, r.relativePath, error);
+         }});
+    loaders.push_back({typeid(TextAsset),
+                       {".txt", ".json", ".csv", ".md"},
                        [](const Assets::LoadRequest& r, std::string& error) -> std::shared_ptr<Asset> {
                          std::string text;
                          if (!Assets::ReadFile(r, text, error)) return nullptr;
@@ -125,7 +128,8 @@ struct AssetOperation : AsyncOperation {
 class AssetsModule final : public IEngineModule {
  public:
   AssetsModule() {
-    hook_ = Player::AddHook(FrameStage::PlatformEvents, [this] { Pump(); }, HookOrder::AssetPump);
+    hook_ = Player::AddHook(
+        FrameStage::PlatformEvents, [this] { Pump(); }, HookOrder::AssetPump);
   }
   void Shutdown() override {
     Player::RemoveHook(hook_);
@@ -205,7 +209,8 @@ class AssetsModule final : public IEngineModule {
       if (typeLoader)
         extensions = typeLoader->extensions;
       else
-        for (const auto& entry : Loaders()) extensions.insert(extensions.end(), entry.extensions.begin(), entry.extensions.end());
+        for (const auto& entry : Loaders())
+          extensions.insert(extensions.end(), entry.extensions.begin(), entry.extensions.end());
       for (const auto& ext : extensions) {
         auto withExt = Assets::ConfinedPath(main + ext, error);
         if (withExt && fs::is_regular_file(*withExt, ec)) {
@@ -379,7 +384,8 @@ class AssetsModule final : public IEngineModule {
         }
         if (op->framesLeft > 0) {
           --op->framesLeft;
-          op->SetProgress(static_cast<float>(op->totalFrames - op->framesLeft - 1) / static_cast<float>(op->totalFrames));
+          op->SetProgress(static_cast<float>(op->totalFrames - op->framesLeft - 1) /
+                          static_cast<float>(op->totalFrames));
           continue;
         }
         std::erase(pending_, op);

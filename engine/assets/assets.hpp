@@ -1,9 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +20,9 @@ namespace Engine {
 class AssetTestTable {
  public:
   void Delay(std::string address, int frames) { delays_[std::move(address)] = frames; }
-  void Fail(std::string address, std::string message = "simulated load failure") { failures_[std::move(address)] = std::move(message); }
+  void Fail(std::string address, std::string message = "simulated load failure") {
+    failures_[std::move(address)] = std::move(message);
+  }
   void Clear(const std::string& address) {
     delays_.erase(address);
     failures_.erase(address);

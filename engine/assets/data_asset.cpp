@@ -34,7 +34,8 @@ std::shared_ptr<DataAsset> DataAsset::FromJson(const Json& json, std::type_index
     }
   }
   if (!type || !baseInfo || !type->IsA(*baseInfo) || (wantedInfo && !type->IsA(*wantedInfo))) {
-    ctx.Fail("the data asset's type is not " + (wantedInfo ? wantedInfo->fullName : std::string("a registered data asset")));
+    ctx.Fail("the data asset's type is not " +
+             (wantedInfo ? wantedInfo->fullName : std::string("a registered data asset")));
     error = ctx.Error();
     return nullptr;
   }

@@ -46,12 +46,9 @@ void Application::QueuePause(bool paused) {
 void Application::QueueFocus(bool focused) {
   Player::CurrentWorld().app.queued.emplace_back(ApplicationEvent::Focus, focused);
 }
-void Application::QueueQuit() {
-  Player::CurrentWorld().app.queued.emplace_back(ApplicationEvent::Quit, true);
-}
+void Application::QueueQuit() { Player::CurrentWorld().app.queued.emplace_back(ApplicationEvent::Quit, true); }
 void Application::Quit() { Player::CurrentWorld().app.quitRequested = true; }
 bool Application::QuitRequested() { return Player::CurrentWorld().app.quitRequested; }
-
 
 Application::EventListenerId Application::AddEventListener(std::function<void(ApplicationEvent, bool)> listener) {
   auto& l = Listeners();

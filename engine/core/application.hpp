@@ -5,7 +5,6 @@
 
 #include "engine/core/system_language.hpp"
 
-
 namespace Engine {
 
 enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer, LinuxEditor };

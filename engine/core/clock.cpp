@@ -22,8 +22,8 @@ ClockState& Clocks() {
 DateTime SystemUtcNow() {
   using namespace std::chrono;
   constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000;
-  const auto since = duration_cast<duration<std::int64_t, std::ratio<1, 10'000'000>>>(
-      system_clock::now().time_since_epoch());
+  const auto since =
+      duration_cast<duration<std::int64_t, std::ratio<1, 10'000'000>>>(system_clock::now().time_since_epoch());
   return DateTime(kUnixEpochTicks + since.count(), DateTimeKind::Utc);
 }
 

@@ -57,7 +57,8 @@ void Component::OnDestroyRequested() {
   world.Unregister(*this);
   MarkDestroyed();
   auto& list = owner_->components_;
-  auto it = std::find_if(list.begin(), list.end(), [this](const std::shared_ptr<Component>& c) { return c.get() == this; });
+  auto it =
+      std::find_if(list.begin(), list.end(), [this](const std::shared_ptr<Component>& c) { return c.get() == this; });
   if (it == list.end()) return;
   auto held = std::move(*it);
   list.erase(it);

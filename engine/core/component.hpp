@@ -86,7 +86,7 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool startQueued_ = false;
   int frameSlots_[kStepKinds] = {-1, -1, -1};  // positions in the frame lists, by StepKind
-  bool lacksStep_[kStepKinds] = {};             // the step turned out not to be overridden
+  bool lacksStep_[kStepKinds] = {};            // the step turned out not to be overridden
 };
 
 }  // namespace Engine

@@ -30,7 +30,8 @@ T* ComponentCast(From* object) {
     for (const Entry& e : cache)
       if (e.type == type) return e.match ? reinterpret_cast<T*>(reinterpret_cast<Byte*>(object) + e.offset) : nullptr;
     T* cast = dynamic_cast<T*>(object);
-    cache.push_back({type, cast ? reinterpret_cast<Byte*>(cast) - reinterpret_cast<Byte*>(object) : 0, cast != nullptr});
+    cache.push_back(
+        {type, cast ? reinterpret_cast<Byte*>(cast) - reinterpret_cast<Byte*>(object) : 0, cast != nullptr});
     return cast;
   }
 }

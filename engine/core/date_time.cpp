@@ -21,8 +21,7 @@ constexpr int kDaysToMonth365[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273
 constexpr int kDaysToMonth366[13] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366};
 constexpr const char* kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};
-constexpr const char* kDayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                      "Thursday", "Friday", "Saturday"};
+constexpr const char* kDayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 std::int64_t DateToTicks(int year, int month, int day) {
   if (year < 1 || year > 9999 || month < 1 || month > 12)
@@ -257,8 +256,7 @@ std::string TimeSpan::ToString(std::string_view format) const {
     }
     return out;
   }
-  if (format.size() == 1 && format[0] != '%' && format[0] != '\\')
-    BadTimeFormat(format, "not a time span format");
+  if (format.size() == 1 && format[0] != '%' && format[0] != '\\') BadTimeFormat(format, "not a time span format");
 
   for (size_t i = 0; i < format.size();) {
     const char c = format[i];
@@ -283,7 +281,9 @@ std::string TimeSpan::ToString(std::string_view format) const {
         i += static_cast<size_t>(n);
         break;
       case '\'':
-      case '"': i = AppendQuoted(out, format, i); break;
+      case '"':
+        i = AppendQuoted(out, format, i);
+        break;
       case '\\':
         if (i + 1 >= format.size()) BadTimeFormat(format, "'\\' at the end");
         out.push_back(format[i + 1]);
@@ -293,7 +293,8 @@ std::string TimeSpan::ToString(std::string_view format) const {
         if (i + 1 >= format.size() || format[i + 1] == '%') BadTimeFormat(format, "'%' without a specifier");
         ++i;
         break;
-      default: BadTimeFormat(format, std::string("'") + c + "' must be quoted or escaped");
+      default:
+        BadTimeFormat(format, std::string("'") + c + "' must be quoted or escaped");
     }
   }
   return out;
@@ -360,12 +361,11 @@ DateTime::DateTime(std::int64_t ticks, DateTimeKind kind) : ticks_(ticks), kind_
   if (ticks < 0 || ticks > MaxTicks) throw std::out_of_range("DateTime: ticks out of range");
 }
 
-DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
-                   DateTimeKind kind)
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond, DateTimeKind kind)
     : kind_(kind) {
   if (millisecond < 0 || millisecond > 999) throw std::out_of_range("DateTime: millisecond out of range");
-  ticks_ = DateToTicks(year, month, day) + TimeToTicks(hour, minute, second) +
-           millisecond * TimeSpan::TicksPerMillisecond;
+  ticks_ =
+      DateToTicks(year, month, day) + TimeToTicks(hour, minute, second) + millisecond * TimeSpan::TicksPerMillisecond;
 }
 
 DateTime DateTime::UtcNow() { return Clock::UtcNow(); }
@@ -450,9 +450,12 @@ DateTime DateTime::SpecifyKind(const DateTime& value, DateTimeKind kind) { retur
 std::int64_t DateTime::ToBinary() const {
   const auto ticks = static_cast<std::uint64_t>(ticks_);
   switch (kind_) {
-    case DateTimeKind::Utc: return static_cast<std::int64_t>(ticks | kKindUtc);
-    case DateTimeKind::Local: return static_cast<std::int64_t>(ticks | kKindLocal);  // UTC ticks, offset 0
-    case DateTimeKind::Unspecified: break;
+    case DateTimeKind::Utc:
+      return static_cast<std::int64_t>(ticks | kKindUtc);
+    case DateTimeKind::Local:
+      return static_cast<std::int64_t>(ticks | kKindLocal);  // UTC ticks, offset 0
+    case DateTimeKind::Unspecified:
+      break;
   }
   return ticks_;
 }
@@ -485,24 +488,53 @@ std::string DateTime::ToString(std::string_view format) const {
   } else if (format.size() == 1) {
     switch (format[0]) {
       case 'o':
-      case 'O': pattern = "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK"; break;
-      case 's': pattern = "yyyy'-'MM'-'dd'T'HH':'mm':'ss"; break;
-      case 'u': pattern = "yyyy'-'MM'-'dd HH':'mm':'ss'Z'"; break;
+      case 'O':
+        pattern = "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK";
+        break;
+      case 's':
+        pattern = "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
+        break;
+      case 'u':
+        pattern = "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
+        break;
       case 'r':
-      case 'R': pattern = "ddd, dd MMM yyyy HH':'mm':'ss 'GMT'"; break;
-      case 'd': pattern = "MM/dd/yyyy"; break;
-      case 'D': pattern = "dddd, dd MMMM yyyy"; break;
-      case 't': pattern = "HH:mm"; break;
-      case 'T': pattern = "HH:mm:ss"; break;
-      case 'g': pattern = "MM/dd/yyyy HH:mm"; break;
-      case 'G': pattern = "MM/dd/yyyy HH:mm:ss"; break;
-      case 'f': pattern = "dddd, dd MMMM yyyy HH:mm"; break;
-      case 'F': pattern = "dddd, dd MMMM yyyy HH:mm:ss"; break;
+      case 'R':
+        pattern = "ddd, dd MMM yyyy HH':'mm':'ss 'GMT'";
+        break;
+      case 'd':
+        pattern = "MM/dd/yyyy";
+        break;
+      case 'D':
+        pattern = "dddd, dd MMMM yyyy";
+        break;
+      case 't':
+        pattern = "HH:mm";
+        break;
+      case 'T':
+        pattern = "HH:mm:ss";
+        break;
+      case 'g':
+        pattern = "MM/dd/yyyy HH:mm";
+        break;
+      case 'G':
+        pattern = "MM/dd/yyyy HH:mm:ss";
+        break;
+      case 'f':
+        pattern = "dddd, dd MMMM yyyy HH:mm";
+        break;
+      case 'F':
+        pattern = "dddd, dd MMMM yyyy HH:mm:ss";
+        break;
       case 'm':
-      case 'M': pattern = "MMMM dd"; break;
+      case 'M':
+        pattern = "MMMM dd";
+        break;
       case 'y':
-      case 'Y': pattern = "yyyy MMMM"; break;
-      default: BadTimeFormat(format, "not a date and time format");
+      case 'Y':
+        pattern = "yyyy MMMM";
+        break;
+      default:
+        BadTimeFormat(format, "not a date and time format");
     }
   }
 
@@ -535,10 +567,18 @@ std::string DateTime::ToString(std::string_view format) const {
           out += n == 3 ? std::string(name, 3) : name;
         }
         break;
-      case 'h': AppendPadded(out, hour % 12 == 0 ? 12 : hour % 12, std::min(n, 2)); break;
-      case 'H': AppendPadded(out, hour, std::min(n, 2)); break;
-      case 'm': AppendPadded(out, Minute(), std::min(n, 2)); break;
-      case 's': AppendPadded(out, Second(), std::min(n, 2)); break;
+      case 'h':
+        AppendPadded(out, hour % 12 == 0 ? 12 : hour % 12, std::min(n, 2));
+        break;
+      case 'H':
+        AppendPadded(out, hour, std::min(n, 2));
+        break;
+      case 'm':
+        AppendPadded(out, Minute(), std::min(n, 2));
+        break;
+      case 's':
+        AppendPadded(out, Second(), std::min(n, 2));
+        break;
       case 'f':
       case 'F':
         if (n > 7) BadTimeFormat(format, "more than seven fraction digits");
@@ -595,12 +635,11 @@ std::optional<DateTime> DateTime::TryParse(std::string_view text) {
   } else {
     // The invariant culture's own form: MM/dd/yyyy.
     sc.i = start;
-    if (!sc.Digits(1, 2, month) || !sc.Eat('/') || !sc.Digits(1, 2, day) || !sc.Eat('/') ||
-        !sc.Digits(4, 4, year))
+    if (!sc.Digits(1, 2, month) || !sc.Eat('/') || !sc.Digits(1, 2, day) || !sc.Eat('/') || !sc.Digits(4, 4, year))
       return std::nullopt;
   }
-  if (sc.Eat('T') || (sc.Peek() == ' ' && sc.i + 1 < text.size() && text[sc.i + 1] >= '0' &&
-                      text[sc.i + 1] <= '9' && sc.Eat(' '))) {
+  if (sc.Eat('T') ||
+      (sc.Peek() == ' ' && sc.i + 1 < text.size() && text[sc.i + 1] >= '0' && text[sc.i + 1] <= '9' && sc.Eat(' '))) {
     if (!sc.Digits(1, 2, hour) || !sc.Eat(':') || !sc.Digits(2, 2, minute)) return std::nullopt;
     if (sc.Eat(':')) {
       if (!sc.Digits(2, 2, second)) return std::nullopt;

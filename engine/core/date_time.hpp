@@ -87,8 +87,8 @@ class DateTime {
   // Throws std::out_of_range for ticks outside [0, MaxTicks].
   explicit DateTime(std::int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified);
   // Throws std::out_of_range for a component outside its range.
-  DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-           int millisecond = 0, DateTimeKind kind = DateTimeKind::Unspecified);
+  DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0,
+           DateTimeKind kind = DateTimeKind::Unspecified);
 
   static DateTime MinValue() { return DateTime(); }
   static DateTime MaxValue() { return DateTime(MaxTicks); }
@@ -109,9 +109,7 @@ class DateTime {
   int Minute() const { return static_cast<int>(ticks_ / TimeSpan::TicksPerMinute % 60); }
   int Second() const { return static_cast<int>(ticks_ / TimeSpan::TicksPerSecond % 60); }
   int Millisecond() const { return static_cast<int>(ticks_ / TimeSpan::TicksPerMillisecond % 1000); }
-  DayOfWeek GetDayOfWeek() const {
-    return static_cast<DayOfWeek>((ticks_ / TimeSpan::TicksPerDay + 1) % 7);
-  }
+  DayOfWeek GetDayOfWeek() const { return static_cast<DayOfWeek>((ticks_ / TimeSpan::TicksPerDay + 1) % 7); }
   int DayOfYear() const;
   DateTime Date() const;  // midnight of the same day, same kind
   TimeSpan TimeOfDay() const { return TimeSpan(ticks_ % TimeSpan::TicksPerDay); }

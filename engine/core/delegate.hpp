@@ -56,10 +56,10 @@ class Delegate<R(Args...)> {
   Delegate(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): implicit, like a null function
 
   template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> &&
-             std::is_invocable_r_v<R, std::decay_t<F>&, Args...> &&
-             std::is_copy_constructible_v<std::decay_t<F>>)
-  Delegate(F&& f) {  // NOLINT(google-explicit-constructor): implicit so that `event += [](...) {...}` reads naturally
+  requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && std::is_invocable_r_v<R, std::decay_t<F>&, Args...> &&
+           std::is_copy_constructible_v<std::decay_t<F>>)
+      Delegate(
+          F&& f) {  // NOLINT(google-explicit-constructor): implicit so that `event += [](...) {...}` reads naturally
     using Fn = std::decay_t<F>;
     if constexpr (std::is_pointer_v<Fn> && std::is_function_v<std::remove_pointer_t<Fn>>) {
       if (f == nullptr) return;
@@ -86,8 +86,8 @@ class Delegate<R(Args...)> {
   // Binds a member function to an object the caller keeps alive. Throws std::invalid_argument for
   // a null object.
   template <class T, class M>
-    requires(std::is_member_function_pointer_v<M> && std::is_invocable_r_v<R, M, T*, Args...>)
-  static Delegate Bind(T* object, M method) {
+  requires(std::is_member_function_pointer_v<M>&& std::is_invocable_r_v<R, M, T*, Args...>) static Delegate
+      Bind(T* object, M method) {
     if (object == nullptr) throw std::invalid_argument("Delegate::Bind: null target object");
     if (method == nullptr) throw std::invalid_argument("Delegate::Bind: null member function");
     Delegate d;
@@ -97,8 +97,8 @@ class Delegate<R(Args...)> {
   }
 
   template <class T, class M>
-    requires(std::is_member_function_pointer_v<M> && std::is_invocable_r_v<R, M, T*, Args...>)
-  static Delegate Bind(const std::shared_ptr<T>& object, M method) {
+  requires(std::is_member_function_pointer_v<M>&& std::is_invocable_r_v<R, M, T*, Args...>) static Delegate
+      Bind(const std::shared_ptr<T>& object, M method) {
     Delegate d = Bind(object.get(), method);
     d.strong_ = object;
     d.owner_ = Owner::Strong;
@@ -106,13 +106,15 @@ class Delegate<R(Args...)> {
   }
 
   template <class T, class M>
-    requires(std::is_member_function_pointer_v<M> && std::is_invocable_r_v<R, M, T*, Args...>)
-  static Delegate Bind(const std::weak_ptr<T>& object, M method) {
+  requires(std::is_member_function_pointer_v<M>&& std::is_invocable_r_v<R, M, T*, Args...>) static Delegate
+      Bind(const std::weak_ptr<T>& object, M method) {
     if (method == nullptr) throw std::invalid_argument("Delegate::Bind: null member function");
     Delegate d;
     // Already expired: the delegate is valid but its calls do nothing.
-    if (auto locked = object.lock()) d.SetMember<T>(locked.get(), method);
-    else d.SetMember<T>(static_cast<T*>(nullptr), method);
+    if (auto locked = object.lock())
+      d.SetMember<T>(locked.get(), method);
+    else
+      d.SetMember<T>(static_cast<T*>(nullptr), method);
     d.weak_ = object;
     d.owner_ = Owner::Weak;
     d.invoke_ = &InvokeMemberWeak<T, M>;
@@ -147,8 +149,7 @@ class Delegate<R(Args...)> {
       case Kind::Function:
         return a.compare_ == b.compare_ && a.compare_(a, b);
       case Kind::Member:
-        return a.compare_ == b.compare_ && a.object_ == b.object_ && a.compare_(a, b) &&
-               SameOwner(a, b);
+        return a.compare_ == b.compare_ && a.object_ == b.object_ && a.compare_(a, b) && SameOwner(a, b);
     }
     return false;
   }
@@ -164,9 +165,8 @@ class Delegate<R(Args...)> {
   static constexpr bool FitsInline() {
     // Only callables whose calls cannot change their own state, so that copying the bytes is
     // indistinguishable from sharing one instance.
-    return sizeof(Fn) <= kBufferSize && alignof(Fn) <= alignof(std::max_align_t) &&
-           std::is_trivially_copyable_v<Fn> && std::is_trivially_destructible_v<Fn> &&
-           std::is_invocable_r_v<R, const Fn&, Args...>;
+    return sizeof(Fn) <= kBufferSize && alignof(Fn) <= alignof(std::max_align_t) && std::is_trivially_copyable_v<Fn> &&
+           std::is_trivially_destructible_v<Fn> && std::is_invocable_r_v<R, const Fn&, Args...>;
   }
 
   template <class Fn>
@@ -246,11 +246,9 @@ class Delegate<R(Args...)> {
 
   bool OwnerBefore(const Delegate& other) const {
     if (owner_ == Owner::Strong) {
-      return other.owner_ == Owner::Strong ? strong_.owner_before(other.strong_)
-                                           : strong_.owner_before(other.weak_);
+      return other.owner_ == Owner::Strong ? strong_.owner_before(other.strong_) : strong_.owner_before(other.weak_);
     }
-    return other.owner_ == Owner::Strong ? weak_.owner_before(other.strong_)
-                                         : weak_.owner_before(other.weak_);
+    return other.owner_ == Owner::Strong ? weak_.owner_before(other.strong_) : weak_.owner_before(other.weak_);
   }
 
   Invoker invoke_ = nullptr;

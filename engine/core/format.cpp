@@ -19,8 +19,7 @@ struct Decimal {
 
   bool IsZero() const { return digits.empty(); }
   char DigitAt(int index) const {
-    return index >= 0 && index < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(index)]
-                                                                   : '0';
+    return index >= 0 && index < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(index)] : '0';
   }
 };
 
@@ -68,8 +67,7 @@ Decimal FromScientific(std::string_view text) {
     if (c >= '0' && c <= '9') {
       d.digits.push_back(c);
     } else if (c == 'e' || c == 'E') {
-      std::from_chars(text.data() + i + 1 + (text[i + 1] == '+' ? 1 : 0), text.data() + text.size(),
-                      exponent);
+      std::from_chars(text.data() + i + 1 + (text[i + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
       break;
     }
   }
@@ -99,12 +97,11 @@ Decimal PrecisionDigits(double value, bool isFloat, int significant) {
   char buffer[64];
   std::to_chars_result r;
   if (significant <= 0) {
-    r = isFloat ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value),
-                                std::chars_format::scientific)
-                : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    r = isFloat
+            ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value), std::chars_format::scientific)
+            : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
   } else {
-    r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
-                      significant - 1);
+    r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, significant - 1);
   }
   return FromScientific(std::string_view(buffer, static_cast<size_t>(r.ptr - buffer)));
 }
@@ -131,16 +128,14 @@ struct Number {
   double value = 0;  // floating point
 
   bool IsFloating() const { return kind != Kind::Integer; }
-  Decimal Exact() const {
-    return IsFloating() ? ExactDigits(value) : FromUnsigned(magnitude, negative);
-  }
+  Decimal Exact() const { return IsFloating() ? ExactDigits(value) : FromUnsigned(magnitude, negative); }
 };
 
 Number NumberFrom(std::int64_t v, int bits) {
   Number n;
   n.negative = v < 0;
-  n.magnitude = n.negative ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(v)
-                           : static_cast<std::uint64_t>(v);
+  n.magnitude =
+      n.negative ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
   n.rawBits = static_cast<std::uint64_t>(v);
   if (bits < 64) n.rawBits &= (std::uint64_t{1} << bits) - 1;
   n.bits = bits;
@@ -164,8 +159,7 @@ Number NumberFromFloating(double v, bool isFloat) {
 }
 
 [[noreturn]] void BadFormat(std::string_view format, std::string_view why) {
-  throw FormatException("Format string \"" + std::string(format) + "\" is not valid: " +
-                        std::string(why));
+  throw FormatException("Format string \"" + std::string(format) + "\" is not valid: " + std::string(why));
 }
 
 void AppendGrouped(std::string& out, const Decimal& d, bool group) {
@@ -205,8 +199,7 @@ void AppendExponent(std::string& out, int exponent, char letter, bool plusSign, 
     out.push_back('+');
   }
   std::string digits = std::to_string(exponent);
-  if (static_cast<int>(digits.size()) < minDigits)
-    out.append(static_cast<size_t>(minDigits) - digits.size(), '0');
+  if (static_cast<int>(digits.size()) < minDigits) out.append(static_cast<size_t>(minDigits) - digits.size(), '0');
   out += digits;
 }
 
@@ -315,9 +308,13 @@ PatternInfo Analyse(std::string_view p) {
       continue;
     }
     switch (c) {
-      case '\\': ++i; break;
+      case '\\':
+        ++i;
+        break;
       case '\'':
-      case '"': quote = c; break;
+      case '"':
+        quote = c;
+        break;
       case '0':
       case '#':
         if (info.hasPoint) {
@@ -340,10 +337,12 @@ PatternInfo Analyse(std::string_view p) {
       case ',':
         if (!info.hasPoint && info.intPlaceholders > 0) ++pendingCommas;
         break;
-      case '%': ++info.percent; break;
+      case '%':
+        ++info.percent;
+        break;
       default:
-        if (static_cast<unsigned char>(c) == 0xE2 && i + 2 < p.size() &&
-            static_cast<unsigned char>(p[i + 1]) == 0x80 && static_cast<unsigned char>(p[i + 2]) == 0xB0) {
+        if (static_cast<unsigned char>(c) == 0xE2 && i + 2 < p.size() && static_cast<unsigned char>(p[i + 1]) == 0x80 &&
+            static_cast<unsigned char>(p[i + 2]) == 0xB0) {
           ++info.permille;  // "‰" in UTF-8
           i += 2;
         }
@@ -398,7 +397,9 @@ std::string ApplyPattern(std::string_view p, Decimal d, bool showSign) {
         if (i + 1 < p.size()) out.push_back(p[++i]);
         break;
       case '\'':
-      case '"': quote = c; break;
+      case '"':
+        quote = c;
+        break;
       case '0':
       case '#':
         if (!inFraction) {
@@ -423,9 +424,14 @@ std::string ApplyPattern(std::string_view p, Decimal d, bool showSign) {
           if (!fracDigits.empty()) out.push_back('.');
         }
         break;
-      case ',': break;
-      case '%': out.push_back('%'); break;
-      default: out.push_back(c); break;
+      case ',':
+        break;
+      case '%':
+        out.push_back('%');
+        break;
+      default:
+        out.push_back(c);
+        break;
     }
   }
   // A pattern without placeholders prints only its literal text, as .NET does.
@@ -487,8 +493,7 @@ std::string FormatNumber(const Number& n, std::string_view format) {
   if (standard && format.size() > 1) {
     int value = 0;
     auto r = std::from_chars(format.data() + 1, format.data() + format.size(), value);
-    if (r.ec != std::errc() || r.ptr != format.data() + format.size() || format[1] == '-' ||
-        format[1] == '+')
+    if (r.ec != std::errc() || r.ptr != format.data() + format.size() || format[1] == '-' || format[1] == '+')
       standard = false;
     else if (value > kMaxPrecision)
       BadFormat(format, "precision is larger than " + std::to_string(kMaxPrecision));
@@ -500,9 +505,11 @@ std::string FormatNumber(const Number& n, std::string_view format) {
   const bool isFloat = n.kind == Number::Kind::Float;
   switch (letter) {
     case 'F':
-    case 'f': return FixedText(n.Exact(), precision < 0 ? 2 : precision, false);
+    case 'f':
+      return FixedText(n.Exact(), precision < 0 ? 2 : precision, false);
     case 'N':
-    case 'n': return FixedText(n.Exact(), precision < 0 ? 2 : precision, true);
+    case 'n':
+      return FixedText(n.Exact(), precision < 0 ? 2 : precision, true);
     case 'P':
     case 'p': {
       Decimal d = n.Exact();
@@ -520,7 +527,8 @@ std::string FormatNumber(const Number& n, std::string_view format) {
       return negative && !rounded.IsZero() ? "(" + body + ")" : body;
     }
     case 'E':
-    case 'e': return ScientificText(n.Exact(), precision < 0 ? 6 : precision, letter);
+    case 'e':
+      return ScientificText(n.Exact(), precision < 0 ? 6 : precision, letter);
     case 'D':
     case 'd': {
       if (n.IsFloating()) throw FormatException("Format \"D\" applies to integers only");
@@ -530,7 +538,8 @@ std::string FormatNumber(const Number& n, std::string_view format) {
       return n.negative ? "-" + digits : digits;
     }
     case 'X':
-    case 'x': return HexText(n, precision, letter == 'X');
+    case 'x':
+      return HexText(n, precision, letter == 'X');
     case 'R':
     case 'r':
       if (!n.IsFloating()) throw FormatException("Format \"R\" applies to floating point only");
@@ -549,7 +558,8 @@ std::string FormatNumber(const Number& n, std::string_view format) {
       RoundDigits(d, precision);
       return GeneralText(d, precision, letter == 'G' ? 'E' : 'e');
     }
-    default: break;
+    default:
+      break;
   }
   throw FormatException("Format string \"" + std::string(format) + "\" is not a known number format");
 }
@@ -586,14 +596,22 @@ namespace FormatDetail {
 
 std::string FormatOne(const Arg& arg, std::string_view format) {
   switch (arg.kind) {
-    case ArgKind::Signed: return FormatNumber(NumberFrom(arg.number.i, arg.bits), format);
-    case ArgKind::Unsigned: return FormatNumber(NumberFrom(arg.number.u, arg.bits), format);
-    case ArgKind::Double: return FormatNumber(NumberFromFloating(arg.number.d, false), format);
-    case ArgKind::Float: return FormatNumber(NumberFromFloating(arg.number.f, true), format);
-    case ArgKind::Bool: return arg.number.b ? "True" : "False";
-    case ArgKind::Char: return std::string(1, arg.number.c);
-    case ArgKind::Text: return std::string(arg.text);
-    case ArgKind::Custom: return arg.custom(arg.object, format);
+    case ArgKind::Signed:
+      return FormatNumber(NumberFrom(arg.number.i, arg.bits), format);
+    case ArgKind::Unsigned:
+      return FormatNumber(NumberFrom(arg.number.u, arg.bits), format);
+    case ArgKind::Double:
+      return FormatNumber(NumberFromFloating(arg.number.d, false), format);
+    case ArgKind::Float:
+      return FormatNumber(NumberFromFloating(arg.number.f, true), format);
+    case ArgKind::Bool:
+      return arg.number.b ? "True" : "False";
+    case ArgKind::Char:
+      return std::string(1, arg.number.c);
+    case ArgKind::Text:
+      return std::string(arg.text);
+    case ArgKind::Custom:
+      return arg.custom(arg.object, format);
   }
   return {};
 }
@@ -601,8 +619,8 @@ std::string FormatOne(const Arg& arg, std::string_view format) {
 namespace {
 
 [[noreturn]] void BadComposite(std::string_view composite, size_t at, std::string_view why) {
-  throw FormatException("Composite format \"" + std::string(composite) + "\" is not valid at " +
-                        std::to_string(at) + ": " + std::string(why));
+  throw FormatException("Composite format \"" + std::string(composite) + "\" is not valid at " + std::to_string(at) +
+                        ": " + std::string(why));
 }
 
 void SkipSpaces(std::string_view s, size_t& i) {
@@ -683,8 +701,9 @@ std::string FormatArgs(std::string_view s, std::span<const Arg> args) {
     if (s[i] != '}') BadComposite(s, open, "unexpected character in placeholder");
     ++i;
     if (index >= static_cast<int>(args.size()))
-      BadComposite(s, open, "argument index " + std::to_string(index) + " but only " +
-                                std::to_string(args.size()) + " argument(s)");
+      BadComposite(
+          s, open,
+          "argument index " + std::to_string(index) + " but only " + std::to_string(args.size()) + " argument(s)");
 
     std::string text = FormatOne(args[static_cast<size_t>(index)], format);
     const size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);

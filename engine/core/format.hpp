@@ -106,16 +106,12 @@ Arg MakeArg(const T& value) {
   } else if constexpr (HasToStringWithFormat<U>) {
     a.kind = ArgKind::Custom;
     a.object = &value;
-    a.custom = [](const void* p, std::string_view f) -> std::string {
-      return static_cast<const U*>(p)->ToString(f);
-    };
+    a.custom = [](const void* p, std::string_view f) -> std::string { return static_cast<const U*>(p)->ToString(f); };
   } else if constexpr (HasToString<U>) {
     // Like an object that is not formattable: the format string is ignored.
     a.kind = ArgKind::Custom;
     a.object = &value;
-    a.custom = [](const void* p, std::string_view) -> std::string {
-      return static_cast<const U*>(p)->ToString();
-    };
+    a.custom = [](const void* p, std::string_view) -> std::string { return static_cast<const U*>(p)->ToString(); };
   } else {
     static_assert(sizeof(U) == 0,
                   "Engine::Format: give the type a ToString() member or a FormatValue(value, format) "

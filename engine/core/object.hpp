@@ -74,13 +74,12 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
   template <class U>
-    requires std::is_convertible_v<U*, T*> && std::is_base_of_v<Object, U>
-  Ref(const std::shared_ptr<U>& target)  // NOLINT(google-explicit-constructor)
+  requires std::is_convertible_v<U*, T*> && std::is_base_of_v<Object, U> Ref(
+      const std::shared_ptr<U>& target)  // NOLINT(google-explicit-constructor)
       : owner_(std::static_pointer_cast<Object>(target)), ptr_(target.get()) {}
   Ref(std::weak_ptr<Object> owner, T* ptr) : owner_(std::move(owner)), ptr_(ptr) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other)  // NOLINT(google-explicit-constructor)
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)  // NOLINT(google-explicit-constructor)
       : owner_(other.Owner()), ptr_(other.RawUnchecked()) {}
 
   bool IsAlive() const {

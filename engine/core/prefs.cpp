@@ -118,7 +118,7 @@ std::optional<float> ReadFloat(const nlohmann::json& value) {
 
 // A bad entry is skipped with a log line; the others are kept.
 std::optional<std::map<std::string, Value, std::less<>>> Decode(const std::string& text, const std::string& file,
-                                                              std::string& why) {
+                                                                std::string& why) {
   const auto json = nlohmann::json::parse(text, nullptr, false);
   if (json.is_discarded()) {
     why = "not valid JSON";

@@ -20,8 +20,8 @@ class Prefs {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
-  // Writes the store when it was used since Reset (a store never used has nothing to say); false (with an error line) on failure,
-  // in which case the values stay in memory for a later Save.
+  // Writes the store when it was used since Reset (a store never used has nothing to say); false (with an error line)
+  // on failure, in which case the values stay in memory for a later Save.
   static bool Save();
   // Forgets the in-memory store without saving; the next use loads from the current data folder.
   static void Reset();

@@ -75,8 +75,8 @@ static bool TakeScripted(RandomScript::Entry& out, std::deque<RandomScript::Entr
   const auto entry = queue.front();
   if (entry.kind != kind)
     throw std::logic_error("Random script: the next scripted value is " +
-                           std::string(entry.kind == RandomDrawKind::Int ? "an int" : "a float") + " but the game made " +
-                           Describe(kind, low, high));
+                           std::string(entry.kind == RandomDrawKind::Int ? "an int" : "a float") +
+                           " but the game made " + Describe(kind, low, high));
   if (entry.value < low || entry.value > high)
     throw std::logic_error("Random script: scripted value " + std::to_string(entry.value) + " is outside the " +
                            Describe(kind, low, high));

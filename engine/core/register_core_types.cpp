@@ -5,8 +5,6 @@
 
 namespace Engine {
 
-void RegisterCoreTypes(TypeRegistry& r) {
-  r.Register<Component>("Engine.Component").NoFactory();
-}
+void RegisterCoreTypes(TypeRegistry& r) { r.Register<Component>("Engine.Component").NoFactory(); }
 
 }  // namespace Engine

@@ -146,9 +146,13 @@ class SceneObject final : public Object {
 };
 
 template <class T>
-Ref<T> Component::GetComponent() const { return GetSceneObject().GetComponent<T>(); }
+Ref<T> Component::GetComponent() const {
+  return GetSceneObject().GetComponent<T>();
+}
 template <class T>
-std::vector<Ref<T>> Component::GetComponents() const { return GetSceneObject().GetComponents<T>(); }
+std::vector<Ref<T>> Component::GetComponents() const {
+  return GetSceneObject().GetComponents<T>();
+}
 template <class T>
 Ref<T> Component::GetComponentInChildren(bool includeInactive) const {
   return GetSceneObject().GetComponentInChildren<T>(includeInactive);
@@ -158,7 +162,9 @@ std::vector<Ref<T>> Component::GetComponentsInChildren(bool includeInactive) con
   return GetSceneObject().GetComponentsInChildren<T>(includeInactive);
 }
 template <class T>
-Ref<T> Component::GetComponentInParent() const { return GetSceneObject().GetComponentInParent<T>(); }
+Ref<T> Component::GetComponentInParent() const {
+  return GetSceneObject().GetComponentInParent<T>();
+}
 
 template <class T>
 Ref<T> SceneObject::GetComponentInParent() const {

@@ -8,14 +8,13 @@ namespace Engine {
 namespace {
 
 constexpr std::array<std::string_view, 46> kNames = {
-    "Afrikaans",  "Arabic",     "Basque",     "Belarusian",    "Bulgarian",         "Catalan",
-    "Chinese",    "Czech",      "Danish",     "Dutch",         "English",           "Estonian",
-    "Faroese",    "Finnish",    "French",     "German",        "Greek",             "Hebrew",
-    "Hungarian",  "Icelandic",  "Indonesian", "Italian",       "Japanese",          "Korean",
-    "Latvian",    "Lithuanian", "Norwegian",  "Polish",        "Portuguese",        "Romanian",
-    "Russian",    "SerboCroatian", "Slovak",  "Slovenian",     "Spanish",           "Swedish",
-    "Thai",       "Turkish",    "Ukrainian",  "Vietnamese",    "ChineseSimplified", "ChineseTraditional",
-    "Hindi",      "Unknown",    "Malay",      "Filipino"};
+    "Afrikaans",  "Arabic",   "Basque",  "Belarusian",    "Bulgarian",  "Catalan",           "Chinese",
+    "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",           "Finnish",
+    "French",     "German",   "Greek",   "Hebrew",        "Hungarian",  "Icelandic",         "Indonesian",
+    "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian",         "Polish",
+    "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
+    "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "ChineseSimplified", "ChineseTraditional",
+    "Hindi",      "Unknown",  "Malay",   "Filipino"};
 
 }  // namespace
 

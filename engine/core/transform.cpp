@@ -187,7 +187,8 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
   SceneObject& self = GetSceneObject();
-  std::vector<std::shared_ptr<SceneObject>>* list = parent_ ? &parent_->children_ : (self.scene_ ? &self.scene_->roots_ : nullptr);
+  std::vector<std::shared_ptr<SceneObject>>* list =
+      parent_ ? &parent_->children_ : (self.scene_ ? &self.scene_->roots_ : nullptr);
   if (!list) return;
   auto it = std::find_if(list->begin(), list->end(), [&](const auto& c) { return c.get() == &self; });
   if (it == list->end()) return;

@@ -25,11 +25,17 @@ class Transform : public Component {
   bool WantsFrameSteps() const override { return false; }
 
   const Vector3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; OnPoseChanged(); }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    OnPoseChanged();
+  }
   const Quaternion& LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const Quaternion& q);
   const Vector3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; OnPoseChanged(); }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    OnPoseChanged();
+  }
 
   // Without a parent the world position is the local one; that case stays inline for the hot
   // paths (tweens move thousands of root transforms a frame).

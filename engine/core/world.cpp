@@ -51,7 +51,8 @@ void World::Guarded(Component& c, F&& call) {
   try {
     call();
   } catch (const std::exception& e) {
-    Log::Exception(std::string(e.what()) + " (in component of '" + (c.owner_ ? c.owner_->Name() : std::string()) + "')");
+    Log::Exception(std::string(e.what()) + " (in component of '" + (c.owner_ ? c.owner_->Name() : std::string()) +
+                   "')");
   }
 }
 
@@ -237,9 +238,15 @@ void World::RunComponentStep(StepKind step) {
     if (!c) continue;
     try {
       switch (step) {
-        case StepKind::Update: c->Update(); break;
-        case StepKind::LateUpdate: c->LateUpdate(); break;
-        case StepKind::FixedUpdate: c->FixedUpdate(); break;
+        case StepKind::Update:
+          c->Update();
+          break;
+        case StepKind::LateUpdate:
+          c->LateUpdate();
+          break;
+        case StepKind::FixedUpdate:
+          c->FixedUpdate();
+          break;
       }
     } catch (const std::exception& e) {
       Log::Exception(e);
@@ -284,9 +291,15 @@ void World::DeliverPlatformEvents() {
       if (!c || c->IsDestroyed()) continue;
       Guarded(*c, [&] {
         switch (kind) {
-          case ApplicationEvent::Pause: c->OnApplicationPause(value); break;
-          case ApplicationEvent::Focus: c->OnApplicationFocus(value); break;
-          case ApplicationEvent::Quit: c->OnApplicationQuit(); break;
+          case ApplicationEvent::Pause:
+            c->OnApplicationPause(value);
+            break;
+          case ApplicationEvent::Focus:
+            c->OnApplicationFocus(value);
+            break;
+          case ApplicationEvent::Quit:
+            c->OnApplicationQuit();
+            break;
         }
       });
     }

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -25,7 +25,8 @@ class FileSystemCategoryImpl final : public std::error_category {
   const char* name() const noexcept override { return "engine.filesystem"; }
   std::string message(int value) const override {
     switch (static_cast<FileSystemError>(value)) {
-      case FileSystemError::SimulatedCrash: return "simulated crash during write";
+      case FileSystemError::SimulatedCrash:
+        return "simulated crash during write";
     }
     return "unknown file system error";
   }
@@ -108,7 +109,9 @@ IOResultOf<Container> ReadOpened(Descriptor& fd, const fs::path& path, size_t ma
   Container data;
   struct stat info {};
   const bool regular = ::fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode);
-  const auto tooLarge = [&] { return IOResultOf<Container>(Failure("read", path, std::make_error_code(std::errc::file_too_large))); };
+  const auto tooLarge = [&] {
+    return IOResultOf<Container>(Failure("read", path, std::make_error_code(std::errc::file_too_large)));
+  };
   if (regular && static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLarge();
   // One byte more than the stated size, so a file that grew since fstat is noticed; a regular
   // file returns fewer bytes than asked only at its end, which spares the extra read of EOF.
@@ -159,7 +162,8 @@ bool IsDiskFull(const std::error_code& error) {
 IOResultOf<std::string> FileSystem::ReadAllText(const fs::path& path) { return ReadWhole<std::string>(path); }
 IOResultOf<Bytes> FileSystem::ReadAllBytes(const fs::path& path) { return ReadWhole<Bytes>(path); }
 
-IOResultOf<std::string> FileSystem::ReadAllTextBelow(const fs::path& folder, const fs::path& relative, size_t maxBytes) {
+IOResultOf<std::string> FileSystem::ReadAllTextBelow(const fs::path& folder, const fs::path& relative,
+                                                     size_t maxBytes) {
   const fs::path shown = folder / relative;
   std::vector<fs::path> steps;
   for (const auto& step : relative.relative_path())
@@ -169,7 +173,8 @@ IOResultOf<std::string> FileSystem::ReadAllTextBelow(const fs::path& folder, con
     return IOResultOf<std::string>(Failure("open", shown, std::make_error_code(std::errc::invalid_argument)));
   auto dir = std::make_unique<Descriptor>(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (size_t i = 0; i + 1 < steps.size() && dir->Valid(); ++i)
-    dir = std::make_unique<Descriptor>(::openat(dir->Get(), steps[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    dir = std::make_unique<Descriptor>(
+        ::openat(dir->Get(), steps[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!dir->Valid()) return IOResultOf<std::string>(OpenFailure(shown, LastError()));
   Descriptor fd(::openat(dir->Get(), steps.back().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   return ReadOpened<std::string>(fd, shown, maxBytes);
@@ -217,8 +222,8 @@ IOResult FileSystem::WriteAllBytesAtomic(const fs::path& path, std::span<const s
     if (!dir.Valid() || ::fsync(dir.Get()) != 0) flushError = LastError();
   }
   if (flushError)
-    Log::Warning("File system: " + path.string() + " was replaced, but flushing its folder failed (" + flushError.message() +
-                 "); the new content may not survive a power cut");
+    Log::Warning("File system: " + path.string() + " was replaced, but flushing its folder failed (" +
+                 flushError.message() + "); the new content may not survive a power cut");
   return {};
 }
 

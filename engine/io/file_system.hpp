@@ -38,7 +38,8 @@ class IOResult {
 template <class T>
 class IOResultOf : public IOResult {
  public:
-  IOResultOf(T value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor): implicit for `return value;`
+  IOResultOf(T value)
+      : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor): implicit for `return value;`
   IOResultOf(IOResult failure) : IOResult(std::move(failure)) {}
   const T& Value() const& { return value_; }
   T&& Value() && { return std::move(value_); }
@@ -86,8 +87,8 @@ class FileSystem {
   // Reads folder/relative, opening each step below `folder` without following a symbolic link,
   // so nothing under the folder can lead out of it, even if links are swapped during the call.
   // A file larger than maxBytes fails with file_too_large before it is read.
-  static IOResultOf<std::string> ReadAllTextBelow(const std::filesystem::path& folder, const std::filesystem::path& relative,
-                                                  size_t maxBytes = SIZE_MAX);
+  static IOResultOf<std::string> ReadAllTextBelow(const std::filesystem::path& folder,
+                                                  const std::filesystem::path& relative, size_t maxBytes = SIZE_MAX);
   static IOResult WriteAllBytesAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
   static IOResult WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text);
 

@@ -31,13 +31,9 @@ std::string Hex(std::initializer_list<std::uint8_t> bytes) {
 
 }  // namespace
 
-Color Color::Lerp(const Color& from, const Color& to, float t) {
-  return LerpUnclamped(from, to, Mathf::Clamp01(t));
-}
+Color Color::Lerp(const Color& from, const Color& to, float t) { return LerpUnclamped(from, to, Mathf::Clamp01(t)); }
 
-Color Color::LerpUnclamped(const Color& from, const Color& to, float t) {
-  return from + (to - from) * t;
-}
+Color Color::LerpUnclamped(const Color& from, const Color& to, float t) { return from + (to - from) * t; }
 
 float Color::Grayscale() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
 float Color::MaxColorComponent() const { return std::max({r, g, b}); }

@@ -20,7 +20,7 @@ struct Color {
   static Color Lerp(const Color& from, const Color& to, float t);  // t clamped to [0, 1]
   static Color LerpUnclamped(const Color& from, const Color& to, float t);
 
-  float Grayscale() const;  // perceptual luminance weights
+  float Grayscale() const;          // perceptual luminance weights
   float MaxColorComponent() const;  // of r, g, b
   Color WithAlpha(float alpha) const { return Color(r, g, b, alpha); }
   Vector4 ToVector4() const { return Vector4(r, g, b, a); }

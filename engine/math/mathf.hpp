@@ -38,10 +38,8 @@ float SmoothStep(float from, float to, float t);
 // Critically damped spring towards target that reaches it in about smoothTime, never overshoots,
 // and moves no faster than maxSpeed. velocity carries state between calls. A deltaTime that is not
 // positive leaves current and velocity unchanged.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
-                 float deltaTime);
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime,
-                      float maxSpeed, float deltaTime);
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
 
 float Sign(float f);  // 1 for zero
 // Halves round to the even neighbour (2.5 -> 2, 3.5 -> 4).

@@ -21,15 +21,12 @@ constexpr double kSnapDegrees = 1e-4;
 
 DQuat ToD(const Quaternion& q) { return {q.w, q.x, q.y, q.z}; }
 Quaternion ToF(const DQuat& q) {
-  return Quaternion(static_cast<float>(q.w), static_cast<float>(q.x), static_cast<float>(q.y),
-                    static_cast<float>(q.z));
+  return Quaternion(static_cast<float>(q.w), static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z));
 }
 
 DQuat Mul(const DQuat& a, const DQuat& b) {
-  return {a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
-          a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-          a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
+  return {a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z, a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+          a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x, a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
 }
 
 double DotD(const DQuat& a, const DQuat& b) { return a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -49,10 +46,22 @@ void SinCosDeg(double degrees, double& s, double& c) {
   const double nearest = std::round(quarter);
   if (std::abs(quarter - nearest) < 1e-12) {
     switch (static_cast<int>(nearest) % 4) {
-      case 0: s = 0; c = 1; return;
-      case 1: s = 1; c = 0; return;
-      case 2: s = 0; c = -1; return;
-      default: s = -1; c = 0; return;
+      case 0:
+        s = 0;
+        c = 1;
+        return;
+      case 1:
+        s = 1;
+        c = 0;
+        return;
+      case 2:
+        s = 0;
+        c = -1;
+        return;
+      default:
+        s = -1;
+        c = 0;
+        return;
     }
   }
   s = std::sin(d * kDeg2Rad);
@@ -92,8 +101,7 @@ DQuat SlerpD(DQuat a, DQuat b, double t) {
     wa = std::sin((1 - t) * theta) / sinTheta;
     wb = std::sin(t * theta) / sinTheta;
   }
-  return NormalizeD({wa * a.w + wb * b.w, wa * a.x + wb * b.x, wa * a.y + wb * b.y,
-                     wa * a.z + wb * b.z});
+  return NormalizeD({wa * a.w + wb * b.w, wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z});
 }
 
 // Rotation whose columns are the given orthonormal basis (right, up, forward).
@@ -197,8 +205,7 @@ Vector3 Rotate(const Quaternion& q, const Vector3& v) {
   t[2] *= 2;
   double ut[3];
   CrossD(u, t, ut);
-  return Vector3(static_cast<float>(vv[0] + d.w * t[0] + ut[0]),
-                 static_cast<float>(vv[1] + d.w * t[1] + ut[1]),
+  return Vector3(static_cast<float>(vv[0] + d.w * t[0] + ut[0]), static_cast<float>(vv[1] + d.w * t[1] + ut[1]),
                  static_cast<float>(vv[2] + d.w * t[2] + ut[2]));
 }
 
@@ -211,9 +218,7 @@ Quaternion Inverse(const Quaternion& q) {
 
 Quaternion Normalize(const Quaternion& q) { return ToF(NormalizeD(ToD(q))); }
 
-float Dot(const Quaternion& a, const Quaternion& b) {
-  return static_cast<float>(DotD(ToD(a), ToD(b)));
-}
+float Dot(const Quaternion& a, const Quaternion& b) { return static_cast<float>(DotD(ToD(a), ToD(b))); }
 
 float Angle(const Quaternion& a, const Quaternion& b) {
   const double d = std::min(std::abs(DotD(NormalizeD(ToD(a)), NormalizeD(ToD(b)))), 1.0);
@@ -225,9 +230,7 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
   return ToF(SlerpD(ToD(a), ToD(b), std::clamp(static_cast<double>(t), 0.0, 1.0)));
 }
 
-Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
-  return ToF(SlerpD(ToD(a), ToD(b), t));
-}
+Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) { return ToF(SlerpD(ToD(a), ToD(b), t)); }
 
 Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
   double f[3] = {forward.x, forward.y, forward.z};

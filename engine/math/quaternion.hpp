@@ -14,7 +14,7 @@ Quaternion AngleAxis(float degrees, const Vector3& axis);
 Vector3 Rotate(const Quaternion& q, const Vector3& v);
 Quaternion Inverse(const Quaternion& q);
 Quaternion Normalize(const Quaternion& q);
-float Angle(const Quaternion& a, const Quaternion& b);  // degrees
+float Angle(const Quaternion& a, const Quaternion& b);                // degrees
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);  // t clamped to [0, 1]
 Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3(0, 1, 0));

@@ -8,8 +8,7 @@ struct Rect {
   float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
 
   constexpr Rect() = default;
-  constexpr Rect(float x_, float y_, float width_, float height_)
-      : x(x_), y(y_), width(width_), height(height_) {}
+  constexpr Rect(float x_, float y_, float width_, float height_) : x(x_), y(y_), width(width_), height(height_) {}
   Rect(const Vector2& position, const Vector2& size) : Rect(position.x, position.y, size.x, size.y) {}
 
   static Rect MinMaxRect(float xMin, float yMin, float xMax, float yMax);

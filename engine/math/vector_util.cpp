@@ -48,8 +48,7 @@ V ClampMagnitudeT(const V& v, float maxLength) {
 }
 
 template <class V>
-V SmoothDampT(const V& current, V target, V& velocity, float smoothTime, float maxSpeed,
-              float deltaTime) {
+V SmoothDampT(const V& current, V target, V& velocity, float smoothTime, float maxSpeed, float deltaTime) {
   if (!(deltaTime > 0.0f)) return current;
   smoothTime = std::fmax(0.0001f, smoothTime);
   const float omega = 2.0f / smoothTime;
@@ -122,9 +121,7 @@ Vector3 Project(const Vector3& v, const Vector3& onNormal) {
   return onNormal * (glm::dot(v, onNormal) / sqr);
 }
 
-Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal) {
-  return v - Project(v, planeNormal);
-}
+Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal) { return v - Project(v, planeNormal); }
 
 Vector2 Perpendicular(const Vector2& v) { return Vector2(-v.y, v.x); }
 Vector2 Min(const Vector2& a, const Vector2& b) { return glm::min(a, b); }
@@ -132,12 +129,12 @@ Vector2 Max(const Vector2& a, const Vector2& b) { return glm::max(a, b); }
 Vector3 Min(const Vector3& a, const Vector3& b) { return glm::min(a, b); }
 Vector3 Max(const Vector3& a, const Vector3& b) { return glm::max(a, b); }
 
-Vector2 SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity, float smoothTime,
-                   float maxSpeed, float deltaTime) {
+Vector2 SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity, float smoothTime, float maxSpeed,
+                   float deltaTime) {
   return SmoothDampT(current, target, velocity, smoothTime, maxSpeed, deltaTime);
 }
-Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
-                   float maxSpeed, float deltaTime) {
+Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime, float maxSpeed,
+                   float deltaTime) {
   return SmoothDampT(current, target, velocity, smoothTime, maxSpeed, deltaTime);
 }
 
@@ -157,8 +154,6 @@ Vector3Int FloorToInt(const Vector3& v) {
   return {Mathf::FloorToInt(v.x), Mathf::FloorToInt(v.y), Mathf::FloorToInt(v.z)};
 }
 Vector2Int CeilToInt(const Vector2& v) { return {Mathf::CeilToInt(v.x), Mathf::CeilToInt(v.y)}; }
-Vector3Int CeilToInt(const Vector3& v) {
-  return {Mathf::CeilToInt(v.x), Mathf::CeilToInt(v.y), Mathf::CeilToInt(v.z)};
-}
+Vector3Int CeilToInt(const Vector3& v) { return {Mathf::CeilToInt(v.x), Mathf::CeilToInt(v.y), Mathf::CeilToInt(v.z)}; }
 
 }  // namespace Engine::Vec

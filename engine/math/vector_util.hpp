@@ -55,10 +55,10 @@ Vector3 Max(const Vector3& a, const Vector3& b);
 
 // Critically damped follow, per vector, with the speed cap on the vector's length. A deltaTime
 // that is not positive changes nothing.
-Vector2 SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity, float smoothTime,
-                   float maxSpeed, float deltaTime);
-Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
-                   float maxSpeed, float deltaTime);
+Vector2 SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity, float smoothTime, float maxSpeed,
+                   float deltaTime);
+Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime, float maxSpeed,
+                   float deltaTime);
 
 Vector3 ToVector3(const Vector2& v);  // z = 0
 Vector2 ToVector2(const Vector3& v);  // drops z

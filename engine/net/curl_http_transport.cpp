@@ -139,8 +139,7 @@ HttpOperation CurlHttpTransport::SendAsync(HttpRequest request, HttpCallback onC
     std::lock_guard lock(mutex_);
     if (queue_.size() < maxQueued_ && !stopping_.load()) {
       queue_.push_back(std::move(job));
-      if (workers_.size() < static_cast<std::size_t>(workerCount_))
-        workers_.emplace_back([this] { WorkerLoop(); });
+      if (workers_.size() < static_cast<std::size_t>(workerCount_)) workers_.emplace_back([this] { WorkerLoop(); });
       wake_.notify_one();
       return HttpOperation(state);
     }
@@ -171,13 +170,13 @@ void CurlHttpTransport::WorkerLoop() {
 }
 
 void CurlHttpTransport::Deliver(Job& job, HttpResult result) {
-  MainThreadQueue::Post([state = job.state, callback = std::move(job.onComplete),
-                         result = std::move(result)]() mutable {
-    // Cancel may come after the transfer ended but before this frame: it still wins.
-    if (state->Canceled()) return;
-    state->MarkDone();
-    if (callback) callback(std::move(result));
-  });
+  MainThreadQueue::Post(
+      [state = job.state, callback = std::move(job.onComplete), result = std::move(result)]() mutable {
+        // Cancel may come after the transfer ended but before this frame: it still wins.
+        if (state->Canceled()) return;
+        state->MarkDone();
+        if (callback) callback(std::move(result));
+      });
 }
 
 HttpResult CurlHttpTransport::Perform(const HttpRequest& request, const HttpOperationState* state) {
@@ -209,8 +208,7 @@ HttpResult CurlHttpTransport::Perform(const HttpRequest& request, const HttpOper
   if (scheme != "https" && scheme != "http")
     return Refuse(request, "unsupported URL scheme '" + HttpLogPreview(scheme, 16) + "'");
   for (const auto& [name, value] : request.headers)
-    if (name.empty() || HasLineBreak(name) || HasLineBreak(value) ||
-        name.find(':') != std::string::npos)
+    if (name.empty() || HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string::npos)
       return Refuse(request, "invalid header '" + HttpLogPreview(name, 32) + "'");
 
   EasyHandle easy;
@@ -293,13 +291,15 @@ HttpResult CurlHttpTransport::Perform(const HttpRequest& request, const HttpOper
   if (code == CURLE_ABORTED_BY_CALLBACK) {
     // Cancelled or shutting down: nobody waits for this answer, so nothing is logged.
   } else if (result.status == HttpStatus::Success) {
-    Log::Info("[Http] " + method + " " + logUrl + " -> " + std::to_string(result.responseCode) +
-              " (" + std::to_string(result.text.size()) + " bytes)");
+    Log::Info("[Http] " + method + " " + logUrl + " -> " + std::to_string(result.responseCode) + " (" +
+              std::to_string(result.text.size()) + " bytes)");
   } else {
     Log::Warning("[Http] " + method + " " + logUrl + " failed: " + ToString(result.status) + " (" +
                  HttpLogPreview(result.error, 160) + ")" +
                  // The size and kind of what came back, never its text: an error page can echo a key.
-                 (result.text.empty() ? "" : ", received " + std::to_string(result.text.size()) + " bytes" + ContentKind(result)));
+                 (result.text.empty()
+                      ? ""
+                      : ", received " + std::to_string(result.text.size()) + " bytes" + ContentKind(result)));
   }
   return std::move(result);
 }

@@ -145,9 +145,8 @@ int FakeHttpTransport::Release() {
 
 int FakeHttpTransport::PendingCount() const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(std::count_if(pending_.begin(), pending_.end(), [](const auto& p) {
-    return !p->state->Done() && !p->state->Canceled();
-  }));
+  return static_cast<int>(std::count_if(pending_.begin(), pending_.end(),
+                                        [](const auto& p) { return !p->state->Done() && !p->state->Canceled(); }));
 }
 
 std::vector<HttpRequest> FakeHttpTransport::Requests() const {

@@ -60,18 +60,24 @@ HttpRequest HttpRequest::Post(std::string url, std::string body, std::string con
 
 const char* ToString(HttpStatus status) {
   switch (status) {
-    case HttpStatus::Success: return "Success";
-    case HttpStatus::ConnectionError: return "ConnectionError";
-    case HttpStatus::ProtocolError: return "ProtocolError";
-    case HttpStatus::DataProcessingError: return "DataProcessingError";
+    case HttpStatus::Success:
+      return "Success";
+    case HttpStatus::ConnectionError:
+      return "ConnectionError";
+    case HttpStatus::ProtocolError:
+      return "ProtocolError";
+    case HttpStatus::DataProcessingError:
+      return "DataProcessingError";
   }
   return "Unknown";
 }
 
 const char* ToString(HttpMethod method) {
   switch (method) {
-    case HttpMethod::Get: return "GET";
-    case HttpMethod::Post: return "POST";
+    case HttpMethod::Get:
+      return "GET";
+    case HttpMethod::Post:
+      return "POST";
   }
   return "GET";
 }
@@ -157,22 +163,18 @@ HttpResult Http::Get(std::string url, std::chrono::milliseconds timeout) {
   return Transport()->Send(HttpRequest::Get(std::move(url), timeout));
 }
 
-HttpResult Http::Post(std::string url, std::string body, std::string contentType,
-                      std::chrono::milliseconds timeout) {
-  return Transport()->Send(
-      HttpRequest::Post(std::move(url), std::move(body), std::move(contentType), timeout));
+HttpResult Http::Post(std::string url, std::string body, std::string contentType, std::chrono::milliseconds timeout) {
+  return Transport()->Send(HttpRequest::Post(std::move(url), std::move(body), std::move(contentType), timeout));
 }
 
-HttpOperation Http::GetAsync(std::string url, std::chrono::milliseconds timeout,
-                             HttpCallback onComplete) {
+HttpOperation Http::GetAsync(std::string url, std::chrono::milliseconds timeout, HttpCallback onComplete) {
   return Transport()->SendAsync(HttpRequest::Get(std::move(url), timeout), std::move(onComplete));
 }
 
 HttpOperation Http::PostAsync(std::string url, std::string body, std::string contentType,
                               std::chrono::milliseconds timeout, HttpCallback onComplete) {
-  return Transport()->SendAsync(
-      HttpRequest::Post(std::move(url), std::move(body), std::move(contentType), timeout),
-      std::move(onComplete));
+  return Transport()->SendAsync(HttpRequest::Post(std::move(url), std::move(body), std::move(contentType), timeout),
+                                std::move(onComplete));
 }
 
 }  // namespace Engine

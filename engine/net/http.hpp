@@ -51,8 +51,7 @@ struct HttpResult {
   std::string Header(std::string_view name) const;
 
   static HttpResult Ok(std::string text, long code = 200);
-  static HttpResult Failure(HttpStatus status, std::string error, long code = 0,
-                            std::string text = {});
+  static HttpResult Failure(HttpStatus status, std::string error, long code = 0, std::string text = {});
 };
 
 // Shared between a transfer and its handle. Cancel is idempotent and thread-safe; a cancelled
@@ -113,10 +112,8 @@ class Http {
   static bool AllowInsecure();
 
   static HttpResult Get(std::string url, std::chrono::milliseconds timeout);
-  static HttpResult Post(std::string url, std::string body, std::string contentType,
-                         std::chrono::milliseconds timeout);
-  static HttpOperation GetAsync(std::string url, std::chrono::milliseconds timeout,
-                                HttpCallback onComplete);
+  static HttpResult Post(std::string url, std::string body, std::string contentType, std::chrono::milliseconds timeout);
+  static HttpOperation GetAsync(std::string url, std::chrono::milliseconds timeout, HttpCallback onComplete);
   static HttpOperation PostAsync(std::string url, std::string body, std::string contentType,
                                  std::chrono::milliseconds timeout, HttpCallback onComplete);
 };

@@ -7,8 +7,8 @@ Task<HttpResult> SendHttpAsync(HttpRequest request, CancellationToken token,
   token.ThrowIfCancellationRequested();
   if (!transport) transport = Http::Transport();
   TaskCompletionSource<HttpResult> done;
-  HttpOperation operation =
-      transport->SendAsync(std::move(request), [done](HttpResult result) mutable { done.TrySetResult(std::move(result)); });
+  HttpOperation operation = transport->SendAsync(
+      std::move(request), [done](HttpResult result) mutable { done.TrySetResult(std::move(result)); });
   auto registration = token.Register([operation, done]() mutable {
     operation.Cancel();
     done.TrySetCanceled();

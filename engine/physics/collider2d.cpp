@@ -94,7 +94,8 @@ Bounds Collider2D::Bounds() const {
         add(e->m_vertex2, 0.0f);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   Engine::Bounds box;

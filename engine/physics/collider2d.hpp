@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
-#include "engine/math/vector.hpp"
-#include "engine/physics/pose_cache.hpp"
 #include "engine/math/bounds.hpp"
+#include "engine/math/vector.hpp"
 #include "engine/physics/physics2d.hpp"
+#include "engine/physics/pose_cache.hpp"
 
 class b2Body;
 class b2Fixture;
@@ -84,7 +84,10 @@ class Collider2D : public Component {
 class BoxCollider2D : public Collider2D {
  public:
   const Vector2& Size() const { return size_; }
-  void SetSize(const Vector2& size) { size_ = size; MarkShapeDirty(); }
+  void SetSize(const Vector2& size) {
+    size_ = size;
+    MarkShapeDirty();
+  }
   void Describe(std::vector<ColliderShape2D>& out) const override;
 
  private:
@@ -94,7 +97,10 @@ class BoxCollider2D : public Collider2D {
 class CircleCollider2D : public Collider2D {
  public:
   float Radius() const { return radius_; }
-  void SetRadius(float radius) { radius_ = radius; MarkShapeDirty(); }
+  void SetRadius(float radius) {
+    radius_ = radius;
+    MarkShapeDirty();
+  }
   void Describe(std::vector<ColliderShape2D>& out) const override;
 
  private:
@@ -106,7 +112,10 @@ class PolygonCollider2D : public Collider2D {
  public:
   PolygonCollider2D();
   const std::vector<Vector2>& Points() const { return points_; }
-  void SetPoints(std::vector<Vector2> points) { points_ = std::move(points); MarkShapeDirty(); }
+  void SetPoints(std::vector<Vector2> points) {
+    points_ = std::move(points);
+    MarkShapeDirty();
+  }
   void Describe(std::vector<ColliderShape2D>& out) const override;
 
  private:
@@ -118,7 +127,10 @@ class EdgeCollider2D : public Collider2D {
  public:
   EdgeCollider2D();
   const std::vector<Vector2>& Points() const { return points_; }
-  void SetPoints(std::vector<Vector2> points) { points_ = std::move(points); MarkShapeDirty(); }
+  void SetPoints(std::vector<Vector2> points) {
+    points_ = std::move(points);
+    MarkShapeDirty();
+  }
   void Describe(std::vector<ColliderShape2D>& out) const override;
 
  private:

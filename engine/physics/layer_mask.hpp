@@ -26,7 +26,9 @@ class LayerMask {
   static int GetMask(const Names&... names) {
     return GetMask({std::string_view(names)...});
   }
-  static constexpr int MaskOf(int layer) { return (layer >= 0 && layer < kLayerCount) ? static_cast<int>(1u << layer) : 0; }
+  static constexpr int MaskOf(int layer) {
+    return (layer >= 0 && layer < kLayerCount) ? static_cast<int>(1u << layer) : 0;
+  }
   static constexpr bool Contains(int mask, int layer) { return (mask & MaskOf(layer)) != 0; }
 };
 

@@ -18,7 +18,8 @@ constexpr float kUnlimited = 1.0e6f;
 
 class PointQuery final : public b2QueryCallback {
  public:
-  PointQuery(Physics2DWorld& w, b2Vec2 p, int mask, bool firstOnly) : w_(w), p_(p), mask_(mask), firstOnly_(firstOnly) {}
+  PointQuery(Physics2DWorld& w, b2Vec2 p, int mask, bool firstOnly)
+      : w_(w), p_(p), mask_(mask), firstOnly_(firstOnly) {}
   bool ReportFixture(b2Fixture* fixture) override {
     Collider2D* c = Physics2DWorld::FromFixture(fixture);
     if (!c || !w_.Accepts(*c, mask_) || !fixture->TestPoint(p_)) return true;
@@ -67,7 +68,8 @@ std::vector<Collider2D*> QueryPoint(const Vector2& point, int mask, bool firstOn
   return q.found;
 }
 
-std::vector<RaycastHit2D> CastAll(const Vector2& origin, const Vector2& direction, float distance, int mask, bool nearestOnly) {
+std::vector<RaycastHit2D> CastAll(const Vector2& origin, const Vector2& direction, float distance, int mask,
+                                  bool nearestOnly) {
   std::vector<RaycastHit2D> out;
   const float len = glm::length(direction);
   const bool pointCast = !(len > 1e-9f) || !(distance > 0.0f);
@@ -87,7 +89,8 @@ std::vector<RaycastHit2D> CastAll(const Vector2& origin, const Vector2& directio
   std::stable_sort(q.hits.begin(), q.hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
   for (const auto& h : q.hits) {
     // A collider the ray starts in was reported at distance 0; one hit per collider.
-    const bool seen = std::any_of(out.begin(), out.end(), [&](const RaycastHit2D& r) { return r.collider.RawUnchecked() == h.collider; });
+    const bool seen = std::any_of(out.begin(), out.end(),
+                                  [&](const RaycastHit2D& r) { return r.collider.RawUnchecked() == h.collider; });
     if (seen) continue;
     const float d = h.fraction * reach;
     out.push_back({RefTo(h.collider), h.point, h.normal, d, unlimited ? 0.0f : h.fraction});
@@ -156,10 +159,12 @@ std::vector<RaycastHit2D> Physics2D::GetRayIntersectionAll(const Ray& ray, float
     if (t < 0.0f || t > distance) continue;
     const Vector3 p = ray.GetPoint(t);
     if (!c->OverlapPoint({p.x, p.y})) continue;
-    RaycastHit2D hit{RefTo(c), {p.x, p.y}, {0.0f, 0.0f}, t, std::isfinite(distance) && distance > 0 ? t / distance : 0.0f};
+    RaycastHit2D hit{
+        RefTo(c), {p.x, p.y}, {0.0f, 0.0f}, t, std::isfinite(distance) && distance > 0 ? t / distance : 0.0f};
     found.push_back({hit, i});
   }
-  std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.hit.distance < b.hit.distance; });
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.hit.distance < b.hit.distance; });
   std::vector<RaycastHit2D> out;
   for (auto& f : found) out.push_back(f.hit);
   return out;

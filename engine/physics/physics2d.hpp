@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/core/object.hpp"
-#include "engine/math/vector.hpp"
 #include "engine/math/ray.hpp"
+#include "engine/math/vector.hpp"
 
 namespace Engine {
 
@@ -88,7 +88,8 @@ class Physics2D {
 
   // A 3D ray against the 2D colliders, each taken in the plane z = its transform's world z: the
   // nearest along the ray (distance in 3D units). Used to pick 2D objects through a camera.
-  static RaycastHit2D GetRayIntersection(const Ray& ray, float distance = Infinity, int layerMask = DefaultRaycastLayers);
+  static RaycastHit2D GetRayIntersection(const Ray& ray, float distance = Infinity,
+                                         int layerMask = DefaultRaycastLayers);
   static std::vector<RaycastHit2D> GetRayIntersectionAll(const Ray& ray, float distance = Infinity,
                                                          int layerMask = DefaultRaycastLayers);
 

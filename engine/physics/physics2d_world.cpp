@@ -390,7 +390,8 @@ void Physics2DWorld::ApplyMass(Rigidbody2D& rb) {
 bool Physics2DWorld::WereTouching(const Collider2D& a, const Collider2D& b) const {
   const int64_t x = a.GetInstanceID(), y = b.GetInstanceID();
   const PairKey key = x < y ? PairKey{x, y} : PairKey{y, x};
-  auto it = std::lower_bound(touching_.begin(), touching_.end(), key, [](const PairState& st, const PairKey& k) { return st.key < k; });
+  auto it = std::lower_bound(touching_.begin(), touching_.end(), key,
+                             [](const PairState& st, const PairKey& k) { return st.key < k; });
   return it != touching_.end() && it->key == key;
 }
 
@@ -547,13 +548,19 @@ void Physics2DWorld::Deliver(int phase, const PairState& st, bool selfIsA) {
     try {
       IPhysicsListener2D& l = *ComponentCast<IPhysicsListener2D>(comp.get());
       if (st.trigger) {
-        if (p == ContactPhase::Enter) l.OnTriggerEnter2D(other);
-        else if (p == ContactPhase::Stay) l.OnTriggerStay2D(other);
-        else l.OnTriggerExit2D(other);
+        if (p == ContactPhase::Enter)
+          l.OnTriggerEnter2D(other);
+        else if (p == ContactPhase::Stay)
+          l.OnTriggerStay2D(other);
+        else
+          l.OnTriggerExit2D(other);
       } else {
-        if (p == ContactPhase::Enter) l.OnCollisionEnter2D(*collision);
-        else if (p == ContactPhase::Stay) l.OnCollisionStay2D(*collision);
-        else l.OnCollisionExit2D(*collision);
+        if (p == ContactPhase::Enter)
+          l.OnCollisionEnter2D(*collision);
+        else if (p == ContactPhase::Stay)
+          l.OnCollisionStay2D(*collision);
+        else
+          l.OnCollisionExit2D(*collision);
       }
     } catch (...) {
       Log::Exception(std::current_exception());
@@ -656,11 +663,11 @@ void Physics2DWorld::DispatchContacts() {
   }
   FindKinematicTriggerOverlaps();
   // One record per pair: the first found (a Box2D contact before an overlap of our own) wins.
-  std::sort(now_.begin(), now_.end(), [](const PairState& x, const PairState& y) {
-    return x.key != y.key ? x.key < y.key : x.order < y.order;
-  });
-  now_.erase(std::unique(now_.begin(), now_.end(), [](const PairState& x, const PairState& y) { return x.key == y.key; }),
-             now_.end());
+  std::sort(now_.begin(), now_.end(),
+            [](const PairState& x, const PairState& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
+  now_.erase(
+      std::unique(now_.begin(), now_.end(), [](const PairState& x, const PairState& y) { return x.key == y.key; }),
+      now_.end());
 
   // Enter and stay in pair order, then exits: a merge of the two sorted lists. A pair keeps the
   // handles it took when it began; only pairs with a listener on either side become events.

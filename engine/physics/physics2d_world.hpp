@@ -55,7 +55,7 @@ class Physics2DWorld final : public IEngineModule {
   // so a warm step builds no containers.
   struct PairState {
     PairKey key{0, 0};
-    uint32_t order = 0;  // place found in this step; the first record of a pair wins
+    uint32_t order = 0;           // place found in this step; the first record of a pair wins
     Collider2D* first = nullptr;  // a and b as found by this step
     Collider2D* second = nullptr;
     std::shared_ptr<Collider2D> a, b;  // held while touching, so an exit can still name a destroyed collider

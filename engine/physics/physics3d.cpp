@@ -110,7 +110,8 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
     if (!c->Raycast(ray, maxDistance, d, n)) continue;
     out.push_back({RefTo(c), ray.GetPoint(d), n, d, c->GetSceneObject().TransformRef()});
   }
-  std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return out;
 }
 

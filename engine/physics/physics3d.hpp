@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
-#include "engine/math/vector.hpp"
 #include "engine/math/ray.hpp"
+#include "engine/math/vector.hpp"
 
 namespace Engine {
 

@@ -21,7 +21,9 @@ void RegisterPhysicsTypes(TypeRegistry& r) {
       .Property("density", &Collider2D::Density, &Collider2D::SetDensity)
       .Property("friction", &Collider2D::Friction, &Collider2D::SetFriction)
       .Property("bounciness", &Collider2D::Bounciness, &Collider2D::SetBounciness);
-  r.Register<BoxCollider2D>("Engine.BoxCollider2D").Base<Collider2D>().Property("size", &BoxCollider2D::Size, &BoxCollider2D::SetSize);
+  r.Register<BoxCollider2D>("Engine.BoxCollider2D")
+      .Base<Collider2D>()
+      .Property("size", &BoxCollider2D::Size, &BoxCollider2D::SetSize);
   r.Register<CircleCollider2D>("Engine.CircleCollider2D")
       .Base<Collider2D>()
       .Property("radius", &CircleCollider2D::Radius, &CircleCollider2D::SetRadius);

@@ -24,7 +24,9 @@ class Rigidbody2D : public Component {
   RigidbodyType2D BodyType() const { return bodyType_; }
   void SetBodyType(RigidbodyType2D type);
   bool IsKinematic() const { return bodyType_ == RigidbodyType2D::Kinematic; }
-  void SetIsKinematic(bool kinematic) { SetBodyType(kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic); }
+  void SetIsKinematic(bool kinematic) {
+    SetBodyType(kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
+  }
   float GravityScale() const { return gravityScale_; }
   void SetGravityScale(float scale);
   Vector2 Velocity() const;

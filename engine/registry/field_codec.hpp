@@ -128,7 +128,8 @@ struct FieldCodec<int> {
   static constexpr FieldKind kKind = FieldKind::Int;
   static bool Read(const Json& j, int& out, ReadContext& ctx) {
     if (!j.is_number_integer()) return ctx.Fail("expected an integer");
-    const auto v = j.is_number_unsigned() ? static_cast<long double>(j.get<uint64_t>()) : static_cast<long double>(j.get<int64_t>());
+    const auto v = j.is_number_unsigned() ? static_cast<long double>(j.get<uint64_t>())
+                                          : static_cast<long double>(j.get<int64_t>());
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
       return ctx.Fail("integer out of range");
     out = static_cast<int>(j.get<int64_t>());
@@ -203,14 +204,18 @@ struct FieldCodec<std::string> {
 template <>
 struct FieldCodec<Vector2> {
   static constexpr FieldKind kKind = FieldKind::Vector2;
-  static bool Read(const Json& j, Vector2& out, ReadContext& ctx) { return Detail::ReadFloatArray(j, &out.x, 2, ctx, "a Vector2"); }
+  static bool Read(const Json& j, Vector2& out, ReadContext& ctx) {
+    return Detail::ReadFloatArray(j, &out.x, 2, ctx, "a Vector2");
+  }
   static OrderedJson Write(const Vector2& v, WriteContext&) { return Detail::WriteFloatArray(&v.x, 2); }
   static void Copy(const Vector2& src, Vector2& dst, CloneContext&) { dst = src; }
 };
 template <>
 struct FieldCodec<Vector3> {
   static constexpr FieldKind kKind = FieldKind::Vector3;
-  static bool Read(const Json& j, Vector3& out, ReadContext& ctx) { return Detail::ReadFloatArray(j, &out.x, 3, ctx, "a Vector3"); }
+  static bool Read(const Json& j, Vector3& out, ReadContext& ctx) {
+    return Detail::ReadFloatArray(j, &out.x, 3, ctx, "a Vector3");
+  }
   static OrderedJson Write(const Vector3& v, WriteContext&) { return Detail::WriteFloatArray(&v.x, 3); }
   static void Copy(const Vector3& src, Vector3& dst, CloneContext&) { dst = src; }
 };
@@ -218,7 +223,9 @@ struct FieldCodec<Vector3> {
 template <>
 struct FieldCodec<Vector4> {
   static constexpr FieldKind kKind = FieldKind::Vector4;
-  static bool Read(const Json& j, Vector4& out, ReadContext& ctx) { return Detail::ReadFloatArray(j, &out.x, 4, ctx, "a Vector4"); }
+  static bool Read(const Json& j, Vector4& out, ReadContext& ctx) {
+    return Detail::ReadFloatArray(j, &out.x, 4, ctx, "a Vector4");
+  }
   static OrderedJson Write(const Vector4& v, WriteContext&) { return Detail::WriteFloatArray(&v.x, 4); }
   static void Copy(const Vector4& src, Vector4& dst, CloneContext&) { dst = src; }
 };
@@ -276,12 +283,14 @@ struct FieldCodec<TypeRef> {
     out = TypeRef(j.get<std::string>());
     return true;
   }
-  static OrderedJson Write(const TypeRef& v, WriteContext&) { return v.IsEmpty() ? OrderedJson() : OrderedJson(v.Name()); }
+  static OrderedJson Write(const TypeRef& v, WriteContext&) {
+    return v.IsEmpty() ? OrderedJson() : OrderedJson(v.Name());
+  }
   static void Copy(const TypeRef& src, TypeRef& dst, CloneContext&) { dst = src; }
 };
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
   static constexpr FieldKind kKind = FieldKind::Enum;
   static bool Read(const Json& j, E& out, ReadContext& ctx) {
@@ -349,8 +358,8 @@ struct FieldCodec<Ref<T>> {
     if (!ctx.ids) return ctx.Fail("references to objects are only allowed inside a template");
     Ref<Object> found;
     std::string error;
-    if (!ctx.ids->Resolve(j.get_ref<const std::string&>(), kObject, &Accept, TypeRegistry::Instance().NameOf(typeid(T)), found,
-                          error))
+    if (!ctx.ids->Resolve(j.get_ref<const std::string&>(), kObject, &Accept, TypeRegistry::Instance().NameOf(typeid(T)),
+                          found, error))
       return ctx.Fail(error);
     out = found.RawUnchecked() ? Ref<T>(found.Owner(), dynamic_cast<T*>(found.RawUnchecked())) : Ref<T>();
     return true;
@@ -400,7 +409,7 @@ struct FieldCodec<AssetRef<T>> {
 // An asset held directly by a component (sprites, textures). Read like AssetRef; written as the
 // address the asset was loaded by, so assets made in code are written as null.
 template <class T>
-  requires std::is_base_of_v<Asset, T>
+requires std::is_base_of_v<Asset, T>
 struct FieldCodec<std::shared_ptr<T>> {
   static constexpr FieldKind kKind = FieldKind::Asset;
   static bool Read(const Json& j, std::shared_ptr<T>& out, ReadContext& ctx) {
@@ -418,8 +427,7 @@ struct FieldCodec<std::shared_ptr<T>> {
 
 // Plain records registered with their own field lists.
 template <class T>
-  requires(std::is_class_v<T> && !std::is_base_of_v<Object, T>)
-struct FieldCodec<T> {
+requires(std::is_class_v<T> && !std::is_base_of_v<Object, T>) struct FieldCodec<T> {
   static constexpr FieldKind kKind = FieldKind::Struct;
   static const TypeInfo* Info() { return TypeRegistry::Instance().Find(typeid(T)); }
   static bool Read(const Json& j, T& out, ReadContext& ctx) {

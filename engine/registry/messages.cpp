@@ -43,7 +43,8 @@ class InvokeModule final : public IEngineModule {
                  (type ? type->fullName : std::string("an unregistered component type")) + ".");
       return;
     }
-    pending_.push_back({target.Owner(), component, std::string(method), Time::Elapsed() + std::max(0.0f, delay), rate, next_++});
+    pending_.push_back(
+        {target.Owner(), component, std::string(method), Time::Elapsed() + std::max(0.0f, delay), rate, next_++});
   }
 
   void Cancel(const Component* target, const std::string_view* method) {
@@ -68,7 +69,8 @@ class InvokeModule final : public IEngineModule {
       due.push_back(p);
       return true;
     });
-    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    std::sort(due.begin(), due.end(),
+              [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
     running_ = true;
     cancelled_.clear();
     for (auto& p : due) {
@@ -122,7 +124,8 @@ int SendMessage(SceneObject& target, std::string_view method, const MethodArg& a
   return calls;
 }
 
-int SendMessage(const Ref<SceneObject>& target, std::string_view method, const MethodArg& arg, SendMessageOptions options) {
+int SendMessage(const Ref<SceneObject>& target, std::string_view method, const MethodArg& arg,
+                SendMessageOptions options) {
   auto locked = target.Lock();
   if (!locked) {
     Log::Error("SendMessage " + std::string(method) + " to a destroyed or empty object.");
@@ -137,11 +140,15 @@ void Invoke(const Ref<Component>& target, std::string_view method, float delaySe
 void InvokeRepeating(const Ref<Component>& target, std::string_view method, float delaySeconds, float rateSeconds) {
   Player::Module<InvokeModule>().Add(target, method, delaySeconds, rateSeconds);
 }
-void CancelInvoke(const Ref<Component>& target) { Player::Module<InvokeModule>().Cancel(target.RawUnchecked(), nullptr); }
+void CancelInvoke(const Ref<Component>& target) {
+  Player::Module<InvokeModule>().Cancel(target.RawUnchecked(), nullptr);
+}
 void CancelInvoke(const Ref<Component>& target, std::string_view method) {
   Player::Module<InvokeModule>().Cancel(target.RawUnchecked(), &method);
 }
-bool IsInvoking(const Ref<Component>& target) { return Player::Module<InvokeModule>().Has(target.RawUnchecked(), nullptr); }
+bool IsInvoking(const Ref<Component>& target) {
+  return Player::Module<InvokeModule>().Has(target.RawUnchecked(), nullptr);
+}
 bool IsInvoking(const Ref<Component>& target, std::string_view method) {
   return Player::Module<InvokeModule>().Has(target.RawUnchecked(), &method);
 }

@@ -97,8 +97,8 @@ class TypeBuilder {
   }
   // The same with free callables: get(const T&) -> M, set(T&, M).
   template <class M, class Get, class Set>
-    requires(std::is_invocable_v<const Get&, const T&> && std::is_invocable_v<const Set&, T&, M>)
-  TypeBuilder& Property(std::string name, Get get, Set set) {
+  requires(std::is_invocable_v<const Get&, const T&>&& std::is_invocable_v<const Set&, T&, M>)
+      TypeBuilder& Property(std::string name, Get get, Set set) {
     FieldInfo f;
     f.name = std::move(name);
     f.kind = FieldCodec<M>::kKind;
@@ -125,7 +125,8 @@ class TypeBuilder {
 
   template <class R>
   TypeBuilder& Method(std::string name, R (T::*fn)()) {
-    return AddMethod(std::move(name), ArgKind::None, [fn](void* self, const MethodArg&) { (static_cast<T*>(self)->*fn)(); });
+    return AddMethod(std::move(name), ArgKind::None,
+                     [fn](void* self, const MethodArg&) { (static_cast<T*>(self)->*fn)(); });
   }
   template <class R, class A>
   TypeBuilder& Method(std::string name, R (T::*fn)(A)) {
@@ -137,13 +138,11 @@ class TypeBuilder {
   // Methods whose C++ signature does not fit (default arguments, pointer parameters): f(T&) or,
   // with an explicit argument type A, f(T&, A).
   template <class F>
-    requires std::is_invocable_v<const F&, T&>
-  TypeBuilder& Function(std::string name, F f) {
+  requires std::is_invocable_v<const F&, T&> TypeBuilder& Function(std::string name, F f) {
     return AddMethod(std::move(name), ArgKind::None, [f](void* self, const MethodArg&) { f(*static_cast<T*>(self)); });
   }
   template <class A, class F>
-    requires std::is_invocable_v<const F&, T&, A>
-  TypeBuilder& Function(std::string name, F f) {
+  requires std::is_invocable_v<const F&, T&, A> TypeBuilder& Function(std::string name, F f) {
     using Arg = std::remove_cvref_t<A>;
     return AddMethod(std::move(name), Detail::ArgTraits<Arg>::kind, [f](void* self, const MethodArg& arg) {
       f(*static_cast<T*>(self), Detail::ArgTraits<Arg>::Get(arg));

@@ -12,49 +12,80 @@ namespace Engine {
 
 const char* FieldKindName(FieldKind kind) {
   switch (kind) {
-    case FieldKind::Int: return "int";
-    case FieldKind::Int64: return "int64";
-    case FieldKind::Float: return "float";
-    case FieldKind::Double: return "double";
-    case FieldKind::Bool: return "bool";
-    case FieldKind::String: return "string";
-    case FieldKind::Enum: return "enum";
-    case FieldKind::Vector2: return "Vector2";
-    case FieldKind::Vector3: return "Vector3";
-    case FieldKind::Vector4: return "Vector4";
-    case FieldKind::Quaternion: return "Quaternion";
-    case FieldKind::Color: return "Color";
-    case FieldKind::List: return "list";
-    case FieldKind::Asset: return "asset";
-    case FieldKind::ObjectRef: return "object reference";
-    case FieldKind::ComponentRef: return "component reference";
-    case FieldKind::Struct: return "record";
-    case FieldKind::Event: return "event";
-    case FieldKind::TypeRef: return "type reference";
+    case FieldKind::Int:
+      return "int";
+    case FieldKind::Int64:
+      return "int64";
+    case FieldKind::Float:
+      return "float";
+    case FieldKind::Double:
+      return "double";
+    case FieldKind::Bool:
+      return "bool";
+    case FieldKind::String:
+      return "string";
+    case FieldKind::Enum:
+      return "enum";
+    case FieldKind::Vector2:
+      return "Vector2";
+    case FieldKind::Vector3:
+      return "Vector3";
+    case FieldKind::Vector4:
+      return "Vector4";
+    case FieldKind::Quaternion:
+      return "Quaternion";
+    case FieldKind::Color:
+      return "Color";
+    case FieldKind::List:
+      return "list";
+    case FieldKind::Asset:
+      return "asset";
+    case FieldKind::ObjectRef:
+      return "object reference";
+    case FieldKind::ComponentRef:
+      return "component reference";
+    case FieldKind::Struct:
+      return "record";
+    case FieldKind::Event:
+      return "event";
+    case FieldKind::TypeRef:
+      return "type reference";
   }
   return "?";
 }
 
 const char* ArgKindName(ArgKind kind) {
   switch (kind) {
-    case ArgKind::None: return "none";
-    case ArgKind::Int: return "int";
-    case ArgKind::Float: return "float";
-    case ArgKind::String: return "string";
-    case ArgKind::Bool: return "bool";
-    case ArgKind::Object: return "object";
+    case ArgKind::None:
+      return "none";
+    case ArgKind::Int:
+      return "int";
+    case ArgKind::Float:
+      return "float";
+    case ArgKind::String:
+      return "string";
+    case ArgKind::Bool:
+      return "bool";
+    case ArgKind::Object:
+      return "object";
   }
   return "?";
 }
 
 ArgKind KindOf(const MethodArg& arg) {
   switch (arg.index()) {
-    case 1: return ArgKind::Int;
-    case 2: return ArgKind::Float;
-    case 3: return ArgKind::String;
-    case 4: return ArgKind::Bool;
-    case 5: return ArgKind::Object;
-    default: return ArgKind::None;
+    case 1:
+      return ArgKind::Int;
+    case 2:
+      return ArgKind::Float;
+    case 3:
+      return ArgKind::String;
+    case 4:
+      return ArgKind::Bool;
+    case 5:
+      return ArgKind::Object;
+    default:
+      return ArgKind::None;
   }
 }
 
@@ -174,7 +205,8 @@ TypeInfo& TypeRegistry::Open(std::type_index type, std::string fullName) {
   auto it = types_.find(type);
   if (it != types_.end()) {
     if (it->second->fullName != fullName)
-      Log::Error("Type " + it->second->fullName + " is registered again under another name (" + fullName + "); the first name stays.");
+      Log::Error("Type " + it->second->fullName + " is registered again under another name (" + fullName +
+                 "); the first name stays.");
     return *it->second;
   }
   if (byFullName_.count(fullName)) {
@@ -267,8 +299,8 @@ bool TypeRegistry::ReadField(Object& object, std::string_view field, const Json&
 
 bool TypeRegistry::Call(Object& object, const TypeInfo& owner, const MethodInfo& method, const MethodArg& arg) {
   if (KindOf(arg) != method.arg) {
-    Log::Error("Method " + owner.fullName + "." + method.name + " takes an argument of kind " + ArgKindName(method.arg) +
-               ", not " + ArgKindName(KindOf(arg)) + ".");
+    Log::Error("Method " + owner.fullName + "." + method.name + " takes an argument of kind " +
+               ArgKindName(method.arg) + ", not " + ArgKindName(KindOf(arg)) + ".");
     return false;
   }
   try {
@@ -286,7 +318,8 @@ bool TypeRegistry::Call(Object& object, std::string_view method, const MethodArg
   const TypeInfo* owner = nullptr;
   const MethodInfo* info = type ? type->FindMethod(method, &owner) : nullptr;
   if (!info) {
-    Log::Error("No method '" + std::string(method) + "' is registered on " + (type ? type->fullName : std::string("the object's type")) + ".");
+    Log::Error("No method '" + std::string(method) + "' is registered on " +
+               (type ? type->fullName : std::string("the object's type")) + ".");
     return false;
   }
   return Call(object, *owner, *info, arg);
@@ -334,7 +367,8 @@ bool TemplateEventCodec::Read(const Json& j, std::vector<TemplateEventCall>& out
     call.method = c["method"].get<std::string>();
     const MethodInfo* method = nullptr;
     std::string error;
-    if (!ctx.ids->ResolveMethodTarget(c["target"].get_ref<const std::string&>(), call.method, call.target, method, error)) {
+    if (!ctx.ids->ResolveMethodTarget(c["target"].get_ref<const std::string&>(), call.method, call.target, method,
+                                      error)) {
       ReadScope key(ctx, "target");
       return ctx.Fail(error);
     }
@@ -346,7 +380,9 @@ bool TemplateEventCodec::Read(const Json& j, std::vector<TemplateEventCall>& out
       }
     } else {
       ReadScope key(ctx, "arg");
-      if (!hasArg) return ctx.Fail(std::string("method '") + call.method + "' needs an argument of kind " + ArgKindName(method->arg));
+      if (!hasArg)
+        return ctx.Fail(std::string("method '") + call.method + "' needs an argument of kind " +
+                        ArgKindName(method->arg));
       const Json& a = c["arg"];
       switch (method->arg) {
         case ArgKind::Int: {
@@ -386,7 +422,8 @@ bool TemplateEventCodec::Read(const Json& j, std::vector<TemplateEventCall>& out
           call.arg = target;
           break;
         }
-        case ArgKind::None: break;
+        case ArgKind::None:
+          break;
       }
     }
     calls.push_back(std::move(call));
@@ -405,24 +442,34 @@ OrderedJson TemplateEventCodec::Write(const std::vector<TemplateEventCall>& call
     c["target"] = id;
     c["method"] = call.method;
     switch (KindOf(call.arg)) {
-      case ArgKind::Int: c["arg"] = std::get<int>(call.arg); break;
-      case ArgKind::Float: c["arg"] = std::get<float>(call.arg); break;
-      case ArgKind::String: c["arg"] = std::get<std::string>(call.arg); break;
-      case ArgKind::Bool: c["arg"] = std::get<bool>(call.arg); break;
+      case ArgKind::Int:
+        c["arg"] = std::get<int>(call.arg);
+        break;
+      case ArgKind::Float:
+        c["arg"] = std::get<float>(call.arg);
+        break;
+      case ArgKind::String:
+        c["arg"] = std::get<std::string>(call.arg);
+        break;
+      case ArgKind::Bool:
+        c["arg"] = std::get<bool>(call.arg);
+        break;
       case ArgKind::Object: {
         const auto& ref = std::get<Ref<Object>>(call.arg);
         std::string argId = ref.IsAlive() ? ctx.IdFor(ref.ObjectUnchecked()) : std::string();
         c["arg"] = argId.empty() ? OrderedJson() : OrderedJson(argId);
         break;
       }
-      case ArgKind::None: break;
+      case ArgKind::None:
+        break;
     }
     out.push_back(std::move(c));
   }
   return out;
 }
 
-void TemplateEventCodec::Copy(const std::vector<TemplateEventCall>& src, std::vector<TemplateEventCall>& dst, CloneContext& ctx) {
+void TemplateEventCodec::Copy(const std::vector<TemplateEventCall>& src, std::vector<TemplateEventCall>& dst,
+                              CloneContext& ctx) {
   dst.clear();
   for (const auto& call : src) {
     TemplateEventCall copy = call;

@@ -8,8 +8,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <type_traits>
+#include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -30,11 +30,32 @@ class CloneContext;
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
-// What a field holds, as templates and tools see it.
+// What a field holds, as templates and tools see it. g++ 12 takes scoped enumerators named like
+// the math types for shadowing declarations; they are not (they live in the enum's scope).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class FieldKind {
-  Int, Int64, Float, Double, Bool, String, Enum, Vector2, Vector3, Vector4, Quaternion, Color, List,
-  Asset, ObjectRef, ComponentRef, Struct, Event, TypeRef
+  Int,
+  Int64,
+  Float,
+  Double,
+  Bool,
+  String,
+  Enum,
+  Vector2,
+  Vector3,
+  Vector4,
+  Quaternion,
+  Color,
+  List,
+  Asset,
+  ObjectRef,
+  ComponentRef,
+  Struct,
+  Event,
+  TypeRef
 };
+#pragma GCC diagnostic pop
 const char* FieldKindName(FieldKind kind);
 
 enum class TypeKind { Component, DataAsset, Struct, Other };
@@ -127,7 +148,9 @@ class TypeRegistry {
   const TypeInfo* Find(std::string_view name) const;
   const TypeInfo* Find(std::type_index type) const;
   template <class T>
-  const TypeInfo* Find() const { return Find(typeid(T)); }
+  const TypeInfo* Find() const {
+    return Find(typeid(T));
+  }
   // The registered type of a live object (its dynamic type).
   const TypeInfo* TypeOf(const Object& object) const { return Find(typeid(object)); }
   const EnumInfo* FindEnum(std::type_index type) const;

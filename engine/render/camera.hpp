@@ -4,8 +4,8 @@
 
 #include "engine/core/component.hpp"
 #include "engine/math/bounds.hpp"
-#include "engine/math/vector.hpp"
 #include "engine/math/ray.hpp"
+#include "engine/math/vector.hpp"
 
 namespace Engine {
 

@@ -7,7 +7,9 @@
 
 namespace Engine {
 
-void LineRenderer::SetPositionCount(int count) { positions_.resize(static_cast<size_t>(std::max(count, 0)), Vector3(0.0f)); }
+void LineRenderer::SetPositionCount(int count) {
+  positions_.resize(static_cast<size_t>(std::max(count, 0)), Vector3(0.0f));
+}
 
 void LineRenderer::SetPosition(int index, const Vector3& position) {
   if (index < 0 || index >= PositionCount()) {

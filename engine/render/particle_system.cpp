@@ -29,8 +29,7 @@ bool ParticleSystem::IsEmittingAt(double t) const {
 bool ParticleSystem::ParticlesAliveAt(double t) const {
   double start = main_.startDelay;
   if (t < start) return false;
-  double end = emissionEnd_ >= 0.0 ? emissionEnd_
-                                   : (main_.loop ? t : start + static_cast<double>(main_.duration));
+  double end = emissionEnd_ >= 0.0 ? emissionEnd_ : (main_.loop ? t : start + static_cast<double>(main_.duration));
   // Particles born in [max(start, aliveUntil), end) live startLifetime seconds each.
   double firstBirth = std::max(start, aliveUntil_);
   if (end <= firstBirth) return false;

@@ -53,7 +53,8 @@ class ParticleSystem : public Renderer {
   int ParticleCount() const;
 
   // Raised when the system finishes on its own (emission over and every particle dead), after
-  // the stop action. An explicit stop that clears at once does not raise it. Pools listen to it to take finished effects back.
+  // the stop action. An explicit stop that clears at once does not raise it. Pools listen to it to take finished
+  // effects back.
   Event<> onStopped;
 
   bool HasContent() const override { return IsAlive(false); }

@@ -45,7 +45,8 @@ std::shared_ptr<Asset> LoadSprite(const Assets::LoadRequest& request, std::strin
     }
     return SpriteAtlas::Parse(json, request.relativePath, error);
   }
-  auto texture = std::dynamic_pointer_cast<Texture2D>(Assets::LoadQuiet(typeid(Texture2D), request.relativePath, error));
+  auto texture =
+      std::dynamic_pointer_cast<Texture2D>(Assets::LoadQuiet(typeid(Texture2D), request.relativePath, error));
   if (!texture) return nullptr;
   auto sprite = Sprite::Create(texture, 100.0f);
   if (!sprite) error = request.relativePath + ": cannot make a sprite of the image";
@@ -55,7 +56,6 @@ std::shared_ptr<Asset> LoadSprite(const Assets::LoadRequest& request, std::strin
 }  // namespace
 
 void RegisterRenderTypes(TypeRegistry& r) {
-
   Assets::RegisterLoader<Texture2D>({".png"}, LoadTexture);
   Assets::RegisterLoader<Texture>({".png"}, LoadTexture);
   Assets::RegisterLoader<Sprite>({".png", ".json"}, LoadSprite);
@@ -66,28 +66,31 @@ void RegisterRenderTypes(TypeRegistry& r) {
   r.Register<SpriteAtlas>("Engine.SpriteAtlas").NoFactory();
 
   r.RegisterEnum<CameraClearFlags>("Engine.CameraClearFlags", {{"Skybox", CameraClearFlags::Skybox},
-                                                     {"SolidColor", CameraClearFlags::SolidColor},
-                                                     {"Depth", CameraClearFlags::Depth},
-                                                     {"Nothing", CameraClearFlags::Nothing}});
-  r.RegisterEnum<SpriteDrawMode>("Engine.SpriteDrawMode",
-                       {{"Simple", SpriteDrawMode::Simple}, {"Sliced", SpriteDrawMode::Sliced}, {"Tiled", SpriteDrawMode::Tiled}});
+                                                               {"SolidColor", CameraClearFlags::SolidColor},
+                                                               {"Depth", CameraClearFlags::Depth},
+                                                               {"Nothing", CameraClearFlags::Nothing}});
+  r.RegisterEnum<SpriteDrawMode>(
+      "Engine.SpriteDrawMode",
+      {{"Simple", SpriteDrawMode::Simple}, {"Sliced", SpriteDrawMode::Sliced}, {"Tiled", SpriteDrawMode::Tiled}});
   r.RegisterEnum<SpriteMaskInteraction>("Engine.SpriteMaskInteraction",
-                              {{"None", SpriteMaskInteraction::None},
-                               {"VisibleInsideMask", SpriteMaskInteraction::VisibleInsideMask},
-                               {"VisibleOutsideMask", SpriteMaskInteraction::VisibleOutsideMask}});
-  r.RegisterEnum<ParticleSystemStopAction>("Engine.ParticleSystemStopAction", {{"None", ParticleSystemStopAction::None},
-                                                                     {"Disable", ParticleSystemStopAction::Disable},
-                                                                     {"Destroy", ParticleSystemStopAction::Destroy},
-                                                                     {"Callback", ParticleSystemStopAction::Callback}});
-  r.RegisterEnum<ParticleSystemStopBehavior>("Engine.ParticleSystemStopBehavior",
-                                   {{"StopEmittingAndClear", ParticleSystemStopBehavior::StopEmittingAndClear},
-                                    {"StopEmitting", ParticleSystemStopBehavior::StopEmitting}});
-  r.RegisterEnum<FilterMode>("Engine.FilterMode",
-                   {{"Point", FilterMode::Point}, {"Bilinear", FilterMode::Bilinear}, {"Trilinear", FilterMode::Trilinear}});
+                                        {{"None", SpriteMaskInteraction::None},
+                                         {"VisibleInsideMask", SpriteMaskInteraction::VisibleInsideMask},
+                                         {"VisibleOutsideMask", SpriteMaskInteraction::VisibleOutsideMask}});
+  r.RegisterEnum<ParticleSystemStopAction>("Engine.ParticleSystemStopAction",
+                                           {{"None", ParticleSystemStopAction::None},
+                                            {"Disable", ParticleSystemStopAction::Disable},
+                                            {"Destroy", ParticleSystemStopAction::Destroy},
+                                            {"Callback", ParticleSystemStopAction::Callback}});
+  r.RegisterEnum<ParticleSystemStopBehavior>(
+      "Engine.ParticleSystemStopBehavior", {{"StopEmittingAndClear", ParticleSystemStopBehavior::StopEmittingAndClear},
+                                            {"StopEmitting", ParticleSystemStopBehavior::StopEmitting}});
+  r.RegisterEnum<FilterMode>(
+      "Engine.FilterMode",
+      {{"Point", FilterMode::Point}, {"Bilinear", FilterMode::Bilinear}, {"Trilinear", FilterMode::Trilinear}});
   r.RegisterEnum<TextureWrapMode>("Engine.TextureWrapMode", {{"Repeat", TextureWrapMode::Repeat},
-                                                   {"Clamp", TextureWrapMode::Clamp},
-                                                   {"Mirror", TextureWrapMode::Mirror},
-                                                   {"MirrorOnce", TextureWrapMode::MirrorOnce}});
+                                                             {"Clamp", TextureWrapMode::Clamp},
+                                                             {"Mirror", TextureWrapMode::Mirror},
+                                                             {"MirrorOnce", TextureWrapMode::MirrorOnce}});
 
   r.Register<ViewportRect>("Engine.ViewportRect")
       .Field("x", &ViewportRect::x)
@@ -157,7 +160,8 @@ void RegisterRenderTypes(TypeRegistry& r) {
           "main", [](const ParticleSystem& p) { return p.Main(); }, [](ParticleSystem& p, Main m) { p.Main() = m; })
       .Function("Play", [](ParticleSystem& p) { p.Play(); })
       .Function("Stop", [](ParticleSystem& p) { p.Stop(); })
-      .Function("StopAndClear", [](ParticleSystem& p) { p.Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear); })
+      .Function("StopAndClear",
+                [](ParticleSystem& p) { p.Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear); })
       .Function("Pause", [](ParticleSystem& p) { p.Pause(); })
       .Function("Clear", [](ParticleSystem& p) { p.Clear(); });
 }

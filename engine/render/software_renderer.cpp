@@ -130,7 +130,7 @@ void DrawUI(Target& target) {
 }  // namespace
 
 std::shared_ptr<Texture2D> SoftwareRenderer::Render(const Rect& worldRect, int width, int height,
-                                                     const Options& options) {
+                                                    const Options& options) {
   auto texture = Texture2D::Create(std::max(width, 1), std::max(height, 1));
   texture->Fill(Color32(options.background));
   Target target{*texture, texture->Width(), texture->Height()};

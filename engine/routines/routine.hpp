@@ -99,10 +99,7 @@ class Routine {
     std::suspend_always yield_value(std::nullptr_t) { return Next(); }
     std::suspend_always yield_value(Routines::NextFrameInstruction) { return Next(); }
     template <class N>
-      requires std::is_arithmetic_v<N>
-    std::suspend_always yield_value(N) {
-      return Next();
-    }
+    requires std::is_arithmetic_v<N> std::suspend_always yield_value(N) { return Next(); }
     std::suspend_always yield_value(Routines::WaitForSeconds w);
     std::suspend_always yield_value(Routines::WaitForSecondsRealtime w);
     std::suspend_always yield_value(Routines::WaitForEndOfFrame);

@@ -36,8 +36,10 @@ bool OwnerGone(const std::shared_ptr<Component>& owner) { return owner && owner-
 class RoutineModule final : public IEngineModule {
  public:
   RoutineModule() {
-    Player::AddHook(FrameStage::Update, [this] { RunPass(Pass::Update); }, HookOrder::Routines);
-    Player::AddHook(FrameStage::EndOfFrame, [this] { RunPass(Pass::EndOfFrame); }, HookOrder::Routines);
+    Player::AddHook(
+        FrameStage::Update, [this] { RunPass(Pass::Update); }, HookOrder::Routines);
+    Player::AddHook(
+        FrameStage::EndOfFrame, [this] { RunPass(Pass::EndOfFrame); }, HookOrder::Routines);
   }
   ~RoutineModule() override { Shutdown(); }
 
@@ -133,15 +135,21 @@ class RoutineModule final : public IEngineModule {
     if (w.kind == K::EndOfFrame) return pass == Pass::EndOfFrame && Time::FrameCount() >= w.frame;
     if (pass != Pass::Update || Time::FrameCount() <= w.frame) return false;
     switch (w.kind) {
-      case K::NextFrame: return true;
+      case K::NextFrame:
+        return true;
       case K::Seconds:
         w.value -= static_cast<double>(Time::DeltaTime());
         return w.value <= kWaitEpsilon;
-      case K::Realtime: return Time::RealtimeSinceStartup() + kWaitEpsilon >= w.value;
-      case K::Until: return !w.predicate || w.predicate();
-      case K::While: return !w.predicate || !w.predicate();
-      case K::Routine: return !RoutineScheduler::IsRunning(RoutineHandle(w.routine));
-      default: return false;
+      case K::Realtime:
+        return Time::RealtimeSinceStartup() + kWaitEpsilon >= w.value;
+      case K::Until:
+        return !w.predicate || w.predicate();
+      case K::While:
+        return !w.predicate || !w.predicate();
+      case K::Routine:
+        return !RoutineScheduler::IsRunning(RoutineHandle(w.routine));
+      default:
+        return false;
     }
   }
 

@@ -98,7 +98,8 @@ std::int32_t BinaryReader::ReadCount() {
   const auto count = ReadInteger<std::int32_t>();
   if (count < 0) Fail(SaveFormatError::Malformed, "negative count");
   // Every element or member takes at least one byte, so a larger count cannot be genuine.
-  if (static_cast<std::uint64_t>(count) > Remaining()) Fail(SaveFormatError::LimitExceeded, "count larger than the data");
+  if (static_cast<std::uint64_t>(count) > Remaining())
+    Fail(SaveFormatError::LimitExceeded, "count larger than the data");
   return count;
 }
 

@@ -29,7 +29,9 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { std::size(EnumNames<E>::Members); };
+concept NamedEnum = std::is_enum_v<E> && requires {
+  std::size(EnumNames<E>::Members);
+};
 
 // A flags enumeration (its table says `static constexpr bool Flags = true;`): a combination is
 // stored as the names of its members joined by ", ", lowest value first.
@@ -118,7 +120,8 @@ class BinaryReader {
     Need(sizeof(I));
     using U = std::make_unsigned_t<I>;
     U bits = 0;
-    for (size_t i = 0; i < sizeof(I); ++i) bits = static_cast<U>(bits | (static_cast<U>(bytes_[position_ + i]) << (8 * i)));
+    for (size_t i = 0; i < sizeof(I); ++i)
+      bits = static_cast<U>(bits | (static_cast<U>(bytes_[position_ + i]) << (8 * i)));
     position_ += sizeof(I);
     return static_cast<I>(bits);
   }
@@ -153,7 +156,9 @@ template <class T>
 class Schema;
 
 template <class T>
-concept Describable = std::is_default_constructible_v<T> && requires(Schema<T>& schema) { T::Describe(schema); };
+concept Describable = std::is_default_constructible_v<T> && requires(Schema<T>& schema) {
+  T::Describe(schema);
+};
 
 namespace SaveFormat {
 template <class V>
@@ -178,7 +183,8 @@ class Schema {
 
   template <class M>
   Schema& Field(std::string_view name, M T::*member) {
-    fields_.push_back({std::string(name), [member](const T& object, BinaryWriter& w) { SaveFormat::WriteValue(w, object.*member); },
+    fields_.push_back({std::string(name),
+                       [member](const T& object, BinaryWriter& w) { SaveFormat::WriteValue(w, object.*member); },
                        [member](T& object, BinaryReader& r) { SaveFormat::ReadValue(r, object.*member); }});
     return *this;
   }

@@ -16,9 +16,12 @@ class SaveFormatCategoryImpl final : public std::error_category {
   const char* name() const noexcept override { return "engine.saveformat"; }
   std::string message(int value) const override {
     switch (static_cast<SaveFormatError>(value)) {
-      case SaveFormatError::Truncated: return "save data ends too early";
-      case SaveFormatError::Malformed: return "save data is malformed";
-      case SaveFormatError::LimitExceeded: return "save data exceeds a limit";
+      case SaveFormatError::Truncated:
+        return "save data ends too early";
+      case SaveFormatError::Malformed:
+        return "save data is malformed";
+      case SaveFormatError::LimitExceeded:
+        return "save data exceeds a limit";
     }
     return "unknown save format error";
   }
@@ -120,7 +123,8 @@ void SaveStorage::WriteAllBytes(std::string_view identifier, std::span<const std
   if (!FileSystem::Exists(base_)) {
     if (auto result = FileSystem::CreateDirectories(base_); !result) Throw(result, "Engine::SaveStorage::Write");
   }
-  if (auto result = FileSystem::WriteAllBytesAtomic(target, bytes); !result) Throw(result, "Engine::SaveStorage::Write");
+  if (auto result = FileSystem::WriteAllBytesAtomic(target, bytes); !result)
+    Throw(result, "Engine::SaveStorage::Write");
 }
 
 std::optional<Bytes> SaveStorage::TryReadAllBytes(std::string_view identifier) const {

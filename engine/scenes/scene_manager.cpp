@@ -15,8 +15,8 @@ namespace {
 
 struct PendingLoad {
   std::shared_ptr<SceneLoadOperation> op;
-  AssetHandle<Template> handle;         // async loads
-  std::shared_ptr<Template> ready;      // sync loads and finished async loads
+  AssetHandle<Template> handle;     // async loads
+  std::shared_ptr<Template> ready;  // sync loads and finished async loads
 };
 
 bool ValidSceneName(std::string_view name) {
@@ -25,7 +25,9 @@ bool ValidSceneName(std::string_view name) {
 
 class SceneModule final : public IEngineModule {
  public:
-  SceneModule() { hook_ = Player::AddHook(FrameStage::SceneLoaded, [this] { Run(); }); }
+  SceneModule() {
+    hook_ = Player::AddHook(FrameStage::SceneLoaded, [this] { Run(); });
+  }
   void Shutdown() override {
     Player::RemoveHook(hook_);
     for (auto& p : pending_) Assets::Release(p.handle);
@@ -133,7 +135,8 @@ bool SceneManager::LoadScene(std::string_view name) {
     return false;
   }
   std::string error;
-  auto scene = std::dynamic_pointer_cast<Template>(Assets::LoadQuiet(typeid(Template), "scenes/" + std::string(name), error));
+  auto scene =
+      std::dynamic_pointer_cast<Template>(Assets::LoadQuiet(typeid(Template), "scenes/" + std::string(name), error));
   if (!scene) {
     Log::Error("Loading scene '" + std::string(name) + "' failed: " + error);
     return false;

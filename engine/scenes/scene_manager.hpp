@@ -22,8 +22,7 @@ class SceneLoadOperation : public AsyncOperation {
 class SceneLoadHandle : public AsyncOperationHandle {
  public:
   SceneLoadHandle() = default;
-  explicit SceneLoadHandle(std::shared_ptr<SceneLoadOperation> op)
-      : AsyncOperationHandle(op), scene_(std::move(op)) {}
+  explicit SceneLoadHandle(std::shared_ptr<SceneLoadOperation> op) : AsyncOperationHandle(op), scene_(std::move(op)) {}
   bool AllowSceneActivation() const { return scene_ && scene_->allowSceneActivation; }
   void SetAllowSceneActivation(bool allow) const {
     if (scene_) scene_->allowSceneActivation = allow;

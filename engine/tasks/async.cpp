@@ -96,7 +96,8 @@ NextFrameWait::operator FrameWait() && {
 namespace Async {
 
 FrameWait Delay(double seconds, bool ignoreTimeScale, CancellationToken token) {
-  if (!(seconds >= 0.0) || !std::isfinite(seconds)) throw std::invalid_argument("Delay: the delay must be a finite, non-negative number of seconds");
+  if (!(seconds >= 0.0) || !std::isfinite(seconds))
+    throw std::invalid_argument("Delay: the delay must be a finite, non-negative number of seconds");
   FrameWait wait(FrameWait::Kind::Delay, FramePhase::Update, std::move(token));
   auto& node = Detail::FrameWaitAccess::Node(wait);
   node.poll = &PollDelay;

@@ -33,13 +33,15 @@ class [[nodiscard]] FrameWait {
   enum class Kind : uint8_t { Yield, NextFrame, Delay, DelayFrame, Until };
 
   FrameWait(Kind kind, FramePhase phase) : kind_(kind), phase_(phase) {}
-  FrameWait(Kind kind, FramePhase phase, CancellationToken token) : token_(std::move(token)), kind_(kind), phase_(phase) {}
+  FrameWait(Kind kind, FramePhase phase, CancellationToken token)
+      : token_(std::move(token)), kind_(kind), phase_(phase) {}
   FrameWait(FrameWait&& other) noexcept;
   FrameWait& operator=(FrameWait&&) = delete;
   FrameWait(const FrameWait&) = delete;
   ~FrameWait() {
     // A wait destroyed while queued (its frame destroyed at reset) takes itself off the queue.
-    if (node_.queue >= 0) [[unlikely]] Unhook();
+    if (node_.queue >= 0) [[unlikely]]
+      Unhook();
     if (kind_ == Kind::Until) Detail::ReleasePredicateState(node_.data.predicate);
   }
 
@@ -71,9 +73,12 @@ class [[nodiscard]] FrameWait {
   friend struct Detail::FrameWaitAccess;
   static Detail::WaitQueue QueueOf(FramePhase phase) {
     switch (phase) {
-      case FramePhase::LateUpdate: return Detail::WaitQueue::PreLateUpdate;
-      case FramePhase::EndOfFrame: return Detail::WaitQueue::EndOfFrame;
-      case FramePhase::Update: break;
+      case FramePhase::LateUpdate:
+        return Detail::WaitQueue::PreLateUpdate;
+      case FramePhase::EndOfFrame:
+        return Detail::WaitQueue::EndOfFrame;
+      case FramePhase::Update:
+        break;
     }
     return Detail::WaitQueue::EarlyUpdate;
   }
@@ -100,7 +105,8 @@ class [[nodiscard]] NextFrameWait {
   NextFrameWait& operator=(NextFrameWait&&) = delete;
   NextFrameWait(const NextFrameWait&) = delete;
   ~NextFrameWait() {
-    if (place_.queue >= 0) [[unlikely]] place_.module->RemoveStep(place_);
+    if (place_.queue >= 0) [[unlikely]]
+      place_.module->RemoveStep(place_);
   }
 
   bool await_ready() const noexcept { return false; }
@@ -123,9 +129,12 @@ class [[nodiscard]] NextFrameWait {
  private:
   static Detail::WaitQueue QueueOf(FramePhase phase) {
     switch (phase) {
-      case FramePhase::LateUpdate: return Detail::WaitQueue::PreLateUpdate;
-      case FramePhase::EndOfFrame: return Detail::WaitQueue::EndOfFrame;
-      case FramePhase::Update: break;
+      case FramePhase::LateUpdate:
+        return Detail::WaitQueue::PreLateUpdate;
+      case FramePhase::EndOfFrame:
+        return Detail::WaitQueue::EndOfFrame;
+      case FramePhase::Update:
+        break;
     }
     return Detail::WaitQueue::EarlyUpdate;
   }
@@ -160,8 +169,10 @@ inline FrameWait Delay(double seconds, CancellationToken token) { return Delay(s
 FrameWait DelayFrame(int frames, CancellationToken token = {}, FramePhase phase = FramePhase::Update);
 // Polls `predicate` once per frame at `phase` (first poll in the next frame, never inside the
 // call) and resumes when it returns true (WaitWhile: false). A throwing predicate fails the wait.
-FrameWait WaitUntil(std::function<bool()> predicate, CancellationToken token = {}, FramePhase phase = FramePhase::Update);
-FrameWait WaitWhile(std::function<bool()> predicate, CancellationToken token = {}, FramePhase phase = FramePhase::Update);
+FrameWait WaitUntil(std::function<bool()> predicate, CancellationToken token = {},
+                    FramePhase phase = FramePhase::Update);
+FrameWait WaitWhile(std::function<bool()> predicate, CancellationToken token = {},
+                    FramePhase phase = FramePhase::Update);
 
 // Continues on the main thread: at once when already there, else from MainThreadQueue at the
 // start of the next frame.
@@ -212,8 +223,7 @@ Task<std::tuple<Ts...>> CollectTuple(Task<> all, Task<Ts>... tasks) {
 // keep running. An empty list completes at once.
 inline Task<> WhenAll(const std::vector<Task<>>& tasks) { return Internal::WhenAllStates(Internal::StatesOf(tasks)); }
 template <class T>
-  requires(!std::is_void_v<T>)
-Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
+requires(!std::is_void_v<T>) Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
   auto all = Internal::WhenAllStates(Internal::StatesOf(tasks));
   return Internal::CollectResults<T>(std::move(all), std::move(tasks));
 }
@@ -222,7 +232,7 @@ auto WhenAll(Task<Ts>... tasks) {
   if constexpr ((std::is_void_v<Ts> && ...)) {
     return WhenAll(std::vector<Task<>>{std::move(tasks)...});
   } else {
-    static_assert(((!std::is_void_v<Ts>) && ...), "WhenAll: mix of Task<> and Task<T>; convert or split them");
+    static_assert(((!std::is_void_v<Ts>)&&...), "WhenAll: mix of Task<> and Task<T>; convert or split them");
     Internal::StateList states{Internal::TaskAccess::State(tasks)...};
     auto all = Internal::WhenAllStates(std::move(states));
     return Internal::CollectTuple<Ts...>(std::move(all), std::move(tasks)...);

@@ -30,17 +30,23 @@ RegistrationNode* CancellationState::Add(std::function<void()> callback) {
   node->id = nextId++;
   node->prev = tail;
   node->next = nullptr;
-  if (tail) tail->next = node;
-  else head = node;
+  if (tail)
+    tail->next = node;
+  else
+    head = node;
   tail = node;
   return node;
 }
 
 void CancellationState::Remove(RegistrationNode* node) {
-  if (node->prev) node->prev->next = node->next;
-  else head = node->next;
-  if (node->next) node->next->prev = node->prev;
-  else tail = node->prev;
+  if (node->prev)
+    node->prev->next = node->next;
+  else
+    head = node->next;
+  if (node->next)
+    node->next->prev = node->prev;
+  else
+    tail = node->prev;
   node->id = 0;
   node->prev = nullptr;
   node->next = free;
@@ -52,7 +58,8 @@ void CancelState(const std::shared_ptr<CancellationState>& state) {
   if (!state || state->canceled) return;
   state->canceled = true;
   if (state->timerId) {
-    if (TaskModule* m = TaskModule::Current(); m && m->Generation() == state->timerModule) m->RemoveTimer(state->timerId);
+    if (TaskModule* m = TaskModule::Current(); m && m->Generation() == state->timerModule)
+      m->RemoveTimer(state->timerId);
     state->timerId = 0;
   }
   // One at a time: a callback may register or dispose others (resumed waits unhook themselves).
@@ -75,7 +82,8 @@ void CancelState(const std::shared_ptr<CancellationState>& state) {
 CancellationTokenRegistration::CancellationTokenRegistration(CancellationTokenRegistration&& other) noexcept
     : state_(std::move(other.state_)), node_(std::exchange(other.node_, nullptr)), id_(std::exchange(other.id_, 0)) {}
 
-CancellationTokenRegistration& CancellationTokenRegistration::operator=(CancellationTokenRegistration&& other) noexcept {
+CancellationTokenRegistration& CancellationTokenRegistration::operator=(
+    CancellationTokenRegistration&& other) noexcept {
   if (this != &other) {
     Dispose();
     state_ = std::move(other.state_);
@@ -138,7 +146,8 @@ void CancellationTokenSource::Dispose() {
   if (state_->disposed) return;
   state_->disposed = true;
   if (state_->timerId) {
-    if (TaskModule* m = TaskModule::Current(); m && m->Generation() == state_->timerModule) m->RemoveTimer(state_->timerId);
+    if (TaskModule* m = TaskModule::Current(); m && m->Generation() == state_->timerModule)
+      m->RemoveTimer(state_->timerId);
     state_->timerId = 0;
   }
   state_->parentLinks.clear();

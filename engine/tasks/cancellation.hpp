@@ -24,7 +24,7 @@ class OperationCanceledException : public std::exception {
 namespace Detail {
 struct CancellationState;
 struct RegistrationNode;
-}
+}  // namespace Detail
 
 // Keeps a callback registered on a token; destroying or disposing it unregisters the callback.
 class [[nodiscard]] CancellationTokenRegistration {
@@ -41,7 +41,8 @@ class [[nodiscard]] CancellationTokenRegistration {
 
  private:
   friend class CancellationToken;
-  CancellationTokenRegistration(std::weak_ptr<Detail::CancellationState> state, Detail::RegistrationNode* node, uint64_t id)
+  CancellationTokenRegistration(std::weak_ptr<Detail::CancellationState> state, Detail::RegistrationNode* node,
+                                uint64_t id)
       : state_(std::move(state)), node_(node), id_(id) {}
   // The node is only touched while the state lives; the id tells whether it is still this one.
   std::weak_ptr<Detail::CancellationState> state_;
@@ -129,8 +130,8 @@ class CancellationTokenSource {
   // A source that is cancelled as soon as any of the given tokens is (at once if one already is).
   static CancellationTokenSource CreateLinkedTokenSource(const std::vector<CancellationToken>& tokens);
   template <class... Tokens>
-    requires(std::is_same_v<std::remove_cvref_t<Tokens>, CancellationToken> && ...)
-  static CancellationTokenSource CreateLinkedTokenSource(const Tokens&... tokens) {
+  requires(std::is_same_v<std::remove_cvref_t<Tokens>, CancellationToken>&&...) static CancellationTokenSource
+      CreateLinkedTokenSource(const Tokens&... tokens) {
     return CreateLinkedTokenSource(std::vector<CancellationToken>{tokens...});
   }
 

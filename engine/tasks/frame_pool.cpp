@@ -30,16 +30,16 @@
 namespace Engine::Detail {
 
 FrameArena::~FrameArena() {
-  for (char* slab : slabs_) ::operator delete(slab, std::align_val_t{64});
+  for (char* slab : slabs_) ::operator delete (slab, std::align_val_t{64});
 }
 
 char* FrameArena::NewSlab() {
-  char* slab = static_cast<char*>(::operator new(kSlab, std::align_val_t{64}));
+  char* slab = static_cast<char*>(::operator new (kSlab, std::align_val_t{64}));
   std::lock_guard lock(mutex_);
   try {
     slabs_.push_back(slab);
   } catch (...) {
-    ::operator delete(slab, std::align_val_t{64});
+    ::operator delete (slab, std::align_val_t{64});
     throw;
   }
   return slab;

@@ -179,7 +179,8 @@ struct StateAwaiter {
   std::shared_ptr<TaskStateBase> state;
   std::coroutine_handle<> waiting;
   StateAwaiter(std::shared_ptr<TaskStateBase> s) : state(std::move(s)) {}  // NOLINT(google-explicit-constructor)
-  StateAwaiter(StateAwaiter&& other) noexcept : state(std::move(other.state)), waiting(std::exchange(other.waiting, {})) {}
+  StateAwaiter(StateAwaiter&& other) noexcept
+      : state(std::move(other.state)), waiting(std::exchange(other.waiting, {})) {}
   StateAwaiter& operator=(StateAwaiter&&) = delete;
   ~StateAwaiter() {
     if (waiting && state && !state->IsDone()) state->RemoveContinuation(waiting);
@@ -288,7 +289,7 @@ struct TaskPromise : PromiseBase {
   Task<T> get_return_object() noexcept;
   FinalAwaiter final_suspend() noexcept { return {}; }
   template <class U = T>
-    requires std::is_convertible_v<U&&, T>
+  requires std::is_convertible_v<U&&, T>
   void return_value(U&& value) {
     State().value.emplace(std::forward<U>(value));
     State().status = TaskStatus::Succeeded;
@@ -370,16 +371,13 @@ class [[nodiscard]] Task {
   Task<T> AttachExternalCancellation(CancellationToken token) const;
 
   template <class U = T>
-    requires(!std::is_void_v<U>)
-  static Task FromResult(U value) {
+  requires(!std::is_void_v<U>) static Task FromResult(U value) {
     Task task(Detail::MakeState<Detail::TaskState<T>>());
     task.state_->value.emplace(std::move(value));
     task.state_->status = Detail::TaskStatus::Succeeded;
     return task;
   }
-  static Task CompletedTask()
-    requires std::is_void_v<T>
-  {
+  static Task CompletedTask() requires std::is_void_v<T> {
     Task task(Detail::MakeState<Detail::TaskState<T>>());
     task.state_->status = Detail::TaskStatus::Succeeded;
     return task;
@@ -391,10 +389,8 @@ class [[nodiscard]] Task {
     return task;
   }
   template <class E>
-    requires std::is_base_of_v<std::exception, std::decay_t<E>>
-  static Task FromException(E&& error) {
-    return FromException(std::make_exception_ptr(std::forward<E>(error)));
-  }
+  requires std::is_base_of_v<std::exception, std::decay_t<E>>
+  static Task FromException(E&& error) { return FromException(std::make_exception_ptr(std::forward<E>(error))); }
   static Task FromCanceled() { return FromException(OperationCanceledException()); }
 
   Detail::TaskAwaiter<T> operator co_await() const {
@@ -448,17 +444,14 @@ class TaskCompletionSource {
   Engine::Task<T> Task() const { return Detail::TaskAccess::Make(state_); }
 
   template <class U = T>
-    requires(!std::is_void_v<U>)
-  bool TrySetResult(U value) {
+  requires(!std::is_void_v<U>) bool TrySetResult(U value) {
     if (state_->IsDone()) return false;
     state_->value.emplace(std::move(value));
     state_->status = Detail::TaskStatus::Succeeded;
     state_->FinishAndResume();
     return true;
   }
-  bool TrySetResult()
-    requires std::is_void_v<T>
-  {
+  bool TrySetResult() requires std::is_void_v<T> {
     if (state_->IsDone()) return false;
     state_->status = Detail::TaskStatus::Succeeded;
     state_->FinishAndResume();
@@ -473,13 +466,10 @@ class TaskCompletionSource {
   bool TrySetCanceled() { return TrySetException(std::make_exception_ptr(OperationCanceledException())); }
 
   template <class U = T>
-    requires(!std::is_void_v<U>)
-  void SetResult(U value) {
+  requires(!std::is_void_v<U>) void SetResult(U value) {
     if (!TrySetResult(std::move(value))) throw std::logic_error("TaskCompletionSource already completed");
   }
-  void SetResult()
-    requires std::is_void_v<T>
-  {
+  void SetResult() requires std::is_void_v<T> {
     if (!TrySetResult()) throw std::logic_error("TaskCompletionSource already completed");
   }
   void SetException(std::exception_ptr error) {
@@ -530,8 +520,7 @@ Task<T> Task<T>::AttachExternalCancellation(CancellationToken token) const {
 // If `start` throws, the task fails with that exception. For operations with an error path, use
 // a TaskCompletionSource directly (SetResult / SetException / SetCanceled from the callbacks).
 template <class T = void>
-Task<T> FromCallback(std::function<void(std::function<void(T)>)> start)
-  requires(!std::is_void_v<T>);
+Task<T> FromCallback(std::function<void(std::function<void(T)>)> start) requires(!std::is_void_v<T>);
 Task<void> FromCallback(std::function<void(std::function<void()>)> start);
 
 namespace Detail {
@@ -540,9 +529,7 @@ void PostToMain(std::function<void()> action);
 }  // namespace Detail
 
 template <class T>
-Task<T> FromCallback(std::function<void(std::function<void(T)>)> start)
-  requires(!std::is_void_v<T>)
-{
+Task<T> FromCallback(std::function<void(std::function<void(T)>)> start) requires(!std::is_void_v<T>) {
   TaskCompletionSource<T> source;
   try {
     start([source](T value) mutable {

@@ -136,7 +136,8 @@ void TaskModule::DrainSteps(Detail::WaitQueue which) {
 
 // After a resume that left the mark set (keep-in-place, task_module.hpp): 1 when the entry is
 // cleared.
-uint32_t TaskModule::FollowStep(Detail::ResumeDriver& driver, Detail::StepEntry& entry, std::coroutine_handle<> handle) {
+uint32_t TaskModule::FollowStep(Detail::ResumeDriver& driver, Detail::StepEntry& entry,
+                                std::coroutine_handle<> handle) {
   std::coroutine_handle<> keeper = driver.current ? std::coroutine_handle<>() : handle;
   while (driver.next) {
     const std::coroutine_handle<> next = std::exchange(driver.next, {});

@@ -147,7 +147,8 @@ class TaskModule final : public IEngineModule {
     StepQueue& q = steps_[static_cast<int>(queue)];
     const int buffer = q.next ^ static_cast<int>(!yield && q.drainedFrame != Frame());
     StepBuffer& b = q.buffers[buffer];
-    if (b.size == b.capacity) [[unlikely]] Grow(b);
+    if (b.size == b.capacity) [[unlikely]]
+      Grow(b);
     b.data[b.size] = Detail::StepEntry{handle, &place};
     place.module = this;
     place.slot = b.size++;
@@ -242,8 +243,7 @@ class TaskModule final : public IEngineModule {
   // Per queue, the driver whose `current` is the keep-in-place mark (above): the draining one, or
   // the idle driver. Drains run on the main thread, one per queue at a time.
   inline static Detail::ResumeDriver idleDriver_{};
-  inline static Detail::ResumeDriver* drainDrivers_[kQueues] = {
-      &idleDriver_, &idleDriver_, &idleDriver_};
+  inline static Detail::ResumeDriver* drainDrivers_[kQueues] = {&idleDriver_, &idleDriver_, &idleDriver_};
   const int64_t* worldFrame_;
 
   Queue queues_[kQueues];

@@ -80,8 +80,8 @@ bool ApplyFields(const Template& source, const std::vector<BuiltComponent>& buil
   return true;
 }
 
-Ref<SceneObject> FromTemplate(const Template& source, Transform* parent, bool worldPositionStays, const Vector3* position,
-                              const Quaternion* rotation) {
+Ref<SceneObject> FromTemplate(const Template& source, Transform* parent, bool worldPositionStays,
+                              const Vector3* position, const Quaternion* rotation) {
   if (source.Roots().size() != 1 || source.IsScene()) {
     Log::Error("Cannot instantiate '" + source.File() + "': it is a scene template; load it as a scene.");
     return {};
@@ -129,7 +129,8 @@ class CloneMap final : public CloneContext {
 };
 
 bool CloneNode(const SceneObject& original, Transform* parent, bool active, CloneMap& map,
-               std::vector<std::pair<Component*, Component*>>& pairs, std::vector<Ref<SceneObject>>& made, std::string& error) {
+               std::vector<std::pair<Component*, Component*>>& pairs, std::vector<Ref<SceneObject>>& made,
+               std::string& error) {
   const Transform& ot = original.GetTransform();
   const auto* orect = dynamic_cast<const RectTransform*>(&ot);
   auto copy = MakeObject(original.Name(), orect != nullptr, parent, active);
@@ -183,8 +184,8 @@ bool CloneNode(const SceneObject& original, Transform* parent, bool active, Clon
   return true;
 }
 
-Ref<SceneObject> FromLive(const Ref<SceneObject>& sourceRef, Transform* parent, bool worldPositionStays, const Vector3* position,
-                          const Quaternion* rotation) {
+Ref<SceneObject> FromLive(const Ref<SceneObject>& sourceRef, Transform* parent, bool worldPositionStays,
+                          const Vector3* position, const Quaternion* rotation) {
   SceneObject* source = sourceRef.TryGet();
   if (!source) {
     Log::Error("Cannot instantiate a destroyed or empty object.");
@@ -304,7 +305,8 @@ OrderedJson WriteNode(const SceneObject& o, IdWriter& w) {
     const Component& c = *o.Components()[i];
     const TypeInfo* type = registry.TypeOf(c);
     if (!type) {
-      if (!w.collecting) Log::Warning("An unregistered component of '" + o.Name() + "' is left out of the written tree.");
+      if (!w.collecting)
+        Log::Warning("An unregistered component of '" + o.Name() + "' is left out of the written tree.");
       continue;
     }
     OrderedJson entry = OrderedJson::object();
@@ -330,11 +332,14 @@ Ref<SceneObject> Instantiate(const Template& source) { return FromTemplate(sourc
 Ref<SceneObject> Instantiate(const Template& source, Transform* parent, bool worldPositionStays) {
   return FromTemplate(source, parent, worldPositionStays, nullptr, nullptr);
 }
-Ref<SceneObject> Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+Ref<SceneObject> Instantiate(const Template& source, const Vector3& position, const Quaternion& rotation,
+                             Transform* parent) {
   return FromTemplate(source, parent, false, &position, &rotation);
 }
 
-Ref<SceneObject> Instantiate(const Ref<SceneObject>& source) { return FromLive(source, nullptr, false, nullptr, nullptr); }
+Ref<SceneObject> Instantiate(const Ref<SceneObject>& source) {
+  return FromLive(source, nullptr, false, nullptr, nullptr);
+}
 Ref<SceneObject> Instantiate(const Ref<SceneObject>& source, Transform* parent, bool worldPositionStays) {
   return FromLive(source, parent, worldPositionStays, nullptr, nullptr);
 }

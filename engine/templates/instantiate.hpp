@@ -29,8 +29,8 @@ Ref<SceneObject> Instantiate(const Ref<SceneObject>& source, const Vector3& posi
 
 // Clone of a component's object; gives the copy's counterpart of the component.
 template <class T>
-  requires std::is_base_of_v<Component, T>
-Ref<T> Instantiate(const Ref<T>& source, Transform* parent = nullptr, bool worldPositionStays = false) {
+requires std::is_base_of_v<Component, T> Ref<T> Instantiate(const Ref<T>& source, Transform* parent = nullptr,
+                                                            bool worldPositionStays = false) {
   T* original = source.TryGet();
   if (!original) return {};
   const auto& list = original->GetSceneObject().Components();

@@ -5,8 +5,6 @@
 
 namespace Engine {
 
-void RegisterTemplateTypes(TypeRegistry& r) {
-  r.Register<Template>("Engine.Template").NoFactory();
-}
+void RegisterTemplateTypes(TypeRegistry& r) { r.Register<Template>("Engine.Template").NoFactory(); }
 
 }  // namespace Engine

@@ -46,8 +46,8 @@ bool LocalIds::Resolve(std::string_view id, bool wantObject, bool (*accept)(Obje
   return false;
 }
 
-bool LocalIds::ResolveMethodTarget(std::string_view id, std::string_view method, Ref<Component>& out, const MethodInfo*& info,
-                                   std::string& error) {
+bool LocalIds::ResolveMethodTarget(std::string_view id, std::string_view method, Ref<Component>& out,
+                                   const MethodInfo*& info, std::string& error) {
   auto it = entries.find(std::string(id));
   if (it == entries.end()) {
     error = "unknown local id '" + std::string(id) + "'";
@@ -145,7 +145,8 @@ bool ClaimId(const std::string& id, std::unordered_set<std::string>& ids, ReadCo
   return true;
 }
 
-bool CompileComponent(const Json& j, Template::ComponentSpec& spec, std::unordered_set<std::string>& ids, ReadContext& ctx) {
+bool CompileComponent(const Json& j, Template::ComponentSpec& spec, std::unordered_set<std::string>& ids,
+                      ReadContext& ctx) {
   spec.path = ctx.Path();
   if (!j.is_object()) return ctx.Fail("expected a component object {\"type\", \"fields\"}");
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -225,7 +226,8 @@ bool CompileNode(const Json& j, Template::NodeSpec& node, std::unordered_set<std
       if (!v.is_string()) return ctx.Fail("expected a string");
       node.tag = v.get<std::string>();
     } else if (k == "layer") {
-      if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 31) return ctx.Fail("expected a layer 0..31");
+      if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 31)
+        return ctx.Fail("expected a layer 0..31");
       node.layer = v.get<int>();
     } else if (k == "transform" || k == "rectTransform") {
       if (havePose) return ctx.Fail("an object has either a transform or a rectTransform");
@@ -260,8 +262,9 @@ struct Scratch {
 };
 
 void RegisterScratch(const Template::NodeSpec& node, LocalIds& ids, Scratch& scratch) {
-  std::shared_ptr<Transform> transform =
-      node.pose.rect ? std::static_pointer_cast<Transform>(std::make_shared<RectTransform>()) : std::make_shared<Transform>();
+  std::shared_ptr<Transform> transform = node.pose.rect
+                                             ? std::static_pointer_cast<Transform>(std::make_shared<RectTransform>())
+                                             : std::make_shared<Transform>();
   scratch.keep.push_back(transform);
   LocalIds::Entry objectEntry;
   objectEntry.components.push_back(transform.get());

@@ -104,7 +104,8 @@ Tween Tween::To(std::function<Vector3()> getter, std::function<void(Vector3)> se
 
 Tween Tween::To(std::function<Vector4()> getter, std::function<void(Vector4)> setter, Vector4 end, float duration) {
   if (!getter || !setter) throw std::invalid_argument("Tween::To needs a getter and a setter.");
-  return MakeValue(std::move(getter), [s = std::move(setter)](const Vector4& v) { s(v); }, end, duration, 0xF);
+  return MakeValue(
+      std::move(getter), [s = std::move(setter)](const Vector4& v) { s(v); }, end, duration, 0xF);
 }
 
 bool Tween::IsActive() const {
@@ -246,10 +247,10 @@ Tween Tween::SetAutoKill(bool autoKill) const {
   return *this;
 }
 
-#define KEL_TWEEN_CALLBACK(Name, field)                                                          \
-  Tween Tween::Name(std::function<void()> callback) const {                                     \
+#define KEL_TWEEN_CALLBACK(Name, field)                                                                            \
+  Tween Tween::Name(std::function<void()> callback) const {                                                        \
     WithRecord(slot_, generation_, [&](TweenModule& m, Record& r) { m.ExtrasOf(r).field = std::move(callback); }); \
-    return *this;                                                                                \
+    return *this;                                                                                                  \
   }
 KEL_TWEEN_CALLBACK(OnStart, onStart)
 KEL_TWEEN_CALLBACK(OnUpdate, onUpdate)
@@ -434,7 +435,9 @@ namespace Tweens {
 
 Sequence NewSequence() { return Sequence::Create(); }
 
-Tween Move(Transform& t, const Vector3& end, float d) { return MakeTransform(Kind::Position, t, Vector4(end, 0.0f), d); }
+Tween Move(Transform& t, const Vector3& end, float d) {
+  return MakeTransform(Kind::Position, t, Vector4(end, 0.0f), d);
+}
 Tween MoveX(Transform& t, float end, float d) { return MakeAxis(Kind::Position, t, 0, end, d); }
 Tween MoveY(Transform& t, float end, float d) { return MakeAxis(Kind::Position, t, 1, end, d); }
 Tween MoveZ(Transform& t, float end, float d) { return MakeAxis(Kind::Position, t, 2, end, d); }

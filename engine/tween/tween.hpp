@@ -28,7 +28,7 @@ enum class PathType : uint8_t { Linear, CatmullRom };
 
 struct PathOptions {
   PathType type = PathType::Linear;
-  bool closed = false;     // also runs from the last waypoint back to the start
+  bool closed = false;      // also runs from the last waypoint back to the start
   float lookAhead = -1.0f;  // >= 0: faces along the path, looking this fraction of it ahead
 };
 
@@ -56,10 +56,10 @@ class Tween {
     return To(std::forward<Getter>(getter), std::forward<Setter>(setter), end, duration).SetTarget(target);
   }
 
-  bool IsActive() const;    // exists (not killed)
-  bool IsPlaying() const;   // active, not paused, not complete
+  bool IsActive() const;   // exists (not killed)
+  bool IsPlaying() const;  // active, not paused, not complete
   bool IsComplete() const;
-  bool IsNested() const;    // lives inside a sequence (the sequence controls it)
+  bool IsNested() const;  // lives inside a sequence (the sequence controls it)
   // Seconds played (without the delay); with loops: over all loops, else within the current one.
   float Elapsed(bool includeLoops = true) const;
   // One loop's length, or all loops' (infinity for endless loops). Speed-based: known once started.
@@ -71,7 +71,7 @@ class Tween {
   Tween SetEase(std::function<float(float)> curve) const;
   Tween SetDelay(float seconds) const;
   Tween SetLoops(int loops, LoopType type = LoopType::Restart) const;  // -1: endless
-  Tween SetRelative(bool relative = true) const;  // end value is an offset from the start value
+  Tween SetRelative(bool relative = true) const;                       // end value is an offset from the start value
   // Runs from the given end value back to the current one; jumps to it at once.
   Tween From(bool relative = false) const;
   Tween SetSpeedBased(bool speedBased = true) const;  // the duration is read as units per second

@@ -50,19 +50,26 @@ int TweenModule::LoopsDone(const Record& r, double elapsed) const {
 
 Vector4 TweenModule::Read(const Record& r) const {
   switch (r.kind) {
-    case Kind::Position: return Vector4(r.transform->Position(), 0.0f);
-    case Kind::LocalPosition: return Vector4(r.transform->LocalPosition(), 0.0f);
+    case Kind::Position:
+      return Vector4(r.transform->Position(), 0.0f);
+    case Kind::LocalPosition:
+      return Vector4(r.transform->LocalPosition(), 0.0f);
     case Kind::AnchorPosition:
       return Vector4(static_cast<RectTransform*>(r.transform)->AnchoredPosition(), 0.0f, 0.0f);
-    case Kind::Rotation: return Vector4(r.transform->EulerAngles(), 0.0f);
-    case Kind::LocalRotation: return Vector4(r.transform->LocalEulerAngles(), 0.0f);
-    case Kind::Scale: return Vector4(r.transform->LocalScale(), 0.0f);
-    case Kind::Path: return Vector4(r.extras && r.extras->path && r.extras->path->local ? r.transform->LocalPosition()
-                                                                                        : r.transform->Position(),
-                                    0.0f);
+    case Kind::Rotation:
+      return Vector4(r.transform->EulerAngles(), 0.0f);
+    case Kind::LocalRotation:
+      return Vector4(r.transform->LocalEulerAngles(), 0.0f);
+    case Kind::Scale:
+      return Vector4(r.transform->LocalScale(), 0.0f);
+    case Kind::Path:
+      return Vector4(
+          r.extras && r.extras->path && r.extras->path->local ? r.transform->LocalPosition() : r.transform->Position(),
+          0.0f);
     case Kind::Value:
       return r.extras && r.extras->getter ? r.extras->getter() : Vector4(0.0f);
-    default: return Vector4(0.0f);
+    default:
+      return Vector4(0.0f);
   }
 }
 
@@ -75,16 +82,29 @@ void TweenModule::Write(Record& r, const Vector4& value) {
       if (!(r.axisMask & (1u << i))) v[i] = current[i];
   }
   switch (r.kind) {
-    case Kind::Position: r.transform->SetPosition(Vector3(v)); break;
-    case Kind::LocalPosition: r.transform->SetLocalPosition(Vector3(v)); break;
-    case Kind::AnchorPosition: static_cast<RectTransform*>(r.transform)->SetAnchoredPosition(Vector2(v)); break;
-    case Kind::Rotation: r.transform->SetRotation(Quat::Euler(Vector3(v))); break;
-    case Kind::LocalRotation: r.transform->SetLocalRotation(Quat::Euler(Vector3(v))); break;
-    case Kind::Scale: r.transform->SetLocalScale(Vector3(v)); break;
+    case Kind::Position:
+      r.transform->SetPosition(Vector3(v));
+      break;
+    case Kind::LocalPosition:
+      r.transform->SetLocalPosition(Vector3(v));
+      break;
+    case Kind::AnchorPosition:
+      static_cast<RectTransform*>(r.transform)->SetAnchoredPosition(Vector2(v));
+      break;
+    case Kind::Rotation:
+      r.transform->SetRotation(Quat::Euler(Vector3(v)));
+      break;
+    case Kind::LocalRotation:
+      r.transform->SetLocalRotation(Quat::Euler(Vector3(v)));
+      break;
+    case Kind::Scale:
+      r.transform->SetLocalScale(Vector3(v));
+      break;
     case Kind::Value:
       if (r.extras && r.extras->setter) r.extras->setter(v);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

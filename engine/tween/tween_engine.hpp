@@ -19,13 +19,13 @@ class Transform;
 namespace TweenDetail {
 
 enum class Kind : uint8_t {
-  Value,          // generic getter/setter over Vector4
-  Position,       // world position
+  Value,     // generic getter/setter over Vector4
+  Position,  // world position
   LocalPosition,
   AnchorPosition,  // RectTransform anchoredPosition (x, y)
-  Rotation,       // world Euler angles
+  Rotation,        // world Euler angles
   LocalRotation,
-  Scale,          // local scale
+  Scale,  // local scale
   Path,
   Sequence,
   Callback,  // a delayed call: no value, only its end
@@ -34,15 +34,18 @@ enum class Kind : uint8_t {
 // The components a kind writes (bit 0 = x).
 inline uint8_t FullMask(Kind kind) {
   switch (kind) {
-    case Kind::AnchorPosition: return 0x3;
-    case Kind::Value: return 0xF;
-    default: return 0x7;
+    case Kind::AnchorPosition:
+      return 0x3;
+    case Kind::Value:
+      return 0xF;
+    default:
+      return 0x7;
   }
 }
 
 struct PathData {
-  std::vector<Vector3> waypoints;  // as given
-  std::vector<Vector3> points;     // start + waypoints (+ start when closed)
+  std::vector<Vector3> waypoints;   // as given
+  std::vector<Vector3> points;      // start + waypoints (+ start when closed)
   std::vector<float> sampleLength;  // cumulative length at each sample
   std::vector<Vector3> samples;
   PathOptions options;

@@ -12,25 +12,38 @@ namespace {
 // each gives exactly what Eases::Evaluate gives with the default shape.
 inline float FastEase(Ease ease, float t) {
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2.0f - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
-    case Ease::InCubic: return t * t * t;
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return t * (2.0f - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+    case Ease::InCubic:
+      return t * t * t;
     case Ease::OutCubic: {
       const float u = t - 1.0f;
       return u * u * u + 1.0f;
     }
-    default: return Eases::Evaluate(ease, t);
+    default:
+      return Eases::Evaluate(ease, t);
   }
 }
 
 // Curves whose shape the overshoot, amplitude or period settings change.
 bool UsesShape(Ease ease) {
   switch (ease) {
-    case Ease::InElastic: case Ease::OutElastic: case Ease::InOutElastic:
-    case Ease::InBack: case Ease::OutBack: case Ease::InOutBack:
-    case Ease::Flash: case Ease::InFlash: case Ease::OutFlash: case Ease::InOutFlash:
+    case Ease::InElastic:
+    case Ease::OutElastic:
+    case Ease::InOutElastic:
+    case Ease::InBack:
+    case Ease::OutBack:
+    case Ease::InOutBack:
+    case Ease::Flash:
+    case Ease::InFlash:
+    case Ease::OutFlash:
+    case Ease::InOutFlash:
       return true;
     default:
       return false;
@@ -38,7 +51,7 @@ bool UsesShape(Ease ease) {
 }
 
 // The curves the fast step specialises on; any other built-in curve goes through Eases::Evaluate.
-constexpr Ease kFastEases[] = {Ease::Linear,  Ease::InQuad,  Ease::OutQuad,
+constexpr Ease kFastEases[] = {Ease::Linear,    Ease::InQuad,  Ease::OutQuad,
                                Ease::InOutQuad, Ease::InCubic, Ease::OutCubic};
 constexpr int kEaseRoads = 7;  // the six above and "other"
 constexpr Kind kFastKinds[] = {Kind::Position, Kind::LocalPosition, Kind::Scale};
@@ -124,13 +137,14 @@ void TweenModule::Update() {
     const ActiveEntry& a = entries[i];
     bool done;
     switch (a.road) {
-#define KEL_FAST_ROAD(p, k, e)                                                           \
-  case 1 + ((p) * kKindRoads + (k)) * kEaseRoads + (e):                                  \
+#define KEL_FAST_ROAD(p, k, e)                                                               \
+  case 1 + ((p)*kKindRoads + (k)) * kEaseRoads + (e):                                        \
     done = FastStep<kFastKinds[k], e, (p) == 1>(a, moves[i], elapsed[i], step, checkDeaths); \
     break;
-#define KEL_FAST_KIND(p, k)                                                              \
-  KEL_FAST_ROAD(p, k, 0) KEL_FAST_ROAD(p, k, 1) KEL_FAST_ROAD(p, k, 2)                   \
-  KEL_FAST_ROAD(p, k, 3) KEL_FAST_ROAD(p, k, 4) KEL_FAST_ROAD(p, k, 5) KEL_FAST_ROAD(p, k, 6)
+#define KEL_FAST_KIND(p, k) \
+  KEL_FAST_ROAD(p, k, 0)    \
+  KEL_FAST_ROAD(p, k, 1)    \
+  KEL_FAST_ROAD(p, k, 2) KEL_FAST_ROAD(p, k, 3) KEL_FAST_ROAD(p, k, 4) KEL_FAST_ROAD(p, k, 5) KEL_FAST_ROAD(p, k, 6)
       KEL_FAST_KIND(0, 0)
       KEL_FAST_KIND(0, 1)
       KEL_FAST_KIND(0, 2)
@@ -139,7 +153,9 @@ void TweenModule::Update() {
       KEL_FAST_KIND(1, 2)
 #undef KEL_FAST_KIND
 #undef KEL_FAST_ROAD
-      default: done = false; break;
+      default:
+        done = false;
+        break;
     }
     if (done) [[likely]]
       continue;

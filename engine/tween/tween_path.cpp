@@ -38,8 +38,8 @@ void PathData::Build(const Vector3& start) {
     samples.push_back(p[0]);
     for (long i = 0; i + 1 < static_cast<long>(n); ++i)
       for (int s = 1; s <= kCurveSamplesPerSegment; ++s)
-        samples.push_back(CatmullRom(at(i - 1), at(i), at(i + 1), at(i + 2),
-                                     static_cast<float>(s) / kCurveSamplesPerSegment));
+        samples.push_back(
+            CatmullRom(at(i - 1), at(i), at(i + 1), at(i + 2), static_cast<float>(s) / kCurveSamplesPerSegment));
   }
   sampleLength.assign(samples.size(), 0.0f);
   for (size_t i = 1; i < samples.size(); ++i)

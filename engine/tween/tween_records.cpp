@@ -46,7 +46,8 @@ void Extras::Clear() {
 }
 
 TweenModule::TweenModule() {
-  Player::AddHook(FrameStage::Update, [this] { Update(); }, HookOrder::Tweens);
+  Player::AddHook(
+      FrameStage::Update, [this] { Update(); }, HookOrder::Tweens);
 }
 
 TweenModule::~TweenModule() { Shutdown(); }

@@ -44,7 +44,8 @@ void TweenModule::RenderLocal(uint32_t slot, double localTime, bool silent) {
   Extras& x = *s.extras;
   if (s.ease != Ease::Linear && s.duration > 0.0f) {
     const float t = static_cast<float>(localTime / s.duration);
-    const float e = s.ease == Ease::Custom ? (x.curve ? x.curve(t) : t) : Eases::Evaluate(s.ease, t, s.easeParam, s.easePeriod);
+    const float e =
+        s.ease == Ease::Custom ? (x.curve ? x.curve(t) : t) : Eases::Evaluate(s.ease, t, s.easeParam, s.easePeriod);
     localTime = static_cast<double>(e) * s.duration;
   }
   const double old = x.seqLocal;
@@ -54,8 +55,8 @@ void TweenModule::RenderLocal(uint32_t slot, double localTime, bool silent) {
     SequenceItem& item = x.items[forward ? k : n - 1 - k];
     if (item.slot == 0) {
       if (silent || !item.callback) continue;
-      const bool crossed = forward ? (old < item.start && item.start <= localTime)
-                                   : (localTime <= item.start && item.start < old);
+      const bool crossed =
+          forward ? (old < item.start && item.start <= localTime) : (localTime <= item.start && item.start < old);
       if (!crossed) continue;
       ++depth_;
       try {

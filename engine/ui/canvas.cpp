@@ -47,7 +47,8 @@ const Canvas& Canvas::SortingCanvas() const {
 float Canvas::ScaleFactor() const {
   const Canvas& root = RootCanvas();
   if (auto scaler = root.GetComponent<CanvasScaler>(); scaler && scaler->IsActiveAndEnabled()) {
-    return scaler->ComputeScaleFactor(Application::ScreenWidth(), Application::ScreenHeight(), Application::ScreenDpi());
+    return scaler->ComputeScaleFactor(Application::ScreenWidth(), Application::ScreenHeight(),
+                                      Application::ScreenDpi());
   }
   return root.scaleFactor_;
 }
@@ -82,7 +83,8 @@ void Canvas::UpdateRootLayout() {
   if (rect->LocalScale() != Vector3(scale)) rect->SetLocalScale(Vector3(scale));
   Vector3 center(screen * 0.5f, 0.0f);
   if (rect->Position() != center) rect->SetPosition(center);
-  if (rect->LocalRotation() != Quaternion(1.0f, 0.0f, 0.0f, 0.0f)) rect->SetRotation(Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+  if (rect->LocalRotation() != Quaternion(1.0f, 0.0f, 0.0f, 0.0f))
+    rect->SetRotation(Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 void Canvas::ForceUpdateCanvases() {

@@ -253,9 +253,7 @@ std::vector<RaycastResult> GraphicRaycaster::Raycast(const Vector2& screenPositi
   return hits;
 }
 
-bool EventSystem::IsPointerOverGameObject(const Vector2& screenPosition) {
-  return !RaycastAll(screenPosition).empty();
-}
+bool EventSystem::IsPointerOverGameObject(const Vector2& screenPosition) { return !RaycastAll(screenPosition).empty(); }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) {
   auto* state = Player::TryModule<EventSystemState>();

@@ -26,9 +26,7 @@ bool Graphic::Sample(const Vector2& /*normalized*/, Color& out) const {
 
 // Image
 
-void Image::SetFillAmount(float amount) {
-  fillAmount_ = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) : 0.0f;
-}
+void Image::SetFillAmount(float amount) { fillAmount_ = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) : 0.0f; }
 
 void Image::SetNativeSize() {
   RectTransform* rect = GetRectTransform();

@@ -19,57 +19,70 @@ void Enum(TypeRegistry& r, std::string name, std::vector<std::pair<std::string, 
 }
 
 void RegisterUIEnums(TypeRegistry& r) {
-  Enum<RenderMode>(r, "Engine.RenderMode", {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
-                                         {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
-                                         {"WorldSpace", RenderMode::WorldSpace}});
-  Enum<CanvasScaleMode>(r, "Engine.CanvasScaleMode", {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
-                                                   {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize},
-                                                   {"ConstantPhysicalSize", CanvasScaleMode::ConstantPhysicalSize}});
-  Enum<ScreenMatchMode>(r, "Engine.ScreenMatchMode", {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
-                                                   {"Expand", ScreenMatchMode::Expand},
-                                                   {"Shrink", ScreenMatchMode::Shrink}});
-  Enum<ImageType>(r, "Engine.ImageType", {{"Simple", ImageType::Simple},
-                                       {"Sliced", ImageType::Sliced},
-                                       {"Tiled", ImageType::Tiled},
-                                       {"Filled", ImageType::Filled}});
-  Enum<FillMethod>(r, "Engine.FillMethod", {{"Horizontal", FillMethod::Horizontal},
-                                         {"Vertical", FillMethod::Vertical},
-                                         {"Radial90", FillMethod::Radial90},
-                                         {"Radial180", FillMethod::Radial180},
-                                         {"Radial360", FillMethod::Radial360}});
-  Enum<TextAnchor>(r, "Engine.TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
-                                         {"UpperCenter", TextAnchor::UpperCenter},
-                                         {"UpperRight", TextAnchor::UpperRight},
-                                         {"MiddleLeft", TextAnchor::MiddleLeft},
-                                         {"MiddleCenter", TextAnchor::MiddleCenter},
-                                         {"MiddleRight", TextAnchor::MiddleRight},
-                                         {"LowerLeft", TextAnchor::LowerLeft},
-                                         {"LowerCenter", TextAnchor::LowerCenter},
-                                         {"LowerRight", TextAnchor::LowerRight}});
-  Enum<FontStyle>(r, "Engine.FontStyle", {{"Normal", FontStyle::Normal},
-                                       {"Bold", FontStyle::Bold},
-                                       {"Italic", FontStyle::Italic},
-                                       {"BoldAndItalic", FontStyle::BoldAndItalic}});
+  Enum<RenderMode>(r, "Engine.RenderMode",
+                   {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+                    {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
+                    {"WorldSpace", RenderMode::WorldSpace}});
+  Enum<CanvasScaleMode>(r, "Engine.CanvasScaleMode",
+                        {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
+                         {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize},
+                         {"ConstantPhysicalSize", CanvasScaleMode::ConstantPhysicalSize}});
+  Enum<ScreenMatchMode>(r, "Engine.ScreenMatchMode",
+                        {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                         {"Expand", ScreenMatchMode::Expand},
+                         {"Shrink", ScreenMatchMode::Shrink}});
+  Enum<ImageType>(r, "Engine.ImageType",
+                  {{"Simple", ImageType::Simple},
+                   {"Sliced", ImageType::Sliced},
+                   {"Tiled", ImageType::Tiled},
+                   {"Filled", ImageType::Filled}});
+  Enum<FillMethod>(r, "Engine.FillMethod",
+                   {{"Horizontal", FillMethod::Horizontal},
+                    {"Vertical", FillMethod::Vertical},
+                    {"Radial90", FillMethod::Radial90},
+                    {"Radial180", FillMethod::Radial180},
+                    {"Radial360", FillMethod::Radial360}});
+  Enum<TextAnchor>(r, "Engine.TextAnchor",
+                   {{"UpperLeft", TextAnchor::UpperLeft},
+                    {"UpperCenter", TextAnchor::UpperCenter},
+                    {"UpperRight", TextAnchor::UpperRight},
+                    {"MiddleLeft", TextAnchor::MiddleLeft},
+                    {"MiddleCenter", TextAnchor::MiddleCenter},
+                    {"MiddleRight", TextAnchor::MiddleRight},
+                    {"LowerLeft", TextAnchor::LowerLeft},
+                    {"LowerCenter", TextAnchor::LowerCenter},
+                    {"LowerRight", TextAnchor::LowerRight}});
+  Enum<FontStyle>(r, "Engine.FontStyle",
+                  {{"Normal", FontStyle::Normal},
+                   {"Bold", FontStyle::Bold},
+                   {"Italic", FontStyle::Italic},
+                   {"BoldAndItalic", FontStyle::BoldAndItalic}});
   Enum<HorizontalWrapMode>(r, "Engine.HorizontalWrapMode",
                            {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}});
   Enum<VerticalWrapMode>(r, "Engine.VerticalWrapMode",
                          {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}});
   Enum<SelectableTransition>(r, "Engine.SelectableTransition",
                              {{"None", SelectableTransition::None}, {"ColorTint", SelectableTransition::ColorTint}});
-  Enum<SliderDirection>(r, "Engine.SliderDirection", {{"LeftToRight", SliderDirection::LeftToRight},
-                                                   {"RightToLeft", SliderDirection::RightToLeft},
-                                                   {"BottomToTop", SliderDirection::BottomToTop},
-                                                   {"TopToBottom", SliderDirection::TopToBottom}});
-  Enum<ScrollMovementType>(r, "Engine.ScrollMovementType", {{"Unrestricted", ScrollMovementType::Unrestricted},
-                                                         {"Elastic", ScrollMovementType::Elastic},
-                                                         {"Clamped", ScrollMovementType::Clamped}});
+  Enum<SliderDirection>(r, "Engine.SliderDirection",
+                        {{"LeftToRight", SliderDirection::LeftToRight},
+                         {"RightToLeft", SliderDirection::RightToLeft},
+                         {"BottomToTop", SliderDirection::BottomToTop},
+                         {"TopToBottom", SliderDirection::TopToBottom}});
+  Enum<ScrollMovementType>(r, "Engine.ScrollMovementType",
+                           {{"Unrestricted", ScrollMovementType::Unrestricted},
+                            {"Elastic", ScrollMovementType::Elastic},
+                            {"Clamped", ScrollMovementType::Clamped}});
 }
 
 }  // namespace
 
 void RegisterUITypes(TypeRegistry& r) {
   RegisterUIEnums(r);
-  r.Register<Rect>("Engine.Rect").Field("x", &Rect::x).Field("y", &Rect::y).Field("width", &Rect::width).Field("height", &Rect::height);
+  r.Register<Rect>("Engine.Rect")
+      .Field("x", &Rect::x)
+      .Field("y", &Rect::y)
+      .Field("width", &Rect::width)
+      .Field("height", &Rect::height);
   r.Register<ColorBlock>("Engine.ColorBlock")
       .Field("normalColor", &ColorBlock::normalColor)
       .Field("highlightedColor", &ColorBlock::highlightedColor)
@@ -122,7 +135,10 @@ void RegisterUITypes(TypeRegistry& r) {
       .Field("preserveAspect", &Image::preserveAspect)
       .Property("fillAmount", &Image::FillAmount, &Image::SetFillAmount)
       .Method("SetFillAmount", &Image::SetFillAmount);
-  r.Register<RawImage>("Engine.RawImage").Base<Graphic>().Field("texture", &RawImage::texture).Field("uvRect", &RawImage::uvRect);
+  r.Register<RawImage>("Engine.RawImage")
+      .Base<Graphic>()
+      .Field("texture", &RawImage::texture)
+      .Field("uvRect", &RawImage::uvRect);
   r.Register<Text>("Engine.Text")
       .Base<Graphic>()
       .Field("text", &Text::text)
@@ -150,7 +166,10 @@ void RegisterUITypes(TypeRegistry& r) {
       .Function("Deselect", [](Selectable& s) {
         if (EventSystem::CurrentSelectedGameObject() == s.SceneObjectRef()) EventSystem::SetSelectedGameObject(nullptr);
       });
-  r.Register<Button>("Engine.Button").Base<Selectable>().Field("onClick", &Button::onClick).Method("Press", &Button::Press);
+  r.Register<Button>("Engine.Button")
+      .Base<Selectable>()
+      .Field("onClick", &Button::onClick)
+      .Method("Press", &Button::Press);
   // isOn is set without notifying: loading a template is not a change of state.
   r.Register<Toggle>("Engine.Toggle")
       .Base<Selectable>()

@@ -12,7 +12,7 @@ class GraphicRaycaster;
 // tree above it. Pointers are valid only until user code runs again.
 struct UIDrawItem {
   Graphic* graphic = nullptr;
-  Canvas* canvas = nullptr;         // nearest canvas
+  Canvas* canvas = nullptr;  // nearest canvas
   const Canvas* sortingCanvas = nullptr;
   GraphicRaycaster* raycaster = nullptr;  // the enabled raycaster of the nearest canvas, if any
   CanvasGroupState group;

@@ -27,9 +27,12 @@ class IAssetCache {
 
   template <class T>
   void CacheAssetAsync(const std::string& id, std::function<void(std::shared_ptr<T>)> setter, bool permanent) {
-    CacheAssetAsyncImpl(id, typeid(T), [setter = std::move(setter)](const std::shared_ptr<Engine::Object>& loaded) {
-      if (setter) setter(std::dynamic_pointer_cast<T>(loaded));
-    }, permanent);
+    CacheAssetAsyncImpl(
+        id, typeid(T),
+        [setter = std::move(setter)](const std::shared_ptr<Engine::Object>& loaded) {
+          if (setter) setter(std::dynamic_pointer_cast<T>(loaded));
+        },
+        permanent);
   }
   template <class T>
   bool TryGetCache(const std::string& id, std::shared_ptr<T>& out) const {
@@ -67,8 +70,7 @@ class AssetCacheBase : public IAssetCache {
   size_t TemporaryCount() const { return tempCacheIds_.size(); }
 
  protected:
-  AssetCacheBase(size_t tempCapacity, std::string duplicateText)
-      : duplicateText_(std::move(duplicateText)) {
+  AssetCacheBase(size_t tempCapacity, std::string duplicateText) : duplicateText_(std::move(duplicateText)) {
     tempCacheIds_.reserve(tempCapacity);
   }
   std::shared_ptr<Engine::Object> Entry(const std::string& id) const override;

@@ -6,7 +6,8 @@ namespace Kel::Effects {
 
 void ClearFlagsImageEffect::ResetTexture() {
   if (previousFrame_) previousFrame_->Release();
-  previousFrame_ = Engine::RenderTexture::Create(Engine::Application::ScreenWidth(), Engine::Application::ScreenHeight(), 16);
+  previousFrame_ =
+      Engine::RenderTexture::Create(Engine::Application::ScreenWidth(), Engine::Application::ScreenHeight(), 16);
 }
 
 }  // namespace Kel::Effects

@@ -21,16 +21,17 @@ class Callback : public Engine::Delegate<void(Args...)> {
   Callback(Base delegate) : Base(std::move(delegate)) {}  // NOLINT(google-explicit-constructor)
 
   template <typename Receiver, typename Method>
-    requires std::is_member_function_pointer_v<Method>
-  Callback(Receiver* receiver, Method method) : Base(Base::Bind(receiver, method)) {}
+  requires std::is_member_function_pointer_v<Method> Callback(Receiver* receiver, Method method)
+      : Base(Base::Bind(receiver, method)) {}
 
   template <typename Receiver, typename Method>
-    requires std::is_member_function_pointer_v<Method>
-  Callback(const std::weak_ptr<Receiver>& receiver, Method method) : Base(Base::Bind(receiver, method)) {}
+  requires std::is_member_function_pointer_v<Method> Callback(const std::weak_ptr<Receiver>& receiver, Method method)
+      : Base(Base::Bind(receiver, method)) {}
 
   template <typename F>
-    requires(!std::is_base_of_v<Base, std::remove_cvref_t<F>> && std::is_invocable_v<std::decay_t<F>&, Args...>)
-  explicit Callback(F&& callable) : Base(std::forward<F>(callable)) {
+  requires(!std::is_base_of_v<Base, std::remove_cvref_t<F>> &&
+           std::is_invocable_v<std::decay_t<F>&, Args...>) explicit Callback(F&& callable)
+      : Base(std::forward<F>(callable)) {
     if (!*this) throw std::invalid_argument("Callback: a function listener needs a function");
   }
 };

@@ -33,10 +33,8 @@ struct EventKey {
   // The premium level's order.
   static constexpr EventName<int> PlayPremiumLevel{"playpremiumlevel"};
   // Currency, amount, location, product id.
-  static constexpr EventName<CurrencyType, float, std::string, std::string> SourceCurrency{
-      "srccur"};
-  static constexpr EventName<CurrencyType, float, std::string, std::string> SinkCurrency{
-      "sinkcur"};
+  static constexpr EventName<CurrencyType, float, std::string, std::string> SourceCurrency{"srccur"};
+  static constexpr EventName<CurrencyType, float, std::string, std::string> SinkCurrency{"sinkcur"};
   static constexpr std::string_view CallOnFingerTap{"calltap"};
   static constexpr std::string_view GoToMap{"gotomap"};
   static constexpr std::string_view UseHelp{"ushel"};

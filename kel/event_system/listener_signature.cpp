@@ -1,11 +1,10 @@
 #include "kel/event_system/listener_signature.hpp"
 
-
 #include <charconv>
 
-#include "kel/util/type_name.hpp"
 #include <cstdlib>
 #include <memory>
+#include "kel/util/type_name.hpp"
 
 namespace Kel::EventSystem {
 

@@ -23,10 +23,10 @@ std::string ArgumentTypeName<T>::Get() {
   return DemangledTypeName(typeid(T));
 }
 
-#define KEL_EVENT_ARGUMENT_NAME(Type, Text)              \
-  template <>                                            \
-  struct ArgumentTypeName<Type> {                        \
-    static std::string Get() { return Text; }            \
+#define KEL_EVENT_ARGUMENT_NAME(Type, Text)   \
+  template <>                                 \
+  struct ArgumentTypeName<Type> {             \
+    static std::string Get() { return Text; } \
   }
 
 KEL_EVENT_ARGUMENT_NAME(int, "int");

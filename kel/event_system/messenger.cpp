@@ -21,9 +21,8 @@ Messenger::ListPtr& Messenger::OnListenerAdding(Table& table, std::string_view e
   const ListPtr& list = it->second;
   if (list && !(list->Signature() == adding)) {
     throw ListenerException("Attempting to add listener with inconsistent signature for event type " +
-                            std::string(eventType) + ". Current listeners have type " +
-                            list->Signature().TypeName() + " and listener being added has type " +
-                            adding.TypeName());
+                            std::string(eventType) + ". Current listeners have type " + list->Signature().TypeName() +
+                            " and listener being added has type " + adding.TypeName());
   }
   return it->second;
 }
@@ -38,15 +37,14 @@ Messenger::ListPtr* Messenger::OnListenerRemoving(Table& table, std::string_view
   }
   ListPtr& list = it->second;
   if (!list || list->Size() == 0) {
-    Engine::Log::Warning("Attempting to remove listener with for event type \"" +
-                         std::string(eventType) + "\" but current listener is null.");
+    Engine::Log::Warning("Attempting to remove listener with for event type \"" + std::string(eventType) +
+                         "\" but current listener is null.");
     return &list;
   }
   if (!(list->Signature() == removing)) {
     Engine::Log::Warning("Attempting to remove listener with inconsistent signature for event type " +
-                         std::string(eventType) + ". Current listeners have type " +
-                         list->Signature().TypeName() + " and listener being removed has type " +
-                         removing.TypeName());
+                         std::string(eventType) + ". Current listeners have type " + list->Signature().TypeName() +
+                         " and listener being removed has type " + removing.TypeName());
     return nullptr;
   }
   return &list;
@@ -62,12 +60,10 @@ void Messenger::OnListenerRemoved(Table& table, std::string_view eventType) {
 void Messenger::OnBroadcasting(std::string_view /*eventType*/) {}
 
 void Messenger::RejectEmptyListener(std::string_view eventType) {
-  Engine::Log::Error("Attempting to add an empty listener for event type \"" +
-                     std::string(eventType) + "\"; ignored.");
+  Engine::Log::Error("Attempting to add an empty listener for event type \"" + std::string(eventType) + "\"; ignored.");
 }
 
-Messenger::BroadcastException Messenger::CreateBroadcastSignatureException(
-    std::string_view eventType) {
+Messenger::BroadcastException Messenger::CreateBroadcastSignatureException(std::string_view eventType) {
   return BroadcastException("Broadcasting message \"" + std::string(eventType) +
                             "\" but listeners have a different signature than the broadcaster.");
 }
@@ -87,11 +83,9 @@ void Messenger::PrintEventTable() {
   for (const auto& entry : table) {
     entries.push_back(&entry);
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const auto* a, const auto* b) { return a->first < b->first; });
+  std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
   for (const auto* entry : entries) {
-    const std::string description =
-        entry->second ? entry->second->Signature().Describe() : std::string("null");
+    const std::string description = entry->second ? entry->second->Signature().Describe() : std::string("null");
     Engine::Log::Info("\t\t\t" + entry->first + "\t\t" + description);
   }
   Engine::Log::Info("\n");

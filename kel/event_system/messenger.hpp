@@ -46,8 +46,7 @@ class Messenger {
 
   // Throws ListenerException when the name's listeners in the chosen table take other arguments.
   template <typename... Args>
-  static void AddListener(std::string_view eventType, const Callback<Args...>& handler,
-                          bool permanent = false) {
+  static void AddListener(std::string_view eventType, const Callback<Args...>& handler, bool permanent = false) {
     static_assert(sizeof...(Args) <= kMaxArguments);
     if (!handler) {
       RejectEmptyListener(eventType);
@@ -65,8 +64,7 @@ class Messenger {
   // Removes the most recently added occurrence of the handler. A name without an entry or with
   // listeners of other arguments is logged and left unchanged; an entry left empty is dropped.
   template <typename... Args>
-  static void RemoveListener(std::string_view eventType, const Callback<Args...>& handler,
-                             bool permanent = false) {
+  static void RemoveListener(std::string_view eventType, const Callback<Args...>& handler, bool permanent = false) {
     Table& table = TableFor(permanent);
     ListPtr* list = OnListenerRemoving(table, eventType, SignatureOf<Args...>());
     if (list == nullptr) {
@@ -101,13 +99,11 @@ class Messenger {
 
   // Typed keys: the key's declared argument types are the signature.
   template <typename... Args>
-  static void AddListener(const EventName<Args...>& key, const Callback<Args...>& handler,
-                          bool permanent = false) {
+  static void AddListener(const EventName<Args...>& key, const Callback<Args...>& handler, bool permanent = false) {
     AddListener<Args...>(key.name, handler, permanent);
   }
   template <typename... Args>
-  static void RemoveListener(const EventName<Args...>& key, const Callback<Args...>& handler,
-                             bool permanent = false) {
+  static void RemoveListener(const EventName<Args...>& key, const Callback<Args...>& handler, bool permanent = false) {
     RemoveListener<Args...>(key.name, handler, permanent);
   }
   template <typename... Args>
@@ -116,13 +112,11 @@ class Messenger {
   }
   // A listener whose arguments differ from a typed key's is a compile-time error.
   template <typename... KeyArgs, typename... Args>
-    requires(!std::is_same_v<std::tuple<KeyArgs...>, std::tuple<Args...>>)
-  static void AddListener(const EventName<KeyArgs...>&, const Callback<Args...>&,
-                          bool = false) = delete;
+  requires(!std::is_same_v<std::tuple<KeyArgs...>, std::tuple<Args...>>) static void AddListener(
+      const EventName<KeyArgs...>&, const Callback<Args...>&, bool = false) = delete;
   template <typename... KeyArgs, typename... Args>
-    requires(!std::is_same_v<std::tuple<KeyArgs...>, std::tuple<Args...>>)
-  static void RemoveListener(const EventName<KeyArgs...>&, const Callback<Args...>&,
-                             bool = false) = delete;
+  requires(!std::is_same_v<std::tuple<KeyArgs...>, std::tuple<Args...>>) static void RemoveListener(
+      const EventName<KeyArgs...>&, const Callback<Args...>&, bool = false) = delete;
 
   // Empties the normal table and, with includePermanent, the permanent table too.
   static void Cleanup(bool includePermanent);
@@ -146,18 +140,14 @@ class Messenger {
     std::vector<Callback<Args...>> items;
     const ListenerSignature& Signature() const override { return SignatureOf<Args...>(); }
     std::size_t Size() const override { return items.size(); }
-    std::shared_ptr<ListenerListBase> Clone() const override {
-      return std::make_shared<ListenerList>(*this);
-    }
+    std::shared_ptr<ListenerListBase> Clone() const override { return std::make_shared<ListenerList>(*this); }
   };
 
   using ListPtr = std::shared_ptr<ListenerListBase>;
 
   struct NameHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view name) const noexcept {
-      return std::hash<std::string_view>{}(name);
-    }
+    std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
   };
   // A null list is an entry that holds no listener.
   using Table = std::unordered_map<std::string, ListPtr, NameHash, std::equal_to<>>;
@@ -165,11 +155,9 @@ class Messenger {
   static Table& TableFor(bool permanent);
 
   // Creates the entry when missing; throws ListenerException on a signature mismatch.
-  static ListPtr& OnListenerAdding(Table& table, std::string_view eventType,
-                                   const ListenerSignature& adding);
+  static ListPtr& OnListenerAdding(Table& table, std::string_view eventType, const ListenerSignature& adding);
   // Logs the cases that stop a removal; null means stop.
-  static ListPtr* OnListenerRemoving(Table& table, std::string_view eventType,
-                                     const ListenerSignature& removing);
+  static ListPtr* OnListenerRemoving(Table& table, std::string_view eventType, const ListenerSignature& removing);
   // Drops the entry once it holds no listener.
   static void OnListenerRemoved(Table& table, std::string_view eventType);
   static void OnBroadcasting(std::string_view eventType);

@@ -17,7 +17,8 @@ int HexDigit(char c) {
 float Byte(std::string_view text, size_t at) {
   const int high = HexDigit(text[at]);
   const int low = HexDigit(text[at + 1]);
-  if (high < 0 || low < 0) throw Engine::FormatException("HexToColor: not a hexadecimal byte at position " + std::to_string(at));
+  if (high < 0 || low < 0)
+    throw Engine::FormatException("HexToColor: not a hexadecimal byte at position " + std::to_string(at));
   return static_cast<float>(high * 16 + low);
 }
 

@@ -19,8 +19,9 @@ namespace ListDetail {
 
 template <class T>
 concept PointerLike = requires(const T& p) {
-  { p.operator->() };
-} || std::is_pointer_v<T>;
+  {p.operator->()};
+}
+|| std::is_pointer_v<T>;
 
 // Each element's own copy: smart pointers and raw pointers call ->Clone(), values .Clone().
 template <class T>
@@ -62,7 +63,7 @@ struct IListExtension {
 
   // A list: the default value for an empty one (no draw); otherwise one draw in [0, count).
   template <std::ranges::random_access_range R>
-    requires std::ranges::sized_range<R>
+  requires std::ranges::sized_range<R>
   static auto RandomElement(R&& list) -> std::ranges::range_value_t<R> {
     const auto count = static_cast<int>(std::ranges::size(list));
     if (count == 0) return {};
@@ -72,8 +73,8 @@ struct IListExtension {
   // A one-pass sequence: counts it, draws in [0, count) even when the count is 0, and returns
   // the element there (the default value for an empty sequence).
   template <std::ranges::input_range R>
-    requires(!std::ranges::random_access_range<R>)
-  static auto RandomElement(R&& sequence) -> std::ranges::range_value_t<R> {
+  requires(!std::ranges::random_access_range<R>) static auto RandomElement(R&& sequence)
+      -> std::ranges::range_value_t<R> {
     std::vector<std::ranges::range_value_t<R>> items;
     for (auto&& item : sequence) items.push_back(item);
     const int index = Engine::Random::Range(0, static_cast<int>(items.size()));
@@ -168,7 +169,8 @@ struct IListExtension {
     using Inner = std::ranges::range_value_t<Outer>;
     using T = std::ranges::range_value_t<Inner>;
     std::vector<std::vector<T>> copies;
-    for (const auto& sequence : sequences) copies.emplace_back(std::ranges::begin(sequence), std::ranges::end(sequence));
+    for (const auto& sequence : sequences)
+      copies.emplace_back(std::ranges::begin(sequence), std::ranges::end(sequence));
     return CartesianProductRange<T>(std::move(copies));
   }
 };
@@ -210,7 +212,9 @@ class IListExtension::CartesianProductRange {
       return *this;
     }
     void operator++(int) { ++*this; }
-    bool operator==(const Iterator& other) const { return atEnd_ == other.atEnd_ && (atEnd_ || odometer_ == other.odometer_); }
+    bool operator==(const Iterator& other) const {
+      return atEnd_ == other.atEnd_ && (atEnd_ || odometer_ == other.odometer_);
+    }
 
    private:
     void Build() {

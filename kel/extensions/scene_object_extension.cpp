@@ -25,7 +25,8 @@ void SceneObjectExtension::SetLayerRecursively(Engine::SceneObject& object, int 
 void SceneObjectExtension::SetLayerRecursively(Engine::SceneObject& object, std::string_view layerName) {
   const int layer = Engine::LayerMask::NameToLayer(layerName);
   if (layer < 0) {
-    Engine::Log::Error("SetLayerRecursively : no layer is named '" + Engine::Log::Escape(layerName.substr(0, 64)) + "'");
+    Engine::Log::Error("SetLayerRecursively : no layer is named '" + Engine::Log::Escape(layerName.substr(0, 64)) +
+                       "'");
     return;
   }
   SetLayerRecursively(object, layer);
@@ -44,8 +45,9 @@ Engine::Ref<Engine::SceneObject> SceneObjectExtension::RaycastCollider2DTarget(c
   // A ray lying in the 2D plane never crosses a collider's plane, so it is cast as a 2D ray; any
   // other ray is met where it crosses each collider's plane.
   const bool inPlane = std::fabs(unit.z) <= 1e-6f;
-  const auto hit = inPlane ? Engine::Physics2D::Raycast(Engine::Vector2(origin), Engine::Vector2(unit), maxDistance, mask)
-                           : Engine::Physics2D::GetRayIntersection(Engine::Ray(origin, unit), maxDistance, mask);
+  const auto hit = inPlane
+                       ? Engine::Physics2D::Raycast(Engine::Vector2(origin), Engine::Vector2(unit), maxDistance, mask)
+                       : Engine::Physics2D::GetRayIntersection(Engine::Ray(origin, unit), maxDistance, mask);
   if (!hit) return {};
   return hit.collider->SceneObjectRef();
 }

@@ -1,7 +1,7 @@
 #include "kel/extensions/string_extensions.hpp"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <vector>
 
@@ -77,9 +77,9 @@ bool InAlternating(char32_t c, bool& upperEven) {
     bool upperEven;
   };
   static constexpr Block blocks[] = {
-      {0x0100, 0x012F, true}, {0x0132, 0x0137, true}, {0x0139, 0x0148, false}, {0x014A, 0x0177, true},
-      {0x0179, 0x017E, false}, {0x01A0, 0x01A1, true}, {0x01AF, 0x01B0, false}, {0x1E00, 0x1E95, true},
-      {0x1EA0, 0x1EFF, true},
+      {0x0100, 0x012F, true},  {0x0132, 0x0137, true},  {0x0139, 0x0148, false},
+      {0x014A, 0x0177, true},  {0x0179, 0x017E, false}, {0x01A0, 0x01A1, true},
+      {0x01AF, 0x01B0, false}, {0x1E00, 0x1E95, true},  {0x1EA0, 0x1EFF, true},
   };
   for (const auto& b : blocks)
     if (c >= b.from && c <= b.to) {
@@ -205,7 +205,8 @@ std::string StringExtensions::RemoveBetween(std::string_view source, std::string
     size_t startAt = std::string_view::npos;
     if (endAt >= startTag.size()) {
       startAt = source.rfind(startTag, endAt - startTag.size());
-      if (startAt != std::string_view::npos && startAt + startTag.size() < earliestContent) startAt = std::string_view::npos;
+      if (startAt != std::string_view::npos && startAt + startTag.size() < earliestContent)
+        startAt = std::string_view::npos;
     }
     if (startAt != std::string_view::npos) {
       matches.push_back({startAt, endAt + endTag.size()});
@@ -240,7 +241,8 @@ Engine::DateTime StringExtensions::ToBinaryUniversalDateTime(std::string_view te
   if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return Engine::DateTime::UtcNow();
   const auto decoded = Engine::DateTime::TryFromBinary(binary);
   if (!decoded) {
-    Engine::Log::Warning("ToBinaryUniversalDateTime: the stored value is not a valid date-time; using the current time");
+    Engine::Log::Warning(
+        "ToBinaryUniversalDateTime: the stored value is not a valid date-time; using the current time");
     return Engine::DateTime::UtcNow();
   }
   return decoded->ToUniversalTime();

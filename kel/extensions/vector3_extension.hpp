@@ -15,8 +15,10 @@ struct Vector3Extension {
   static bool InsideCircle(const Engine::Vector3& v, const Engine::Vector3& center, float radius);
   // Each component rounded to `digit` decimals in double precision (half to even unless told),
   // stored back as a float. Throws std::out_of_range for a digit outside 0-15.
-  static Engine::Vector3 Round(const Engine::Vector3& v, int digit, MidpointRounding rounding = MidpointRounding::ToEven);
-  static Engine::Vector2 Round(const Engine::Vector2& v, int digit, MidpointRounding rounding = MidpointRounding::ToEven);
+  static Engine::Vector3 Round(const Engine::Vector3& v, int digit,
+                               MidpointRounding rounding = MidpointRounding::ToEven);
+  static Engine::Vector2 Round(const Engine::Vector2& v, int digit,
+                               MidpointRounding rounding = MidpointRounding::ToEven);
   static double RoundNumber(double value, int digit, MidpointRounding rounding);
 };
 

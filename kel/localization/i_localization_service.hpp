@@ -46,7 +46,7 @@ class ILocalizationService : public Services::IService {
   template <class First, class... Rest>
   std::string GetLocalizedString(std::string_view id, const First& first, const Rest&... rest) {
     const std::array<Engine::FormatDetail::Arg, 1 + sizeof...(Rest)> packed{Engine::FormatDetail::MakeArg(first),
-                                                                           Engine::FormatDetail::MakeArg(rest)...};
+                                                                            Engine::FormatDetail::MakeArg(rest)...};
     return GetLocalizedString(id, FormatParameters(packed));
   }
 };

@@ -109,8 +109,8 @@ void LocalizationService::Register(const std::shared_ptr<ILocalizable>& localiza
 void LocalizationService::Unregister(const ILocalizable* localizable) {
   // Dead entries go first, so a new listener at a dead one's address is the one removed.
   std::erase_if(listeners_, [](const Listener& l) { return l.target.expired(); });
-  auto it = std::find_if(listeners_.begin(), listeners_.end(),
-                         [&](const Listener& l) { return l.identity == localizable; });
+  auto it =
+      std::find_if(listeners_.begin(), listeners_.end(), [&](const Listener& l) { return l.identity == localizable; });
   if (it != listeners_.end()) listeners_.erase(it);
 }
 
@@ -136,8 +136,8 @@ void LocalizationService::ApplyCurrentLanguage() { SetLanguage(currentLanguage_)
 void LocalizationService::ClearListeners() { listeners_.clear(); }
 
 size_t LocalizationService::ListenerCount() const {
-  return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(),
-                                           [](const Listener& l) { return !l.target.expired(); }));
+  return static_cast<size_t>(
+      std::count_if(listeners_.begin(), listeners_.end(), [](const Listener& l) { return !l.target.expired(); }));
 }
 
 }  // namespace Kel::Localization

@@ -65,7 +65,8 @@ void TextMeshLocalizer::OnDestroy() {
   TextLocalizerBase::OnDestroy();
 }
 
-Engine::Task<> TextMeshLocalizer::WaitAndRegister(std::shared_ptr<TextMeshLocalizer> self, Engine::CancellationToken token) {
+Engine::Task<> TextMeshLocalizer::WaitAndRegister(std::shared_ptr<TextMeshLocalizer> self,
+                                                  Engine::CancellationToken token) {
   try {
     co_await Engine::Async::WaitUntil([] { return Service() != nullptr; }, token);
   } catch (const Engine::OperationCanceledException&) {

@@ -212,7 +212,8 @@ float Formula::Calculate(float baseVal, int tier) const {
     return 0.0f;
   }
   // Checked in double first: converting a double outside the float range is undefined.
-  const bool fits = std::isfinite(result.value) && std::fabs(result.value) <= static_cast<double>(std::numeric_limits<float>::max());
+  const bool fits =
+      std::isfinite(result.value) && std::fabs(result.value) <= static_cast<double>(std::numeric_limits<float>::max());
   const float value = fits ? static_cast<float>(result.value) : 0.0f;
   if (!fits) {
     Engine::Log::Error("[Formula] Calculate : the result does not fit a float in '" + Shown(expression) + "'");

@@ -20,7 +20,8 @@ int PickIn(std::span<const W> weights, float r) {
   for (size_t i = 0; i < weights.size(); ++i) {
     const W w = weights[i];
     if (!(w > 0)) continue;
-    if (static_cast<double>(acc) <= r && r <= static_cast<double>(acc + static_cast<Acc>(w))) return static_cast<int>(i);
+    if (static_cast<double>(acc) <= r && r <= static_cast<double>(acc + static_cast<Acc>(w)))
+      return static_cast<int>(i);
     acc += static_cast<Acc>(w);
   }
   return 0;
@@ -164,7 +165,8 @@ float MathUtils::RandomStep(float min, float max, float step) {
   const double nearest = std::round(ratio);
   const double steps = std::abs(ratio - nearest) <= 1e-5 * std::max(1.0, nearest) ? nearest : std::floor(ratio);
   // A step count past int range (or a non-finite span) saturates instead of overflowing.
-  const int n = std::isfinite(steps) ? static_cast<int>(std::min(steps, static_cast<double>(INT_MAX - 1))) : INT_MAX - 1;
+  const int n =
+      std::isfinite(steps) ? static_cast<int>(std::min(steps, static_cast<double>(INT_MAX - 1))) : INT_MAX - 1;
   const int k = Engine::Random::Range(0, n + 1);
   return std::min(max, min + static_cast<float>(k) * step);
 }
@@ -200,8 +202,8 @@ const std::array<int, 13>& MathUtils::DigitsValues() {
 }
 
 const std::array<const char*, 13>& MathUtils::RomanDigits() {
-  static constexpr std::array<const char*, 13> digits{"I", "IV", "V", "IX", "X", "XL", "L",
-                                                      "XC", "C", "CD", "D", "CM", "M"};
+  static constexpr std::array<const char*, 13> digits{"I",  "IV", "V",  "IX", "X",  "XL", "L",
+                                                      "XC", "C",  "CD", "D",  "CM", "M"};
   return digits;
 }
 

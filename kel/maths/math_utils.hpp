@@ -98,8 +98,12 @@ struct MathUtils {
   // with acc <= r <= acc + w wins; 0 when none does.
   static int RandomIndexWeighted(std::span<const float> chances);
   static int RandomIndexWeighted(std::span<const int> chances);
-  static int RandomIndexWeighted(const std::vector<float>& chances) { return RandomIndexWeighted(std::span<const float>(chances)); }
-  static int RandomIndexWeighted(const std::vector<int>& chances) { return RandomIndexWeighted(std::span<const int>(chances)); }
+  static int RandomIndexWeighted(const std::vector<float>& chances) {
+    return RandomIndexWeighted(std::span<const float>(chances));
+  }
+  static int RandomIndexWeighted(const std::vector<int>& chances) {
+    return RandomIndexWeighted(std::span<const int>(chances));
+  }
 
   // The same over items' Weight() (IWeightable values, pointers or smart pointers).
   template <class T>
@@ -117,7 +121,9 @@ struct MathUtils {
   // The weight at the picked index. Throws std::out_of_range, without a draw, for an empty list.
   static float RandomWeightedValue(std::span<const float> weightables);
   static int RandomWeightedValue(std::span<const int> weightables);
-  static float RandomWeightedValue(const std::vector<float>& w) { return RandomWeightedValue(std::span<const float>(w)); }
+  static float RandomWeightedValue(const std::vector<float>& w) {
+    return RandomWeightedValue(std::span<const float>(w));
+  }
   static int RandomWeightedValue(const std::vector<int>& w) { return RandomWeightedValue(std::span<const int>(w)); }
 
   // Picks an entry by its positive weight (r in [0, sum of positive weights]), then draws a float

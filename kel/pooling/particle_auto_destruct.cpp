@@ -13,7 +13,8 @@ namespace Kel::Pooling {
 bool ParticleAutoDestruct::CalculateDuration() {
   auto systems = GetComponentsInChildren<Engine::ParticleSystem>(true);
   if (systems.empty()) {
-    Engine::Log::Error("[ParticleAutoDestruct] CalculateDuration : no particle system on '" + GetSceneObject().Name() + "'");
+    Engine::Log::Error("[ParticleAutoDestruct] CalculateDuration : no particle system on '" + GetSceneObject().Name() +
+                       "'");
     return false;
   }
   float longest = 0.0f;

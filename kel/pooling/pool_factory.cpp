@@ -35,7 +35,8 @@ PoolFactory::ObjectRef PoolFactory::Spawn(const TemplatePtr& source, const Objec
 }
 
 PoolFactory::ObjectRef PoolFactory::SpawnLocal(const TemplatePtr& source, Engine::Transform* parent,
-                                               const Engine::Vector3& localPosition, const Engine::Quaternion& rotation) {
+                                               const Engine::Vector3& localPosition,
+                                               const Engine::Quaternion& rotation) {
   auto go = PoolManager::SpawnObject(source, parent, Engine::Vector3(0.0f), rotation);
   if (!go) return go;
   go->GetTransform().SetLocalPosition(localPosition);

@@ -24,7 +24,8 @@ class PoolFactory {
   static void ResetPool() { PoolManager::ResetPool(); }
 
   static ObjectRef Spawn(const TemplatePtr& source) { return PoolManager::SpawnObject(source); }
-  static ObjectRef Spawn(const TemplatePtr& source, const Engine::Vector3& position, const Engine::Quaternion& rotation) {
+  static ObjectRef Spawn(const TemplatePtr& source, const Engine::Vector3& position,
+                         const Engine::Quaternion& rotation) {
     return PoolManager::SpawnObject(source, position, rotation);
   }
   static ObjectRef Spawn(const TemplatePtr& source, Engine::Transform* parent, const Engine::Vector3& position,
@@ -33,8 +34,8 @@ class PoolFactory {
   }
   static ObjectRef Spawn(const TemplatePtr& source, const ObjectRef& parent, const Engine::Vector3& position);
   // Spawns at the origin with the rotation under `parent`, then sets the local pose.
-  static ObjectRef SpawnLocal(const TemplatePtr& source, Engine::Transform* parent, const Engine::Vector3& localPosition,
-                              const Engine::Quaternion& rotation);
+  static ObjectRef SpawnLocal(const TemplatePtr& source, Engine::Transform* parent,
+                              const Engine::Vector3& localPosition, const Engine::Quaternion& rotation);
   // Spawns, moves under `parent` keeping the world pose, then zeroes the local pose.
   static ObjectRef Spawn(const TemplatePtr& source, Engine::Transform* parent);
 
@@ -48,7 +49,8 @@ class PoolFactory {
     return ComponentOf<T>(Spawn(source, position, rotation));
   }
   template <class T>
-  static Engine::Ref<T> Spawn(const TemplatePtr& source, Engine::Transform* parent, const Engine::Quaternion& rotation) {
+  static Engine::Ref<T> Spawn(const TemplatePtr& source, Engine::Transform* parent,
+                              const Engine::Quaternion& rotation) {
     return ComponentOf<T>(Spawn(source, parent, Engine::Vector3(0.0f), rotation));
   }
   template <class T>

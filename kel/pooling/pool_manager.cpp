@@ -161,9 +161,8 @@ void PoolManager::Reset() {
 
 void PoolManager::PrintStatus() const {
   for (const auto& [key, entry] : templateLookup_) {
-    Engine::Log::Info("Object Pool for Prefab: " + Util::Detail::TemplateName(*entry.source) +
-                      " In Use: " + std::to_string(entry.pool->CountUsedItems()) +
-                      " Total " + std::to_string(entry.pool->Count()));
+    Engine::Log::Info("Object Pool for Prefab: " + Util::Detail::TemplateName(*entry.source) + " In Use: " +
+                      std::to_string(entry.pool->CountUsedItems()) + " Total " + std::to_string(entry.pool->Count()));
   }
 }
 

@@ -5,11 +5,11 @@
 #include <unordered_map>
 
 #include "engine/core/delegate.hpp"
+#include "engine/core/event.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/templates/template.hpp"
 #include "kel/pooling/object_pool.hpp"
-#include "engine/core/event.hpp"
 #include "kel/util/singleton_component.hpp"
 
 namespace Kel::Pooling {

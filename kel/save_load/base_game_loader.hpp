@@ -58,7 +58,8 @@ class BaseGameLoader : public IGameLoader {
   Engine::SaveSettings SaveGameSettings() const override { return {}; }
   LoadFailureKind LastLoadFailure() const override { return lastFailure_; }
   int SaveFileVersion() const override = 0;
-  bool LoadFromRaw(std::string_view rawData, std::shared_ptr<ISaveRoot>& outSaveRoot, bool useLoadStrategy) override = 0;
+  bool LoadFromRaw(std::string_view rawData, std::shared_ptr<ISaveRoot>& outSaveRoot,
+                   bool useLoadStrategy) override = 0;
 
  protected:
   K& Context() const { return context_; }

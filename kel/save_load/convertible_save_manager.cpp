@@ -82,7 +82,8 @@ void ConvertibleSaveManager::Save() {
       storage.Delete(recovery);
     } catch (const Engine::IOException& e) {
       // Harmless for the next load, which prefers a save to its older recovery copy.
-      Log::Error("Saved game version " + Text(version) + ", but its recovery copy could not be removed: " + Describe(e));
+      Log::Error("Saved game version " + Text(version) +
+                 ", but its recovery copy could not be removed: " + Describe(e));
     }
     Log::Info("Succeed in saving game successfully version " + Text(version));
   } else {

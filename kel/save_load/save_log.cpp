@@ -1,6 +1,5 @@
 #include "kel/save_load/save_log.hpp"
 
-
 #include <cstdlib>
 #include <memory>
 
@@ -45,7 +44,8 @@ void RestoreAfterFailedWrite(const Engine::SaveStorage& storage, const std::stri
 
 }  // namespace
 
-bool WriteWithBackup(const Engine::SaveStorage& storage, const std::string& fileName, const std::function<void()>& write) {
+bool WriteWithBackup(const Engine::SaveStorage& storage, const std::string& fileName,
+                     const std::function<void()>& write) {
   const std::string backup = fileName + "-backup";
   bool existed = false;
   bool madeBackup = false;
@@ -79,7 +79,8 @@ bool ReadGuarded(const std::string& fileName, LoadFailureKind& failure, const st
     return true;
   } catch (const Engine::IOException& e) {
     // Bytes that do not read as a record stay so at every try; any other failure may pass.
-    failure = dynamic_cast<const Engine::SaveFormatException*>(&e) ? LoadFailureKind::Damaged : LoadFailureKind::ReadError;
+    failure =
+        dynamic_cast<const Engine::SaveFormatException*>(&e) ? LoadFailureKind::Damaged : LoadFailureKind::ReadError;
     Engine::Log::Error("Load Save Game Failed " + fileName);
     LogLoadFailureKind(e);
     return false;

@@ -30,7 +30,8 @@ namespace Kel::SaveLoad::Detail {
 // a "-backup" copy of the old file first, removed after the write. An I/O failure logs two error
 // lines, puts the old file back and returns false; any other exception passes with the backup
 // left in place.
-bool WriteWithBackup(const Engine::SaveStorage& storage, const std::string& fileName, const std::function<void()>& write);
+bool WriteWithBackup(const Engine::SaveStorage& storage, const std::string& fileName,
+                     const std::function<void()>& write);
 
 // Runs `read`; an I/O failure (read error, damaged or truncated file) logs "Load Save Game Failed "
 // with the name and the kind of failure, sets `failure` to which of the two it was, and gives false.

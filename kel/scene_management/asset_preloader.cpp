@@ -19,7 +19,8 @@ std::string AssetPreloader::LoadingRequest::ToString() const {
 
 void AssetPreloader::RequestType(std::type_index type, const std::string& id, const std::string& path) {
   if (requestLookup_.count(id)) {
-    Engine::Log::Warning("Duplicate resource request id " + Engine::Log::Escape(id) + " with path " + Engine::Log::Escape(path));
+    Engine::Log::Warning("Duplicate resource request id " + Engine::Log::Escape(id) + " with path " +
+                         Engine::Log::Escape(path));
     return;
   }
   resourceLookup_.try_emplace(type);
@@ -83,7 +84,8 @@ Engine::Routine AssetPreloader::Run(std::shared_ptr<AssetPreloader> self) {
   for (const auto& request : batch) {
     guard.inFlight = Engine::Assets::LoadAsync(request.AssetType, request.Path);
     while (!guard.inFlight.IsDone()) co_yield nullptr;
-    auto asset = guard.inFlight.Status() == Engine::AsyncStatus::Succeeded ? guard.inFlight.Result<Engine::Object>() : nullptr;
+    auto asset =
+        guard.inFlight.Status() == Engine::AsyncStatus::Succeeded ? guard.inFlight.Result<Engine::Object>() : nullptr;
     if (asset) {
       // An id added meanwhile under the same type keeps the added asset; the load is given back.
       auto [slot, inserted] = self->resourceLookup_[request.AssetType].try_emplace(request.Id, asset);
@@ -105,7 +107,8 @@ Engine::Routine AssetPreloader::Run(std::shared_ptr<AssetPreloader> self) {
   // Only this batch's requests leave the list; a Clear meanwhile has already dropped them.
   if (self->clearCount_ == clearsAtStart) {
     auto& pending = self->requests_;
-    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(std::min(batch.size(), pending.size())));
+    pending.erase(pending.begin(),
+                  pending.begin() + static_cast<std::ptrdiff_t>(std::min(batch.size(), pending.size())));
   }
   self->isDone_ = true;
 }

@@ -26,12 +26,10 @@ class AssetPreloader : public std::enable_shared_from_this<AssetPreloader> {
   };
 
   template <class T>
-    requires std::is_base_of_v<Engine::Object, T>
-  void Request(const std::string& id, const std::string& path) {
-    RequestType(typeid(T), id, path);
-  }
+  requires std::is_base_of_v<Engine::Object, T>
+  void Request(const std::string& id, const std::string& path) { RequestType(typeid(T), id, path); }
   template <class T>
-    requires std::is_base_of_v<Engine::Object, T>
+  requires std::is_base_of_v<Engine::Object, T>
   void AddAsset(const std::string& id, std::shared_ptr<T> asset) {
     AddAssetType(typeid(T), id, std::static_pointer_cast<Engine::Object>(std::move(asset)));
   }

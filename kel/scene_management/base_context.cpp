@@ -95,7 +95,8 @@ void BaseContext::OnSceneLoaded() {
       Engine::Log::Exception(error);
     }
     context.entering_ = false;
-  }(*this).Forget();
+  }(*this)
+                                  .Forget();
 }
 
 Engine::Task<> BaseContext::Initialize() {
@@ -182,7 +183,9 @@ Engine::Ref<ISceneController> BaseContext::GetSceneController(std::type_index ty
 
 ISceneController* BaseContext::CurrentSceneController() const { return currentController_.TryGet(); }
 
-std::string BaseContext::CurrentSceneName() const { return currentSceneData_ ? currentSceneData_->SceneName() : std::string(); }
+std::string BaseContext::CurrentSceneName() const {
+  return currentSceneData_ ? currentSceneData_->SceneName() : std::string();
+}
 
 void BaseContext::Update() {
   if (!isInitialized_) return;
@@ -270,8 +273,8 @@ Engine::Routine BaseContext::LoadingProgress(std::type_index nextSceneType,
   while (isLoading_) {
     if (operation->IsDone() && operation->Status() == Engine::AsyncStatus::Failed) {
       // The engine logged why; without a new scene there is nothing to enter.
-      Engine::Log::Error("Scene change stopped: scene " + (nextSceneData_ ? nextSceneData_->SceneName() : std::string()) +
-                         " did not load");
+      Engine::Log::Error("Scene change stopped: scene " +
+                         (nextSceneData_ ? nextSceneData_->SceneName() : std::string()) + " did not load");
       isLoading_ = false;
       endLoadingScreen();
       co_return;

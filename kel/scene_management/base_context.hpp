@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/component.hpp"
 #include "engine/assets/asset_ref.hpp"
+#include "engine/core/component.hpp"
 #include "engine/registry/type_ref.hpp"
 #include "engine/registry/type_registry.hpp"
 #include "engine/routines/routine.hpp"

@@ -9,8 +9,7 @@
 
 namespace Kel::SceneManagement {
 
-LoadingSceneOperation::LoadingSceneOperation()
-    : asyncOperation_(std::make_shared<Engine::AsyncOperation>()) {}
+LoadingSceneOperation::LoadingSceneOperation() : asyncOperation_(std::make_shared<Engine::AsyncOperation>()) {}
 
 const LoadingSceneOperation& LoadingSceneOperation::NullOperation() {
   // Immutable (an operation nobody runs), so one per process is harmless.

@@ -31,7 +31,9 @@ void RegisterSceneManagementTypes(Engine::TypeRegistry& r) {
       .Base<Component>()
       .Field("_scenePresenter", &BaseSceneController::_scenePresenter);
 
-  r.Register<BaseLoadingScene>("Kel.SceneManagement.BaseLoadingScene").Base<Component>().Method("Despawn", &BaseLoadingScene::Despawn);
+  r.Register<BaseLoadingScene>("Kel.SceneManagement.BaseLoadingScene")
+      .Base<Component>()
+      .Method("Despawn", &BaseLoadingScene::Despawn);
   r.Register<NullLoadingScene>("Kel.SceneManagement.NullLoadingScene").Base<BaseLoadingScene>();
   r.Register<Brimsel::FadeImageLoadingScene>("Kel.Brimsel.FadeImageLoadingScene")
       .Base<BaseLoadingScene>()

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
-#include <optional>
 
 #include "engine/assets/asset_ref.hpp"
 #include "engine/assets/data_asset.hpp"

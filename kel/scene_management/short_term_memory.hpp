@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
-#include <type_traits>
 
 namespace Kel::SceneManagement {
 
@@ -16,10 +16,8 @@ class ISceneMemory {
 class ShortTermMemory {
  public:
   template <class T>
-    requires std::is_base_of_v<ISceneMemory, T>
-  void Remember(std::shared_ptr<T> memory) {
-    memoryLookup_[typeid(T)] = std::move(memory);
-  }
+  requires std::is_base_of_v<ISceneMemory, T>
+  void Remember(std::shared_ptr<T> memory) { memoryLookup_[typeid(T)] = std::move(memory); }
   template <class T>
   bool HasMemory() const {
     return memoryLookup_.count(typeid(T)) != 0;

@@ -22,8 +22,8 @@ const char* DimensionName(RSDSheetDesc::Dimension dimension) {
 bool IsSheetObject(const std::string& text) {
   const auto json = Engine::Json::parse(text, nullptr, false);
   if (!json.is_discarded() && json.is_object()) return true;
-  Log::Error("[RSDAsset] PullData : received text is not a JSON object of sheets: '" +
-             Engine::HttpLogPreview(text) + "'; the rows stay as they were");
+  Log::Error("[RSDAsset] PullData : received text is not a JSON object of sheets: '" + Engine::HttpLogPreview(text) +
+             "'; the rows stay as they were");
   return false;
 }
 

@@ -1,8 +1,8 @@
 #include "kel/sheet/rsd_converter.hpp"
 
 #include <charconv>
-#include <limits>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -42,9 +42,12 @@ bool ParseFloating(std::string_view text, T& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   if (ec != std::errc() || end != text.data() + text.size()) {
     // from_chars has no words for the infinities the number texts print.
-    if (EqualsIgnoreCase(text, "Infinity")) value = std::numeric_limits<T>::infinity();
-    else if (EqualsIgnoreCase(text, "-Infinity")) value = -std::numeric_limits<T>::infinity();
-    else return false;
+    if (EqualsIgnoreCase(text, "Infinity"))
+      value = std::numeric_limits<T>::infinity();
+    else if (EqualsIgnoreCase(text, "-Infinity"))
+      value = -std::numeric_limits<T>::infinity();
+    else
+      return false;
   }
   out = value;
   return true;
@@ -127,17 +130,24 @@ std::any ConvertList(std::string_view text, const RSDType& type, IRSDConverter& 
 std::any ConvertCommon(std::string_view value, const RSDType& type, IRSDConverter& self, bool& converted) {
   converted = true;
   switch (type.kind) {
-    case RSDTypeKind::Text: return std::any(std::string(value));
+    case RSDTypeKind::Text:
+      return std::any(std::string(value));
     case RSDTypeKind::Bool: {
       bool b = false;
       return std::any(Detail::ParseBool(value, b) && b);
     }
-    case RSDTypeKind::Int16: return IntegerOrZero<std::int16_t>(value);
-    case RSDTypeKind::UInt16: return IntegerOrZero<std::uint16_t>(value);
-    case RSDTypeKind::Int32: return IntegerOrZero<std::int32_t>(value);
-    case RSDTypeKind::UInt32: return IntegerOrZero<std::uint32_t>(value);
-    case RSDTypeKind::Int64: return IntegerOrZero<std::int64_t>(value);
-    case RSDTypeKind::UInt64: return IntegerOrZero<std::uint64_t>(value);
+    case RSDTypeKind::Int16:
+      return IntegerOrZero<std::int16_t>(value);
+    case RSDTypeKind::UInt16:
+      return IntegerOrZero<std::uint16_t>(value);
+    case RSDTypeKind::Int32:
+      return IntegerOrZero<std::int32_t>(value);
+    case RSDTypeKind::UInt32:
+      return IntegerOrZero<std::uint32_t>(value);
+    case RSDTypeKind::Int64:
+      return IntegerOrZero<std::int64_t>(value);
+    case RSDTypeKind::UInt64:
+      return IntegerOrZero<std::uint64_t>(value);
     case RSDTypeKind::Float: {
       float f = 0;
       return std::any(Detail::ParseFloat(value, f) ? f : 0.0f);
@@ -152,7 +162,8 @@ std::any ConvertCommon(std::string_view value, const RSDType& type, IRSDConverte
     case RSDTypeKind::Enum:
       if (const Engine::EnumInfo* info = type.Enum()) return EnumMember(value, type, *info);
       break;
-    case RSDTypeKind::Other: break;
+    case RSDTypeKind::Other:
+      break;
   }
   converted = false;
   return {};
@@ -181,7 +192,8 @@ std::any RSDConverterDefault::Convert(std::string_view value, const RSDType& typ
   bool converted = false;
   std::any result = ConvertCommon(value, type, *this, converted);
   if (!converted) {
-    Engine::Log::Warning(Engine::Format("[RSDConverter] ConvertValue : Failed to find converter for '{0}'", type.Name()));
+    Engine::Log::Warning(
+        Engine::Format("[RSDConverter] ConvertValue : Failed to find converter for '{0}'", type.Name()));
     return DefaultOf(type);
   }
   // An enum text that names no member fails the conversion.

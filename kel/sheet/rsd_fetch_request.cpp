@@ -149,7 +149,9 @@ RSDFetchRequestAsync::RSDFetchRequestAsync(std::string serverURL, std::string sp
     : RSDFetchRequest(std::move(serverURL), std::move(spreadsheetId), std::move(requestData)),
       _caller(std::move(caller)) {}
 
-bool RSDFetchRequestAsync::Fetch(Completed onCompleted) { return Start(ConstructFetchSheetURL(), std::move(onCompleted)); }
+bool RSDFetchRequestAsync::Fetch(Completed onCompleted) {
+  return Start(ConstructFetchSheetURL(), std::move(onCompleted));
+}
 
 bool RSDFetchRequestAsync::FetchSheet(std::string_view sheetName, Completed onCompleted) {
   return Start(ConstructFetchSheetURL(sheetName), std::move(onCompleted));

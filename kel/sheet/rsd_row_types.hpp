@@ -57,12 +57,15 @@ class RSDRowTypes {
   static const RSDRowInfo* Resolve(std::string_view name);
   static const RSDRowInfo* Find(std::type_index type);
   template <class T>
-  static const RSDRowInfo* Find() { return Find(typeid(T)); }
+  static const RSDRowInfo* Find() {
+    return Find(typeid(T));
+  }
 
  private:
   template <class T>
   friend class RSDRowBuilder;
-  static RSDRowInfo& Open(std::type_index type, const Engine::TypeInfo& info, std::function<std::shared_ptr<void>()> create);
+  static RSDRowInfo& Open(std::type_index type, const Engine::TypeInfo& info,
+                          std::function<std::shared_ptr<void>()> create);
 };
 
 }  // namespace Kel::Sheet

@@ -30,10 +30,14 @@ namespace Detail {
 
 std::string TextForm(const OrderedJson& value) {
   switch (value.type()) {
-    case OrderedJson::value_t::string: return value.get_ref<const std::string&>();
-    case OrderedJson::value_t::boolean: return value.get<bool>() ? "True" : "False";
-    case OrderedJson::value_t::number_integer: return Engine::ToString(value.get<std::int64_t>());
-    case OrderedJson::value_t::number_unsigned: return Engine::ToString(value.get<std::uint64_t>());
+    case OrderedJson::value_t::string:
+      return value.get_ref<const std::string&>();
+    case OrderedJson::value_t::boolean:
+      return value.get<bool>() ? "True" : "False";
+    case OrderedJson::value_t::number_integer:
+      return Engine::ToString(value.get<std::int64_t>());
+    case OrderedJson::value_t::number_unsigned:
+      return Engine::ToString(value.get<std::uint64_t>());
     case OrderedJson::value_t::number_float: {
       const double d = value.get<double>();
       if (std::isnan(d)) return "NaN";
@@ -44,10 +48,12 @@ std::string TextForm(const OrderedJson& value) {
       return std::string(buffer, end);
     }
     case OrderedJson::value_t::null:
-    case OrderedJson::value_t::discarded: return {};
+    case OrderedJson::value_t::discarded:
+      return {};
     case OrderedJson::value_t::array:
     case OrderedJson::value_t::object:
-    case OrderedJson::value_t::binary: break;
+    case OrderedJson::value_t::binary:
+      break;
   }
   return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
@@ -215,8 +221,8 @@ bool RSDSerializerDefaultLit::Deserialize(std::vector<RSDSheetDesc>& sheetDesc, 
     for (size_t i = 0; i < sheet->size(); ++i) {
       const OrderedJson& element = (*sheet)[i];
       if (!element.is_object()) {
-        Engine::Log::Error(Engine::Format("Error parsing sheet {0} {1}. Field names missing\n{2} {3}", desc->SheetName(),
-                                          element.is_array() ? element.size() : size_t{0},
+        Engine::Log::Error(Engine::Format("Error parsing sheet {0} {1}. Field names missing\n{2} {3}",
+                                          desc->SheetName(), element.is_array() ? element.size() : size_t{0},
                                           std::string("row ") + std::to_string(i) + " is not an object", ""));
         continue;
       }

@@ -1,6 +1,5 @@
 #include "kel/sheet/rsd_type.hpp"
 
-
 #include <cstdlib>
 #include <memory>
 
@@ -19,22 +18,34 @@ const Engine::EnumInfo* RSDType::Enum() const {
 
 std::string RSDType::Name() const {
   switch (kind) {
-    case RSDTypeKind::Text: return "string";
-    case RSDTypeKind::Bool: return "bool";
-    case RSDTypeKind::Int16: return "int16";
-    case RSDTypeKind::UInt16: return "uint16";
-    case RSDTypeKind::Int32: return "int32";
-    case RSDTypeKind::UInt32: return "uint32";
-    case RSDTypeKind::Int64: return "int64";
-    case RSDTypeKind::UInt64: return "uint64";
-    case RSDTypeKind::Float: return "float";
-    case RSDTypeKind::Double: return "double";
+    case RSDTypeKind::Text:
+      return "string";
+    case RSDTypeKind::Bool:
+      return "bool";
+    case RSDTypeKind::Int16:
+      return "int16";
+    case RSDTypeKind::UInt16:
+      return "uint16";
+    case RSDTypeKind::Int32:
+      return "int32";
+    case RSDTypeKind::UInt32:
+      return "uint32";
+    case RSDTypeKind::Int64:
+      return "int64";
+    case RSDTypeKind::UInt64:
+      return "uint64";
+    case RSDTypeKind::Float:
+      return "float";
+    case RSDTypeKind::Double:
+      return "double";
     case RSDTypeKind::Enum: {
       const Engine::EnumInfo* info = Enum();
       return info ? info->fullName : cppName();
     }
-    case RSDTypeKind::List: return "List<" + (element ? element->Name() : std::string("?")) + ">";
-    case RSDTypeKind::Other: return cppName();
+    case RSDTypeKind::List:
+      return "List<" + (element ? element->Name() : std::string("?")) + ">";
+    case RSDTypeKind::Other:
+      return cppName();
   }
   return "unknown type";
 }
@@ -43,16 +54,26 @@ std::string RSDType::ToText(const std::any& value) const {
   if (!value.has_value()) return {};
   try {
     switch (kind) {
-      case RSDTypeKind::Text: return std::any_cast<const std::string&>(value);
-      case RSDTypeKind::Bool: return std::any_cast<bool>(value) ? "True" : "False";
-      case RSDTypeKind::Int16: return Engine::ToString(static_cast<std::int32_t>(std::any_cast<std::int16_t>(value)));
-      case RSDTypeKind::UInt16: return Engine::ToString(static_cast<std::uint32_t>(std::any_cast<std::uint16_t>(value)));
-      case RSDTypeKind::Int32: return Engine::ToString(std::any_cast<std::int32_t>(value));
-      case RSDTypeKind::UInt32: return Engine::ToString(std::any_cast<std::uint32_t>(value));
-      case RSDTypeKind::Int64: return Engine::ToString(std::any_cast<std::int64_t>(value));
-      case RSDTypeKind::UInt64: return Engine::ToString(std::any_cast<std::uint64_t>(value));
-      case RSDTypeKind::Float: return Engine::ToString(std::any_cast<float>(value));
-      case RSDTypeKind::Double: return Engine::ToString(std::any_cast<double>(value));
+      case RSDTypeKind::Text:
+        return std::any_cast<const std::string&>(value);
+      case RSDTypeKind::Bool:
+        return std::any_cast<bool>(value) ? "True" : "False";
+      case RSDTypeKind::Int16:
+        return Engine::ToString(static_cast<std::int32_t>(std::any_cast<std::int16_t>(value)));
+      case RSDTypeKind::UInt16:
+        return Engine::ToString(static_cast<std::uint32_t>(std::any_cast<std::uint16_t>(value)));
+      case RSDTypeKind::Int32:
+        return Engine::ToString(std::any_cast<std::int32_t>(value));
+      case RSDTypeKind::UInt32:
+        return Engine::ToString(std::any_cast<std::uint32_t>(value));
+      case RSDTypeKind::Int64:
+        return Engine::ToString(std::any_cast<std::int64_t>(value));
+      case RSDTypeKind::UInt64:
+        return Engine::ToString(std::any_cast<std::uint64_t>(value));
+      case RSDTypeKind::Float:
+        return Engine::ToString(std::any_cast<float>(value));
+      case RSDTypeKind::Double:
+        return Engine::ToString(std::any_cast<double>(value));
       case RSDTypeKind::Enum: {
         const std::int64_t number = enumNumber(value);
         const Engine::EnumInfo* info = Enum();
@@ -69,7 +90,8 @@ std::string RSDType::ToText(const std::any& value) const {
         }
         return text;
       }
-      case RSDTypeKind::Other: break;
+      case RSDTypeKind::Other:
+        break;
     }
   } catch (const std::bad_any_cast&) {
     return {};

@@ -19,13 +19,13 @@ enum class RSDTypeKind { Text, Bool, Int16, UInt16, Int32, UInt32, Int64, UInt64
 struct RSDType {
   RSDTypeKind kind = RSDTypeKind::Other;
   std::type_index cppType = typeid(void);
-  const RSDType* element = nullptr;                             // List: the element type
-  std::any (*makeDefault)() = nullptr;                          // the C++ default value
-  std::any (*makeEnum)(std::int64_t value) = nullptr;           // Enum: the member with that number
-  std::any (*makeList)(std::vector<std::any>& items) = nullptr;  // List: items already of `element`'s type
-  std::int64_t (*enumNumber)(const std::any& value) = nullptr;  // Enum: the number of a value
+  const RSDType* element = nullptr;                                     // List: the element type
+  std::any (*makeDefault)() = nullptr;                                  // the C++ default value
+  std::any (*makeEnum)(std::int64_t value) = nullptr;                   // Enum: the member with that number
+  std::any (*makeList)(std::vector<std::any>& items) = nullptr;         // List: items already of `element`'s type
+  std::int64_t (*enumNumber)(const std::any& value) = nullptr;          // Enum: the number of a value
   std::vector<std::any> (*listItems)(const std::any& value) = nullptr;  // List: the items of a value
-  std::string (*cppName)() = nullptr;                           // the demangled C++ name
+  std::string (*cppName)() = nullptr;                                   // the demangled C++ name
 
   // For log lines: "int32", "List<string>", the registered name of an enum.
   std::string Name() const;
@@ -55,16 +55,26 @@ RSDType MakeType() {
   t.cppType = typeid(T);
   if constexpr (std::is_default_constructible_v<T> && std::is_copy_constructible_v<T>)
     t.makeDefault = [] { return std::any(T{}); };
-  if constexpr (std::is_same_v<T, std::string>) t.kind = RSDTypeKind::Text;
-  else if constexpr (std::is_same_v<T, bool>) t.kind = RSDTypeKind::Bool;
-  else if constexpr (std::is_same_v<T, std::int16_t>) t.kind = RSDTypeKind::Int16;
-  else if constexpr (std::is_same_v<T, std::uint16_t>) t.kind = RSDTypeKind::UInt16;
-  else if constexpr (std::is_same_v<T, std::int32_t>) t.kind = RSDTypeKind::Int32;
-  else if constexpr (std::is_same_v<T, std::uint32_t>) t.kind = RSDTypeKind::UInt32;
-  else if constexpr (std::is_same_v<T, std::int64_t>) t.kind = RSDTypeKind::Int64;
-  else if constexpr (std::is_same_v<T, std::uint64_t>) t.kind = RSDTypeKind::UInt64;
-  else if constexpr (std::is_same_v<T, float>) t.kind = RSDTypeKind::Float;
-  else if constexpr (std::is_same_v<T, double>) t.kind = RSDTypeKind::Double;
+  if constexpr (std::is_same_v<T, std::string>)
+    t.kind = RSDTypeKind::Text;
+  else if constexpr (std::is_same_v<T, bool>)
+    t.kind = RSDTypeKind::Bool;
+  else if constexpr (std::is_same_v<T, std::int16_t>)
+    t.kind = RSDTypeKind::Int16;
+  else if constexpr (std::is_same_v<T, std::uint16_t>)
+    t.kind = RSDTypeKind::UInt16;
+  else if constexpr (std::is_same_v<T, std::int32_t>)
+    t.kind = RSDTypeKind::Int32;
+  else if constexpr (std::is_same_v<T, std::uint32_t>)
+    t.kind = RSDTypeKind::UInt32;
+  else if constexpr (std::is_same_v<T, std::int64_t>)
+    t.kind = RSDTypeKind::Int64;
+  else if constexpr (std::is_same_v<T, std::uint64_t>)
+    t.kind = RSDTypeKind::UInt64;
+  else if constexpr (std::is_same_v<T, float>)
+    t.kind = RSDTypeKind::Float;
+  else if constexpr (std::is_same_v<T, double>)
+    t.kind = RSDTypeKind::Double;
   else if constexpr (std::is_enum_v<T>) {
     t.kind = RSDTypeKind::Enum;
     t.makeEnum = [](std::int64_t value) { return std::any(static_cast<T>(value)); };

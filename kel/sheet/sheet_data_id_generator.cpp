@@ -11,8 +11,8 @@ namespace Kel::Sheet {
 
 namespace {
 constexpr std::array<std::string_view, 22> kKeywords = {
-    "auto",  "bool",     "break",  "case",   "char",   "class",  "const", "default", "delete", "do",     "double",
-    "else",  "enum",     "false",  "float",  "for",    "if",     "int",   "return",  "struct", "switch", "true"};
+    "auto", "bool", "break", "case",  "char", "class", "const", "default", "delete", "do",     "double",
+    "else", "enum", "false", "float", "for",  "if",    "int",   "return",  "struct", "switch", "true"};
 
 bool IsIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
@@ -102,7 +102,8 @@ const std::string& SheetDataIdGenerator::TransformTextStaticClass() {
   WriteLine();
   WriteLine("struct " + typeName_ + " {");
   PushIndent();
-  for (const auto& [name, value] : Members()) WriteLine("static constexpr std::string_view " + name + " = \"" + name + "\";");
+  for (const auto& [name, value] : Members())
+    WriteLine("static constexpr std::string_view " + name + " = \"" + name + "\";");
   PopIndent();
   WriteLine("};");
   return Text();

@@ -93,8 +93,9 @@ class MachineBehaviour : public Engine::Component, public MachineInterface {
     StateInterface* current = CurrentState();
     if (!current) return nullptr;
     T* cast = dynamic_cast<T*>(current);
-    if (!cast) throw InvalidCastError("Current state " + Util::FullTypeName(typeid(*current)) + " is not a " +
-                                      Util::FullTypeName(typeid(T)));
+    if (!cast)
+      throw InvalidCastError("Current state " + Util::FullTypeName(typeid(*current)) + " is not a " +
+                             Util::FullTypeName(typeid(T)));
     return cast;
   }
   StateInterface* PreviousState() const { return Resolve(previousState_); }

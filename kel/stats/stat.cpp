@@ -11,9 +11,11 @@ namespace Kel::Stats {
 
 std::string StatModTypeHelper::FormatString(StatModType modType) {
   switch (modType) {
-    case StatModType::Flat: return "{0:0}";
+    case StatModType::Flat:
+      return "{0:0}";
     case StatModType::PercentAdd:
-    case StatModType::PercentMul: return "{0:p}";
+    case StatModType::PercentMul:
+      return "{0:p}";
   }
   throw std::out_of_range("modType");
 }
@@ -41,9 +43,12 @@ StatModType StatModifier::StringToType(std::string_view modType) {
 namespace {
 const char* TypeName(StatModType type) {
   switch (type) {
-    case StatModType::Flat: return "Flat";
-    case StatModType::PercentAdd: return "PercentAdd";
-    case StatModType::PercentMul: return "PercentMul";
+    case StatModType::Flat:
+      return "Flat";
+    case StatModType::PercentAdd:
+      return "PercentAdd";
+    case StatModType::PercentMul:
+      return "PercentMul";
   }
   return "";
 }
@@ -150,8 +155,12 @@ float Stat::CalculateFinalValue(float baseValue) const {
   for (size_t i = 0; i < modifiers_.size(); ++i) {
     const StatModifier& m = *modifiers_[i];
     switch (m.Type()) {
-      case StatModType::Flat: result += m.Value(); break;
-      case StatModType::PercentMul: result *= 1.0 + m.Value(); break;
+      case StatModType::Flat:
+        result += m.Value();
+        break;
+      case StatModType::PercentMul:
+        result *= 1.0 + m.Value();
+        break;
       case StatModType::PercentAdd:
         percentSum += m.Value();
         if (i + 1 >= modifiers_.size() || modifiers_[i + 1]->Type() != StatModType::PercentAdd) {
@@ -169,8 +178,12 @@ float Stat::CalculateFinalValuePOE(float baseValue) const {
   float flat = 0.0f, percentAdd = 0.0f, mulPositive = 0.0f, mulNegative = 0.0f;
   for (const StatModifier* m : modifiers_) {
     switch (m->Type()) {
-      case StatModType::Flat: flat += m->Value(); break;
-      case StatModType::PercentAdd: percentAdd += m->Value(); break;
+      case StatModType::Flat:
+        flat += m->Value();
+        break;
+      case StatModType::PercentAdd:
+        percentAdd += m->Value();
+        break;
       case StatModType::PercentMul:
         if (m->Value() >= 0.0f)
           mulPositive += m->Value();

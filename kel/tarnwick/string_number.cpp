@@ -63,15 +63,12 @@ const std::string& StringNumber::ToIntText(float numberF) {
 const std::string& StringNumber::IntToTimeText(int number) { return Clamped(Get().twoDigit, number); }
 
 const std::string& StringNumber::PercentageToText(float percentage) {
-  const double rounded = std::isfinite(percentage)
-                             ? std::nearbyint(static_cast<double>(percentage) * 100.0) / 100.0
-                             : static_cast<double>(percentage);
+  const double rounded = std::isfinite(percentage) ? std::nearbyint(static_cast<double>(percentage) * 100.0) / 100.0
+                                                   : static_cast<double>(percentage);
   const float tenths = static_cast<float>(rounded) * 10.0f;
   return Clamped(Get().percentage, TruncatedIndex(static_cast<double>(tenths)));
 }
 
-std::string StringNumber::SecondsToMinuteText(int secs) {
-  return IntText(secs / 60) + "m " + IntText(secs % 60) + "s";
-}
+std::string StringNumber::SecondsToMinuteText(int secs) { return IntText(secs / 60) + "m " + IntText(secs % 60) + "s"; }
 
 }  // namespace Tarnwick

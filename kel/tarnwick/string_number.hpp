@@ -7,9 +7,9 @@ namespace Tarnwick {
 // built once, at first use (about 201,000 texts), and lookups hand out references to them.
 // Every lookup clamps its index into its table.
 struct StringNumber {
-  static constexpr int OneDigitCount = 200000;   // "0" .. "199999"
-  static constexpr int TwoDigitCount = 60;       // "00" .. "59"
-  static constexpr int PercentageCount = 1001;   // "0.00" .. "100.00" in steps of 0.1
+  static constexpr int OneDigitCount = 200000;  // "0" .. "199999"
+  static constexpr int TwoDigitCount = 60;      // "00" .. "59"
+  static constexpr int PercentageCount = 1001;  // "0.00" .. "100.00" in steps of 0.1
 
   static const std::string& IntToText(int number);
   static const std::string& ToText(int number) { return IntToText(number); }

@@ -38,7 +38,8 @@ void BaseScenePresenter::RemoveViewPresenter(const PresenterPtr& presenter) { Re
 void BaseScenePresenter::RemoveViewPresenter(const BaseViewPresenter* presenter) {
   if (!presenter) return;
   lookup_.erase(std::type_index(typeid(*presenter)));
-  auto it = std::find_if(presenters_.begin(), presenters_.end(), [presenter](const auto& p) { return p.get() == presenter; });
+  auto it =
+      std::find_if(presenters_.begin(), presenters_.end(), [presenter](const auto& p) { return p.get() == presenter; });
   if (it != presenters_.end()) presenters_.erase(it);
 }
 
@@ -52,7 +53,8 @@ void BaseScenePresenter::LogTypeNotFound(const std::string& text) {
   Engine::Log::Error("View presenter type not found " + text);
 }
 
-BaseScenePresenter::PresenterPtr BaseScenePresenter::GetViewPresenter(std::type_index type, const std::string& id) const {
+BaseScenePresenter::PresenterPtr BaseScenePresenter::GetViewPresenter(std::type_index type,
+                                                                      const std::string& id) const {
   auto it = lookup_.find(type);
   if (it == lookup_.end()) {
     LogTypeNotFound(Util::FullTypeName(type.name()) + " " + id);
@@ -84,7 +86,8 @@ void BaseScenePresenter::Unfocus() {
   for (const auto& presenter : std::vector(presenters_)) presenter->Unfocus();
 }
 
-Engine::Ref<Engine::RectTransform> BaseScenePresenter::AddViewDynamic(const std::shared_ptr<Engine::Template>& viewTemplate) {
+Engine::Ref<Engine::RectTransform> BaseScenePresenter::AddViewDynamic(
+    const std::shared_ptr<Engine::Template>& viewTemplate) {
   auto pool = Services::ServiceLocator::GetService<Pools::IPoolService>();
   if (!pool) {
     Engine::Log::Error("Pool service is not registered; cannot add a view");

@@ -24,7 +24,8 @@ namespace Kel::UI {
 // (make_shared), because the localization service and child presenters refer to it.
 class BaseViewPresenter : public Localization::ILocalizable, public std::enable_shared_from_this<BaseViewPresenter> {
  public:
-  BaseViewPresenter(const Engine::Ref<BaseScenePresenter>& scenePresenter, const Engine::Ref<Engine::Transform>& transform);
+  BaseViewPresenter(const Engine::Ref<BaseScenePresenter>& scenePresenter,
+                    const Engine::Ref<Engine::Transform>& transform);
   ~BaseViewPresenter() override;
   BaseViewPresenter(const BaseViewPresenter&) = delete;
   BaseViewPresenter& operator=(const BaseViewPresenter&) = delete;

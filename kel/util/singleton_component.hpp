@@ -96,7 +96,7 @@ class SingletonRegistry {
 
   // Searches for U (a type derived from T) in place of T.
   template <class U>
-    requires std::is_base_of_v<T, U>
+  requires std::is_base_of_v<T, U>
   static void SetSingletonType() {
     State& s = GetState();
     s.findAll = [] {

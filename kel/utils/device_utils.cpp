@@ -34,7 +34,8 @@ std::string RegionOf(std::string_view culture) {
 // Culture names come from the device; only plain name characters reach the log.
 std::string Printable(std::string_view text) {
   std::string shown;
-  for (char c : text.substr(0, 32)) shown.push_back(IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' ? c : '?');
+  for (char c : text.substr(0, 32))
+    shown.push_back(IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' ? c : '?');
   return shown;
 }
 

@@ -26,7 +26,8 @@ AddressableAssetRequest::AddressableAssetRequest(std::type_index assetType, std:
     : assetType_(assetType), address_(std::move(address)) {}
 
 Engine::Task<LoadResult<>> AddressableAssetRequest::LoadAsync(Engine::CancellationToken cancellationToken) {
-  if (started_) throw std::logic_error("AddressableAssetRequest::LoadAsync: '" + address_ + "' is already loading or loaded");
+  if (started_)
+    throw std::logic_error("AddressableAssetRequest::LoadAsync: '" + address_ + "' is already loading or loaded");
   if (disposed_) throw std::logic_error("AddressableAssetRequest::LoadAsync: '" + address_ + "' was disposed");
   started_ = true;
   // The running load holds the request, whoever else lets go of it.

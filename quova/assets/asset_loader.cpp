@@ -30,7 +30,8 @@ Engine::Task<Engine::Ref<Engine::Object>> AssetLoader::Load(std::shared_ptr<Stat
   } else {
     shared = state->requestFactory->CreateRequest(assetType, address);
     if (!shared) {
-      Engine::Log::Error("[AssetLoader] LoadAsync : no request could be made for '" + Engine::Log::Escape(address) + "'");
+      Engine::Log::Error("[AssetLoader] LoadAsync : no request could be made for '" + Engine::Log::Escape(address) +
+                         "'");
       co_return Engine::Ref<Engine::Object>();
     }
     state->requestCache.Cache(assetType, shared);
@@ -55,7 +56,8 @@ Engine::Task<Engine::Ref<Engine::Object>> AssetLoader::Load(std::shared_ptr<Stat
     // Dropped before reporting, so a listener that retries gets a fresh request.
     Drop(*state, assetType, address, shared);
     if (result.Status() == LoadingStatus::Failed)
-      Engine::Log::Warning("[AssetLoader] LoadAsync : '" + Engine::Log::Escape(address) + "' failed: " + result.ErrorMessage());
+      Engine::Log::Warning("[AssetLoader] LoadAsync : '" + Engine::Log::Escape(address) +
+                           "' failed: " + result.ErrorMessage());
     try {
       state->onLoadFailed.Raise(LoadError(address, result.ErrorMessage()));
     } catch (const std::exception& e) {

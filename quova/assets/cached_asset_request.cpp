@@ -46,7 +46,9 @@ Engine::Task<LoadResult<>> CachedAssetRequest::LoadAsync(Engine::CancellationTok
 Engine::Task<LoadResult<>> CachedAssetRequest::Wait(std::shared_ptr<IAssetRequest> shared, std::shared_ptr<Inbox> inbox,
                                                     std::string address, Engine::CancellationToken token) {
   co_await Engine::Async::WaitUntil(
-      [&shared, &inbox] { return inbox->hasResult || shared->IsDisposed() || shared->Status() != LoadingStatus::Loading; },
+      [&shared, &inbox] {
+        return inbox->hasResult || shared->IsDisposed() || shared->Status() != LoadingStatus::Loading;
+      },
       token);
   if (inbox->hasResult) co_return inbox->loadedResult;
   if (shared->Status() == LoadingStatus::Succeeded && !shared->IsDisposed())

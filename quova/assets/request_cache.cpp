@@ -14,7 +14,8 @@ void RequestCache::Cache(std::type_index assetType, std::shared_ptr<IAssetReques
   auto& requests = caches_[assetType].requests;
   const std::string& address = request->Address();
   if (requests.contains(address))
-    throw std::invalid_argument("RequestCache::Cache: a request for '" + Engine::Log::Escape(address) + "' is already cached");
+    throw std::invalid_argument("RequestCache::Cache: a request for '" + Engine::Log::Escape(address) +
+                                "' is already cached");
   requests.emplace(address, std::move(request));
 }
 
@@ -43,7 +44,8 @@ void RequestCache::Dispose() {
       try {
         request->Dispose();
       } catch (const std::exception& e) {
-        Engine::Log::Error("[RequestCache] Dispose : releasing '" + Engine::Log::Escape(address) + "' failed: " + e.what());
+        Engine::Log::Error("[RequestCache] Dispose : releasing '" + Engine::Log::Escape(address) +
+                           "' failed: " + e.what());
       }
     }
     typeCache.requests.clear();

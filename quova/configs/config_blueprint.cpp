@@ -23,16 +23,13 @@ ConfigBlueprint& ConfigBlueprint::SetBool(std::string_view id, bool value) {
 
 std::int32_t ConfigBlueprint::GetInt(std::string_view key) const { return intConfigs_.Get(key, "int"); }
 float ConfigBlueprint::GetFloat(std::string_view key) const { return floatConfigs_.Get(key, "float"); }
-const std::string& ConfigBlueprint::GetString(std::string_view key) const {
-  return stringConfigs_.Get(key, "string");
-}
+const std::string& ConfigBlueprint::GetString(std::string_view key) const { return stringConfigs_.Get(key, "string"); }
 bool ConfigBlueprint::GetBool(std::string_view key) const { return boolConfigs_.Get(key, "bool"); }
 
 namespace {
 
 template <class T>
-void Append(ConfigExportTable& table, std::unordered_set<std::string>& seen,
-            const Detail::KeyedValues<T>& values) {
+void Append(ConfigExportTable& table, std::unordered_set<std::string>& seen, const Detail::KeyedValues<T>& values) {
   const auto& keys = values.Keys();
   for (std::size_t i = 0; i < keys.size(); ++i) {
     // The service keeps one value per key, so a key under two types has no meaning there.
@@ -46,8 +43,8 @@ void Append(ConfigExportTable& table, std::unordered_set<std::string>& seen,
 
 ConfigExportTable ConfigBlueprint::Export() const {
   ConfigExportTable table;
-  table.reserve(intConfigs_.Keys().size() + floatConfigs_.Keys().size() +
-                stringConfigs_.Keys().size() + boolConfigs_.Keys().size());
+  table.reserve(intConfigs_.Keys().size() + floatConfigs_.Keys().size() + stringConfigs_.Keys().size() +
+                boolConfigs_.Keys().size());
   std::unordered_set<std::string> seen;
   Append(table, seen, intConfigs_);
   Append(table, seen, floatConfigs_);

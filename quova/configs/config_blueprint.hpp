@@ -70,8 +70,7 @@ class KeyedValues {
   const T& Get(std::string_view key, const char* typeName) const {
     auto found = index_.find(std::string(key));
     if (found == index_.end())
-      throw KeyNotFoundException(std::string("ConfigBlueprint: no ") + typeName + " key '" +
-                                 std::string(key) + "'");
+      throw KeyNotFoundException(std::string("ConfigBlueprint: no ") + typeName + " key '" + std::string(key) + "'");
     return values_[found->second].value;
   }
   const std::vector<std::string>& Keys() const { return keys_; }

@@ -28,8 +28,7 @@ void PlayPrefCache::Load(IConfigBlueprint& blueprint) {
   }
 
   const std::vector<std::string> bools = blueprint.BoolKeys();
-  for (const auto& key : bools)
-    blueprint.SetBool(key, Prefs::GetInt(key, blueprint.GetBool(key) ? 1 : 0) == 1);
+  for (const auto& key : bools) blueprint.SetBool(key, Prefs::GetInt(key, blueprint.GetBool(key) ? 1 : 0) == 1);
 }
 
 }  // namespace Quova::Configs

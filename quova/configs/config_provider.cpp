@@ -4,10 +4,14 @@ namespace Quova::Configs {
 
 const char* ToString(ConfigFetchError error) {
   switch (error) {
-    case ConfigFetchError::Unidentified: return "Unidentified";
-    case ConfigFetchError::Error: return "Error";
-    case ConfigFetchError::Throttle: return "Throttle";
-    case ConfigFetchError::Invalid: return "Invalid";
+    case ConfigFetchError::Unidentified:
+      return "Unidentified";
+    case ConfigFetchError::Error:
+      return "Error";
+    case ConfigFetchError::Throttle:
+      return "Throttle";
+    case ConfigFetchError::Invalid:
+      return "Invalid";
   }
   return "Unidentified";
 }

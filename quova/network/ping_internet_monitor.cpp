@@ -96,7 +96,8 @@ const std::vector<std::string>& PingInternetMonitor::PingDomains() { return Modu
 void PingInternetMonitor::StartMonitor() {
   if (isMonitoring_) return;
   if (IsDestroyed() || IsDestroyPending() || !IsActiveAndEnabled()) {
-    Engine::Log::Warning("[PingInternetMonitor] StartMonitor : the monitor's object is inactive or destroyed; not started.");
+    Engine::Log::Warning(
+        "[PingInternetMonitor] StartMonitor : the monitor's object is inactive or destroyed; not started.");
     return;
   }
   monitorCor_.emplace();
@@ -131,8 +132,8 @@ Engine::Task<> PingInternetMonitor::ProbeLoop(Engine::CancellationToken token) {
     try {
       auto request = Engine::HttpRequest::Get(url, std::chrono::seconds(module.timeout));
       Engine::HttpResult result = co_await Engine::SendHttpAsync(std::move(request), token);
-      state = result.status == Engine::HttpStatus::ConnectionError ? InternetState::Unavailable
-                                                                    : InternetState::Available;
+      state =
+          result.status == Engine::HttpStatus::ConnectionError ? InternetState::Unavailable : InternetState::Available;
     } catch (const Engine::OperationCanceledException&) {
       throw;
     } catch (const std::exception& e) {

@@ -29,9 +29,9 @@ Engine::Task<> MonoPluginInstaller::End() { return RunPhase(Phase::End); }
 
 Engine::Task<> MonoPluginInstaller::RunPhase(Phase phase) {
   if (!modules_)
-    return Engine::Task<>::FromException(Engine::NullReferenceException(
-        std::string("MonoPluginInstaller.") + PhaseName(static_cast<int>(phase)) +
-        ": the plugins have not been collected yet"));
+    return Engine::Task<>::FromException(Engine::NullReferenceException(std::string("MonoPluginInstaller.") +
+                                                                        PhaseName(static_cast<int>(phase)) +
+                                                                        ": the plugins have not been collected yet"));
   // Taken once: a later collection does not change a running phase.
   return Walk(phase, *modules_);
 }
@@ -52,10 +52,18 @@ Engine::Task<> MonoPluginInstaller::Walk(Phase phase, std::vector<Engine::Ref<IP
   }
   for (const auto& plugin : plugins) {
     switch (phase) {
-      case Phase::Install: co_await plugin->Install(); break;
-      case Phase::Uninstall: co_await plugin->Uninstall(); break;
-      case Phase::Begin: co_await plugin->Begin(); break;
-      case Phase::End: co_await plugin->End(); break;
+      case Phase::Install:
+        co_await plugin->Install();
+        break;
+      case Phase::Uninstall:
+        co_await plugin->Uninstall();
+        break;
+      case Phase::Begin:
+        co_await plugin->Begin();
+        break;
+      case Phase::End:
+        co_await plugin->End();
+        break;
     }
   }
 }

@@ -22,8 +22,7 @@ void DisposableBag::Dispose() {
     // Held for the call: the entry may drop the last other reference to itself.
     const auto entry = disposables_[i];
     if (entry) entry->Dispose();
-    if (version_ != version)
-      throw std::logic_error("Collection was modified; enumeration operation may not execute.");
+    if (version_ != version) throw std::logic_error("Collection was modified; enumeration operation may not execute.");
   }
   disposables_.clear();
   ++version_;

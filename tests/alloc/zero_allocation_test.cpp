@@ -60,7 +60,8 @@ TEST_F(ZeroAllocationTest, WarmTweensAdvancing) {
   for (int i = 0; i < 100; ++i) {
     objects.push_back(Engine::SceneObject::Create("mover"));
     auto& t = objects.back()->GetTransform();
-    Engine::Tweens::Move(t, Engine::Vector3(static_cast<float>(i), 1.0f, 2.0f), 1000.0f).SetEase(Engine::Ease::InOutQuad);
+    Engine::Tweens::Move(t, Engine::Vector3(static_cast<float>(i), 1.0f, 2.0f), 1000.0f)
+        .SetEase(Engine::Ease::InOutQuad);
     Engine::Tweens::Scale(t, 2.0f, 1000.0f);
   }
   StepFrames(3);
@@ -87,7 +88,8 @@ TEST_F(ZeroAllocationTest, BusPublishToHandlersThatFinishAtOnce) {
   std::vector<BusHandler> handlers(10);
   std::vector<std::shared_ptr<Engine::IDisposable>> subscriptions;
   for (auto& h : handlers)
-    subscriptions.push_back(bus.Subscribe<LevelStarted>(AsyncHandler<LevelStarted>::Bind(&h, &BusHandler::OnLevelStarted)));
+    subscriptions.push_back(
+        bus.Subscribe<LevelStarted>(AsyncHandler<LevelStarted>::Bind(&h, &BusHandler::OnLevelStarted)));
   LevelStarted msg;
   (void)bus.PublishAsync(msg);  // warm: the task slots' pool
   {
@@ -111,7 +113,8 @@ struct ProgressListener {
 TEST_F(ZeroAllocationTest, MessengerBroadcastToListeners) {
   using namespace Kel::EventSystem;
   std::vector<ProgressListener> listeners(10);
-  for (auto& l : listeners) Messenger::AddListener("updateprogressbar", Callback<int, float>(&l, &ProgressListener::OnProgress));
+  for (auto& l : listeners)
+    Messenger::AddListener("updateprogressbar", Callback<int, float>(&l, &ProgressListener::OnProgress));
   Messenger::Broadcast<int, float>("updateprogressbar", 0, 0.5f);
   {
     AllocationScope scope;

@@ -59,7 +59,9 @@ void InitOnce() {
   (void)done;
 }
 
-std::string_view Text(const std::uint8_t* data, std::size_t size) { return {reinterpret_cast<const char*>(data), size}; }
+std::string_view Text(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
 
 }  // namespace
 
@@ -88,7 +90,8 @@ int SheetReader(const std::uint8_t* data, std::size_t size) {
   InitOnce();
   using namespace Kel::Sheet;
   for (int strict = 0; strict < 2; ++strict) {
-    std::vector<RSDSheetDesc> sheets{RSDSheetDesc("LevelRepoDev", "SheetTests.LevelRow"), RSDSheetDesc("Notes", "SheetTests.NoteRow"),
+    std::vector<RSDSheetDesc> sheets{RSDSheetDesc("LevelRepoDev", "SheetTests.LevelRow"),
+                                     RSDSheetDesc("Notes", "SheetTests.NoteRow"),
                                      RSDSheetDesc("Numbers", "SheetTests.NumberedRow")};
     std::shared_ptr<IRSDSerializer> reader;
     if (strict)

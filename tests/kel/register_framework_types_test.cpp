@@ -1,3 +1,4 @@
+#include "kel/register_framework_types.hpp"
 #include "engine/assets/assets.hpp"
 #include "engine/registry/field_codec.hpp"
 #include "engine/templates/instantiate.hpp"
@@ -5,7 +6,6 @@
 #include "kel/inspector/asset_path.hpp"
 #include "kel/localization/text_localizer.hpp"
 #include "kel/maths/formula.hpp"
-#include "kel/register_framework_types.hpp"
 #include "kel/taggers/tag_database.hpp"
 #include "kel/taggers/tagger.hpp"
 #include "tests/support/kel_fixture.hpp"
@@ -18,9 +18,9 @@ TEST_F(FrameworkTypesTest, EveryFrameworkComponentCanStandInATemplate) {
   Kel::RegisterFrameworkTypes();
   Kel::RegisterFrameworkTypes();  // idempotent
   auto& registry = Engine::TypeRegistry::Instance();
-  for (const char* name : {"Tarnwick.Utils.Persistent", "Kel.Effects.ClearFlagsImageEffect",
-                           "Kel.Inspector.FillSpriteRenderer", "Kel.Pooling.PoolManager",
-                           "Kel.SceneManagement.SceneData"})
+  for (const char* name :
+       {"Tarnwick.Utils.Persistent", "Kel.Effects.ClearFlagsImageEffect", "Kel.Inspector.FillSpriteRenderer",
+        "Kel.Pooling.PoolManager", "Kel.SceneManagement.SceneData"})
     EXPECT_NE(registry.Find(name), nullptr) << name;
   std::string error;
   auto parsed = Engine::Template::Parse(
@@ -72,7 +72,8 @@ TEST_F(FrameworkTypesTest, RecordsAndDataAssetsOfTheFrameworkAreReadFromData) {
 
   Engine::ReadContext ctx("inline");
   Kel::Formula formula;
-  ASSERT_TRUE(Engine::FieldCodec<Kel::Formula>::Read(nlohmann::json::parse(R"({"expression": "baseVal * tier"})"), formula, ctx));
+  ASSERT_TRUE(Engine::FieldCodec<Kel::Formula>::Read(nlohmann::json::parse(R"({"expression": "baseVal * tier"})"),
+                                                     formula, ctx));
   EXPECT_FLOAT_EQ(formula.Calculate(2.5f, 4), 10.0f);
   Kel::Inspector::SceneReference scene;
   ASSERT_TRUE(Engine::FieldCodec<Kel::Inspector::SceneReference>::Read(
@@ -80,7 +81,8 @@ TEST_F(FrameworkTypesTest, RecordsAndDataAssetsOfTheFrameworkAreReadFromData) {
   EXPECT_EQ(scene.path(), "scenes/game");
   EXPECT_TRUE(scene.isInBuild());
   Kel::Taggers::Tagger tagger;
-  ASSERT_TRUE(Engine::FieldCodec<Kel::Taggers::Tagger>::Read(nlohmann::json::parse(R"({"_tags": ["a", "b"]})"), tagger, ctx));
+  ASSERT_TRUE(
+      Engine::FieldCodec<Kel::Taggers::Tagger>::Read(nlohmann::json::parse(R"({"_tags": ["a", "b"]})"), tagger, ctx));
   EXPECT_TRUE(tagger.HasTags({"a", "b"}));
 }
 

@@ -1,9 +1,9 @@
 #include "tests/support/engine_fixture.hpp"
 
+#include <unistd.h>
 #include <atomic>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/application.hpp"
 #include "engine/core/paths.hpp"
@@ -23,8 +23,8 @@ void EngineTest::SetUp() {
   static std::atomic<int> counter{0};
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   dataFolder_ = std::filesystem::temp_directory_path() / "kel-tests" /
-                (std::string(info->test_suite_name()) + "." + info->name() + "." +
-                 std::to_string(::getpid()) + "." + std::to_string(counter++));
+                (std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(::getpid()) + "." +
+                 std::to_string(counter++));
   std::filesystem::remove_all(dataFolder_);
   std::filesystem::create_directories(dataFolder_);
   Engine::Paths::SetDataFolder(dataFolder_);

@@ -44,8 +44,7 @@ bool LoopbackServer::Start() {
   thread_ = std::thread([this] { server_.listen_after_bind(); });
   // listen_after_bind sets is_running before it accepts; the socket already queues connections,
   // so this wait only keeps Stop() from racing the start.
-  for (int i = 0; i < 2000 && !server_.is_running(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

@@ -26,8 +26,7 @@ class LoopbackServer {
   LoopbackServer& Get(const std::string& pattern, httplib::Server::Handler handler);
   LoopbackServer& Post(const std::string& pattern, httplib::Server::Handler handler);
   // A handler that never answers: it blocks until the server stops (at most maxHang).
-  LoopbackServer& Hang(const std::string& pattern,
-                       std::chrono::milliseconds maxHang = std::chrono::seconds(5));
+  LoopbackServer& Hang(const std::string& pattern, std::chrono::milliseconds maxHang = std::chrono::seconds(5));
 
   // Binds a free port and starts serving; false when binding failed.
   bool Start();

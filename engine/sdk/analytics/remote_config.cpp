@@ -36,19 +36,26 @@ bool EqualsLower(std::string_view text, std::string_view lower) {
 
 const char* ToString(FetchStatus status) {
   switch (status) {
-    case FetchStatus::Success: return "Success";
-    case FetchStatus::Failure: return "Failure";
-    case FetchStatus::Pending: return "Pending";
-    case FetchStatus::NoFetchYet: return "NoFetchYet";
+    case FetchStatus::Success:
+      return "Success";
+    case FetchStatus::Failure:
+      return "Failure";
+    case FetchStatus::Pending:
+      return "Pending";
+    case FetchStatus::NoFetchYet:
+      return "NoFetchYet";
   }
   return "Unknown";
 }
 
 const char* ToString(FetchFailureReason reason) {
   switch (reason) {
-    case FetchFailureReason::Invalid: return "Invalid";
-    case FetchFailureReason::Throttled: return "Throttled";
-    case FetchFailureReason::Error: return "Error";
+    case FetchFailureReason::Invalid:
+      return "Invalid";
+    case FetchFailureReason::Throttled:
+      return "Throttled";
+    case FetchFailureReason::Error:
+      return "Error";
   }
   return "Unknown";
 }
@@ -99,9 +106,7 @@ std::function<void()> RemoteConfigBase::Guard(std::function<void()> action) cons
   };
 }
 
-void RemoteConfigBase::Complete(std::function<void()> action) {
-  MainThreadQueue::Post(Guard(std::move(action)));
-}
+void RemoteConfigBase::Complete(std::function<void()> action) { MainThreadQueue::Post(Guard(std::move(action))); }
 
 std::chrono::system_clock::time_point RemoteConfigBase::Now() const {
   std::function<std::chrono::system_clock::time_point()> clock;
@@ -134,8 +139,7 @@ void RemoteConfigBase::SetDefaultsAsync(RemoteConfigDefaults defaults, std::func
   });
 }
 
-void RemoteConfigBase::FetchAsync(std::chrono::seconds cacheExpiration,
-                                  std::function<void(bool)> onComplete) {
+void RemoteConfigBase::FetchAsync(std::chrono::seconds cacheExpiration, std::function<void(bool)> onComplete) {
   Fetch(cacheExpiration, std::move(onComplete));
 }
 
@@ -144,8 +148,7 @@ void RemoteConfigBase::Fetch(std::chrono::seconds cacheExpiration, std::function
   bool cached = false;
   {
     std::lock_guard lock(mutex_);
-    cached = hasFetched_ && info_.lastFetchStatus == FetchStatus::Success &&
-             now - info_.fetchTime < cacheExpiration;
+    cached = hasFetched_ && info_.lastFetchStatus == FetchStatus::Success && now - info_.fetchTime < cacheExpiration;
     if (!cached) info_.lastFetchStatus = FetchStatus::Pending;
   }
   if (cached) {
@@ -172,8 +175,7 @@ void RemoteConfigBase::Fetch(std::chrono::seconds cacheExpiration, std::function
           break;
         case FetchStatus::Failure:
           info_.lastFetchFailureReason = outcome.reason;
-          if (outcome.reason == FetchFailureReason::Throttled)
-            info_.throttledEndTime = at + outcome.throttleFor;
+          if (outcome.reason == FetchFailureReason::Throttled) info_.throttledEndTime = at + outcome.throttleFor;
           break;
         case FetchStatus::Pending:
         case FetchStatus::NoFetchYet:

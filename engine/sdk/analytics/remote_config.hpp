@@ -52,8 +52,7 @@ class ConfigDefault {
  public:
   ConfigDefault(bool value) : text_(value ? "true" : "false") {}
   template <std::integral T>
-    requires(!std::same_as<T, bool>)
-  ConfigDefault(T value) : text_(Number(value)) {}
+  requires(!std::same_as<T, bool>) ConfigDefault(T value) : text_(Number(value)) {}
   template <std::floating_point T>
   ConfigDefault(T value) : text_(Number(value)) {}
   ConfigDefault(std::string value) : text_(std::move(value)) {}
@@ -94,8 +93,7 @@ class IRemoteConfig {
   virtual void SetDefaultsAsync(RemoteConfigDefaults defaults, std::function<void()> onComplete) = 0;
   // Fetches unless the last successful fetch is younger than cacheExpiration. The callback gets
   // true when values are available to activate (fetched or still cached).
-  virtual void FetchAsync(std::chrono::seconds cacheExpiration,
-                          std::function<void(bool fetched)> onComplete) = 0;
+  virtual void FetchAsync(std::chrono::seconds cacheExpiration, std::function<void(bool fetched)> onComplete) = 0;
   // Makes the last fetched values visible. The callback gets false when there was nothing new.
   virtual void ActivateAsync(std::function<void(bool activated)> onComplete) = 0;
   // Fetch (honouring the minimum fetch interval), then activate in the same completion.
@@ -121,8 +119,7 @@ class RemoteConfigBase : public IRemoteConfig {
   ~RemoteConfigBase() override;
 
   void SetDefaultsAsync(RemoteConfigDefaults defaults, std::function<void()> onComplete) override;
-  void FetchAsync(std::chrono::seconds cacheExpiration,
-                  std::function<void(bool fetched)> onComplete) override;
+  void FetchAsync(std::chrono::seconds cacheExpiration, std::function<void(bool fetched)> onComplete) override;
   void ActivateAsync(std::function<void(bool activated)> onComplete) override;
   void FetchAndActivateAsync(std::function<void(bool activated)> onComplete) override;
   ConfigValue GetValue(std::string_view key) const override;

@@ -1,8 +1,8 @@
 #include "engine/sdk/analytics/sourced_remote_config.hpp"
 
 #include <nlohmann/json.hpp>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
@@ -44,8 +44,7 @@ std::unique_ptr<SourcedRemoteConfig> SourcedRemoteConfig::FromDataFile(std::file
   return config;
 }
 
-std::unique_ptr<SourcedRemoteConfig> SourcedRemoteConfig::FromUrl(std::string url,
-                                                                  std::chrono::milliseconds timeout) {
+std::unique_ptr<SourcedRemoteConfig> SourcedRemoteConfig::FromUrl(std::string url, std::chrono::milliseconds timeout) {
   if (timeout <= std::chrono::milliseconds::zero())
     throw std::invalid_argument("SourcedRemoteConfig::FromUrl needs a positive timeout");
   std::unique_ptr<SourcedRemoteConfig> config(new SourcedRemoteConfig());
@@ -111,8 +110,8 @@ SourcedRemoteConfig::FetchOutcome SourcedRemoteConfig::ReadFile() const {
     Log::Error("[RemoteConfig] cannot read configuration file '" + shown + "': " +
                (error == std::errc::too_many_symbolic_link_levels || error == std::errc::not_a_directory
                     ? std::string("a symbolic link or not a folder on the way, refused")
-                    : error == std::errc::file_too_large ? std::string("too large")
-                                                         : error.message()));
+                : error == std::errc::file_too_large ? std::string("too large")
+                                                     : error.message()));
     return FetchOutcome::Failure(FetchFailureReason::Error);
   }
   return FromJson(text.Value());

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "engine/core/component.hpp"
-#include "engine/routines/routine.hpp"
 #include "engine/core/event.hpp"
+#include "engine/routines/routine.hpp"
 
 namespace Kel::Networking::Monitors {
 

@@ -77,9 +77,12 @@ Engine::Task<> PlatformConfigProvider::Fetch() {
 
 ConfigFetchError PlatformConfigProvider::ParseFetchError(FetchFailureReason reason) {
   switch (reason) {
-    case FetchFailureReason::Invalid: return ConfigFetchError::Invalid;
-    case FetchFailureReason::Throttled: return ConfigFetchError::Throttle;
-    case FetchFailureReason::Error: return ConfigFetchError::Error;
+    case FetchFailureReason::Invalid:
+      return ConfigFetchError::Invalid;
+    case FetchFailureReason::Throttled:
+      return ConfigFetchError::Throttle;
+    case FetchFailureReason::Error:
+      return ConfigFetchError::Error;
   }
   return ConfigFetchError::Unidentified;
 }

@@ -17,8 +17,7 @@ namespace Quova::Configs::Platform {
 // is safe: the operation's task still completes, without touching the provider.
 class PlatformConfigProvider : public IConfigProvider {
  public:
-  PlatformConfigProvider(std::shared_ptr<IConfigCache> cache,
-                         std::shared_ptr<Engine::Sdk::IRemoteConfig> service);
+  PlatformConfigProvider(std::shared_ptr<IConfigCache> cache, std::shared_ptr<Engine::Sdk::IRemoteConfig> service);
   ~PlatformConfigProvider() override;
   PlatformConfigProvider(const PlatformConfigProvider&) = delete;
   PlatformConfigProvider& operator=(const PlatformConfigProvider&) = delete;

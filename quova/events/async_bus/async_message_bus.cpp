@@ -115,8 +115,7 @@ Engine::Task<> AsyncMessageBus::PublishWithFilterRecursiveAsync(std::shared_ptr<
 }
 
 std::shared_ptr<Engine::IDisposable> AsyncMessageBus::SubscribeErased(std::type_index type,
-                                                                      Detail::PipeFactory makePipe,
-                                                                      const void* handler,
+                                                                      Detail::PipeFactory makePipe, const void* handler,
                                                                       const Engine::CancellationToken&) {
   std::shared_ptr<Detail::IPipe> pipe;
   {

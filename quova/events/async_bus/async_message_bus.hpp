@@ -1,7 +1,7 @@
 #pragma once
 #include <concepts>
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -237,8 +237,8 @@ class IAsyncPublishFilter {
  public:
   using Next = std::function<Engine::Task<>(const void* msg, Engine::CancellationToken cancellation)>;
   virtual ~IAsyncPublishFilter() = default;
-  virtual Engine::Task<> PublishFilterAsync(std::type_index type, const void* msg, Engine::CancellationToken cancellation,
-                                            Next next) = 0;
+  virtual Engine::Task<> PublishFilterAsync(std::type_index type, const void* msg,
+                                            Engine::CancellationToken cancellation, Next next) = 0;
 };
 
 // A filter written for one message type; publishes of other types pass through it unchanged.
@@ -252,10 +252,9 @@ class AsyncPublishFilter : public IAsyncPublishFilter {
   Engine::Task<> PublishFilterAsync(std::type_index type, const void* msg, Engine::CancellationToken cancellation,
                                     Next next) final {
     if (type != std::type_index(typeid(T))) return next(msg, std::move(cancellation));
-    return FilterAsync(*static_cast<const T*>(msg), std::move(cancellation),
-                              [next = std::move(next)](const T& m, Engine::CancellationToken token) {
-                                return next(&m, std::move(token));
-                              });
+    return FilterAsync(
+        *static_cast<const T*>(msg), std::move(cancellation),
+        [next = std::move(next)](const T& m, Engine::CancellationToken token) { return next(&m, std::move(token)); });
   }
 };
 
@@ -269,8 +268,8 @@ class IAsyncPublisher {
   // cancelled) with the first handler task that does. A handler that throws before returning its
   // task stops the loop and the exception leaves this call.
   template <class T>
-    requires std::derived_from<T, IMessage>
-  Engine::Task<> PublishAsync(const T& msg, Engine::CancellationToken cancellation = {}) {
+  requires std::derived_from<T, IMessage> Engine::Task<> PublishAsync(const T& msg,
+                                                                      Engine::CancellationToken cancellation = {}) {
     // Filters may wait before the handlers run, so the chain works on a copy of its own.
     if (HasFilters()) return PublishFiltered(typeid(T), std::make_shared<const T>(msg), cancellation);
     return PublishErased(typeid(T), &msg, cancellation);

@@ -110,7 +110,9 @@ TEST_F(AssetsTest, CatalogSubAssetsAndUnusedUnload) {
   // A container asset type plugged in through the loader registry.
   struct Atlas : Asset {
     std::shared_ptr<Asset> part = std::make_shared<TextAsset>("part");
-    std::shared_ptr<Asset> FindSubAsset(std::string_view name) const override { return name == "Part" ? part : nullptr; }
+    std::shared_ptr<Asset> FindSubAsset(std::string_view name) const override {
+      return name == "Part" ? part : nullptr;
+    }
   };
   Assets::RegisterLoader<Atlas>({".atlas"}, [](const Assets::LoadRequest&, std::string&) -> std::shared_ptr<Asset> {
     return std::make_shared<Atlas>();
@@ -210,7 +212,8 @@ TEST_F(AssetsTest, DataAssetsCheckTheirType) {
   ASSERT_TRUE(untyped);
   EXPECT_EQ(untyped->moves, 4);
   EXPECT_EQ(Assets::Load<Settings>("data/wrong"), nullptr);
-  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "data/wrong.json: /: the data asset's type is not Tests.Settings"));
+  EXPECT_TRUE(
+      LogCapture().Contains(LogLevel::Error, "data/wrong.json: /: the data asset's type is not Tests.Settings"));
   EXPECT_EQ(Assets::Load<Settings>("data/typo"), nullptr);
   EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "data/typo.json: /fields/movez: unknown field 'movez'"));
 }

@@ -135,8 +135,8 @@ TEST_F(DateTimeTest, TextFormsAndParsing) {
     EXPECT_EQ(*value, p.want) << p.text;
     EXPECT_EQ(value->Kind(), p.kind) << p.text;
   }
-  for (const char* bad : {"", "2024-02-30", "2024-03-05 25:00:00", "2024-03-05T07:08:09.12345678",
-                          "yesterday", "2024-03-05 07:08:09 extra", "2024-03-05T07:60"}) {
+  for (const char* bad : {"", "2024-02-30", "2024-03-05 25:00:00", "2024-03-05T07:08:09.12345678", "yesterday",
+                          "2024-03-05 07:08:09 extra", "2024-03-05T07:60"}) {
     EXPECT_FALSE(DateTime::TryParse(bad).has_value()) << bad;
   }
   EXPECT_THROW(DateTime::Parse("nope"), Engine::FormatException);

@@ -43,12 +43,9 @@ TEST(Delegate, EqualityFollowsIdentity) {
     IntDelegate x, y;
     bool equal;
   } cases[] = {
-      {"same member, same object", IntDelegate::Bind(&a, &Counter::Add),
-       IntDelegate::Bind(&a, &Counter::Add), true},
-      {"same member, other object", IntDelegate::Bind(&a, &Counter::Add),
-       IntDelegate::Bind(&b, &Counter::Add), false},
-      {"other member, same object", IntDelegate::Bind(&a, &Counter::Add),
-       IntDelegate::Bind(&a, &Counter::Sub), false},
+      {"same member, same object", IntDelegate::Bind(&a, &Counter::Add), IntDelegate::Bind(&a, &Counter::Add), true},
+      {"same member, other object", IntDelegate::Bind(&a, &Counter::Add), IntDelegate::Bind(&b, &Counter::Add), false},
+      {"other member, same object", IntDelegate::Bind(&a, &Counter::Add), IntDelegate::Bind(&a, &Counter::Sub), false},
       {"same free function", &FreeA, FreeA, true},
       {"other free function", &FreeA, &FreeB, false},
       {"copies of one small lambda", wrapped, copy, true},

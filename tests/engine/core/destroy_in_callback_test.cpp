@@ -37,9 +37,15 @@ class SelfEnder : public Component {
     if (kind != step) return;
     ++runs;
     switch (ends) {
-      case Ends::Component: Object::DestroyImmediate(RefTo(this)); break;
-      case Ends::Object: Object::DestroyImmediate(SceneObjectRef()); break;
-      case Ends::ThroughOtherOnDestroy: Object::DestroyImmediate(other); break;
+      case Ends::Component:
+        Object::DestroyImmediate(RefTo(this));
+        break;
+      case Ends::Object:
+        Object::DestroyImmediate(SceneObjectRef());
+        break;
+      case Ends::ThroughOtherOnDestroy:
+        Object::DestroyImmediate(other);
+        break;
     }
     ++after;
   }
@@ -131,7 +137,8 @@ class EndsOnArrival : public Component {
 TEST_F(DestroyInCallbackTest, AddComponentWhoseAwakeOrOnEnableEndsItGivesAnEmptyHandle) {
   for (bool inAwake : {true, false}) {
     for (bool wholeObject : {false, true}) {
-      SCOPED_TRACE(std::string(inAwake ? "Awake" : "OnEnable") + (wholeObject ? " ends the object" : " ends the component"));
+      SCOPED_TRACE(std::string(inAwake ? "Awake" : "OnEnable") +
+                   (wholeObject ? " ends the object" : " ends the component"));
       EXPECT_RUNS_CLEANLY({
         EndsOnArrival::inAwake = inAwake;
         EndsOnArrival::wholeObject = wholeObject;

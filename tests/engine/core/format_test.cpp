@@ -60,7 +60,7 @@ TEST(FormatTest, PlaceholdersAlignmentEscapesAndArgumentKinds) {
 }
 
 TEST(FormatTest, BadPlaceholdersThrowWithAClearMessage) {
-  const char* bad[] = {"{0",  "{",    "}",     "a } b", "{x}",   "{1}",   "{0,}", "{0,-}",
+  const char* bad[] = {"{0",  "{",     "}",    "a } b", "{x}",  "{1}",       "{0,}",       "{0,-}",
                        "{0:", "{0 x}", "{-1}", "{0:{}", "{0,5", "{1000000}", "{0,1000000}"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
@@ -85,7 +85,8 @@ TEST(FormatTest, SizesAreBounded) {
   EXPECT_EQ(Engine::Format("{0:F99}", 1).size(), 101u);
   EXPECT_EQ(Engine::Format("{0,10000}", 1).size(), 10'000u);
   EXPECT_EQ(Engine::ToString(1.0, "E99").size(), 106u);
-  const char* tooLarge[] = {"{0:F100}", "{0:F999999999}", "{0:N100}", "{0:D100}", "{0:X100}", "{0,10001}", "{0,-10001}"};
+  const char* tooLarge[] = {"{0:F100}", "{0:F999999999}", "{0:N100}",  "{0:D100}",
+                            "{0:X100}", "{0,10001}",      "{0,-10001}"};
   for (const char* text : tooLarge) {
     SCOPED_TRACE(text);
     EXPECT_THROW(Engine::Format(text, 1), Engine::FormatException);
@@ -111,11 +112,11 @@ TEST(FormatTest, StandardNumberFormats) {
       {Engine::ToString(999.996, "N2"), "1,000.00"},
       {Engine::ToString(1234567, "N0"), "1,234,567"},
       {Engine::ToString(12, "N1"), "12.0"},
-      {Engine::ToString(2.5, "F0"), "3"},         // exact tie: away from zero
+      {Engine::ToString(2.5, "F0"), "3"},  // exact tie: away from zero
       {Engine::ToString(-2.5, "F0"), "-3"},
-      {Engine::ToString(0.125, "F2"), "0.13"},     // exact binary tie
-      {Engine::ToString(1.005, "F2"), "1.00"},     // 1.005 is really 1.00499999...
-      {Engine::ToString(-0.001, "F2"), "0.00"},    // no sign when only zeros show
+      {Engine::ToString(0.125, "F2"), "0.13"},   // exact binary tie
+      {Engine::ToString(1.005, "F2"), "1.00"},   // 1.005 is really 1.00499999...
+      {Engine::ToString(-0.001, "F2"), "0.00"},  // no sign when only zeros show
       {Engine::ToString(3.14159, "F"), "3.14"},
       {Engine::ToString(0.1f, "F10"), "0.1000000015"},  // a float prints its own exact value
       {Engine::ToString(7, "F3"), "7.000"},
@@ -138,7 +139,9 @@ TEST(FormatTest, StandardNumberFormats) {
       {Engine::ToString(0.000012345, "G"), "1.2345E-05"},
       {Engine::ToString(12345, "G3"), "1.23E+04"},
       {Engine::ToString(0.1 + 0.2, "R"), "0.30000000000000004"},
-      {Engine::ToString(1.5, "C"), "\xC2\xA4" "1.50"},
+      {Engine::ToString(1.5, "C"),
+       "\xC2\xA4"
+       "1.50"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }

@@ -23,10 +23,22 @@ class Recorder : public Component {
   std::function<void(Recorder&)> onAwake, onEnable, onStart, onUpdate;
 
  protected:
-  void Awake() override { Note("Awake"); if (onAwake) onAwake(*this); }
-  void OnEnable() override { Note("OnEnable"); if (onEnable) onEnable(*this); }
-  void Start() override { Note("Start"); if (onStart) onStart(*this); }
-  void Update() override { Note("Update"); if (onUpdate) onUpdate(*this); }
+  void Awake() override {
+    Note("Awake");
+    if (onAwake) onAwake(*this);
+  }
+  void OnEnable() override {
+    Note("OnEnable");
+    if (onEnable) onEnable(*this);
+  }
+  void Start() override {
+    Note("Start");
+    if (onStart) onStart(*this);
+  }
+  void Update() override {
+    Note("Update");
+    if (onUpdate) onUpdate(*this);
+  }
   void LateUpdate() override { Note("LateUpdate"); }
   void OnDisable() override { Note("OnDisable"); }
   void OnDestroy() override { Note("OnDestroy"); }
@@ -216,8 +228,10 @@ TEST_F(LifecycleTest, HooksRunInStageOrderAndMayRemoveThemselves) {
   Seq order;
   Player::HookId self = 0;
   Player::AddHook(FrameStage::LateUpdate, [&] { order.push_back("late"); });
-  Player::AddHook(FrameStage::Update, [&] { order.push_back("update10"); }, 10);
-  Player::AddHook(FrameStage::Update, [&] { order.push_back("update0"); }, 0);
+  Player::AddHook(
+      FrameStage::Update, [&] { order.push_back("update10"); }, 10);
+  Player::AddHook(
+      FrameStage::Update, [&] { order.push_back("update0"); }, 0);
   self = Player::AddHook(FrameStage::EarlyUpdate, [&] {
     order.push_back("early-once");
     Player::RemoveHook(self);

@@ -90,8 +90,13 @@ TEST_F(PrefsTest, CorruptFileLogsOnceStartsEmptyAndSurvivesUntilSave) {
 
 // One bad entry costs that entry only; the others are kept.
 TEST_F(PrefsTest, ABadEntryIsSkippedAndTheRestKept) {
-  const char* entries[] = {"3", "{\"int\": \"x\"}", "{\"int\": 1e20}", "{\"float\": null}", "{\"float\": 1e300}",
-                           "{\"bytes\": \"zz\"}", "{\"int\": 1, \"float\": 2}"};
+  const char* entries[] = {"3",
+                           "{\"int\": \"x\"}",
+                           "{\"int\": 1e20}",
+                           "{\"float\": null}",
+                           "{\"float\": 1e300}",
+                           "{\"bytes\": \"zz\"}",
+                           "{\"int\": 1, \"float\": 2}"};
   for (const char* entry : entries) {
     SCOPED_TRACE(entry);
     LogCapture().Clear();
@@ -107,7 +112,10 @@ TEST_F(PrefsTest, ABadEntryIsSkippedAndTheRestKept) {
 // Values JSON cannot hold as they are (NaN, infinities, bytes that are not UTF-8) read back
 // exactly, and saving never throws out of the frame that pauses the application.
 TEST_F(PrefsTest, NonFiniteFloatsAndNonUtf8StringsRoundTrip) {
-  const std::string bytes("ok\xff\xc3(\0" "end", 9);
+  const std::string bytes(
+      "ok\xff\xc3(\0"
+      "end",
+      9);
   Prefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
   Prefs::SetFloat("inf", std::numeric_limits<float>::infinity());
   Prefs::SetFloat("-inf", -std::numeric_limits<float>::infinity());
@@ -140,8 +148,7 @@ TEST_F(PrefsTest, FailedOrTornSaveKeepsTheOldFile) {
   ASSERT_TRUE(Prefs::Save());
 
   Prefs::SetInt("level", 5);
-  FileSystem::SetFaultInjector(
-      FileSystem::FailNth(Engine::FileOperation::Write, 1, Engine::FileFault::Torn(10)));
+  FileSystem::SetFaultInjector(FileSystem::FailNth(Engine::FileOperation::Write, 1, Engine::FileFault::Torn(10)));
   EXPECT_FALSE(Prefs::Save());
   EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "Prefs: could not save"));
   // The crash left a partial temporary file beside the real one; the next start ignores it.
@@ -150,8 +157,7 @@ TEST_F(PrefsTest, FailedOrTornSaveKeepsTheOldFile) {
   EXPECT_EQ(Prefs::GetInt("level"), 4);
 
   Prefs::SetInt("level", 6);
-  FileSystem::SetFaultInjector(
-      FileSystem::FailNth(Engine::FileOperation::Write, 1, Engine::FileFault::DiskFull()));
+  FileSystem::SetFaultInjector(FileSystem::FailNth(Engine::FileOperation::Write, 1, Engine::FileFault::DiskFull()));
   EXPECT_FALSE(Prefs::Save());
   EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "disk full"));
   EXPECT_EQ(Prefs::GetInt("level"), 6);  // still in memory for a later save

@@ -119,7 +119,8 @@ TEST_F(FileSystemTest, InjectedFailuresKeepTheOldFile) {
 TEST_F(FileSystemTest, AFailedFolderFlushAfterTheRenameIsReportedAsWhatHappened) {
   const fs::path file = DataFolder() / "save.json";
   ASSERT_TRUE(FileSystem::WriteAllTextAtomic(file, "old"));
-  FileSystem::SetFaultInjector(FileSystem::FailNth(FileOperation::FlushFolder, 1, FileFault::Fail(std::make_error_code(std::errc::io_error))));
+  FileSystem::SetFaultInjector(
+      FileSystem::FailNth(FileOperation::FlushFolder, 1, FileFault::Fail(std::make_error_code(std::errc::io_error))));
   const auto result = FileSystem::WriteAllTextAtomic(file, "new");
   EXPECT_TRUE(result.Ok()) << result.Message();
   EXPECT_EQ(Read(file), "new");

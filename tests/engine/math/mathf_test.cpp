@@ -14,9 +14,9 @@ TEST(Mathf, ApproximatelyUsesRelativeAndAbsoluteFloor) {
     float a, b;
     bool equal;
   } cases[] = {
-      {1.0f, 1.0f + 5e-7f, true},  {1.0f, 1.000002f, false},   {1e6f, 1e6f + 0.5f, true},
-      {1e6f, 1e6f + 2.0f, false},  {0.0f, 0.0f, true},         {0.0f, Mathf::Epsilon * 4, true},
-      {0.0f, 1e-30f, false},       {-1.0f, 1.0f, false},
+      {1.0f, 1.0f + 5e-7f, true}, {1.0f, 1.000002f, false}, {1e6f, 1e6f + 0.5f, true},
+      {1e6f, 1e6f + 2.0f, false}, {0.0f, 0.0f, true},       {0.0f, Mathf::Epsilon * 4, true},
+      {0.0f, 1e-30f, false},      {-1.0f, 1.0f, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Mathf::Approximately(c.a, c.b), c.equal) << c.a << " vs " << c.b;
@@ -27,9 +27,8 @@ TEST(Mathf, WrappingFunctions) {
   struct Case {
     float t, length, repeat, pingPong;
   } cases[] = {
-      {0.0f, 3.0f, 0.0f, 0.0f},   {4.0f, 3.0f, 1.0f, 2.0f},  {-1.0f, 3.0f, 2.0f, 1.0f},
-      {6.0f, 3.0f, 0.0f, 0.0f},   {7.5f, 3.0f, 1.5f, 1.5f},  {3.0f, 3.0f, 0.0f, 3.0f},
-      {5.0f, 0.0f, 0.0f, 0.0f},  // zero length must not produce NaN
+      {0.0f, 3.0f, 0.0f, 0.0f}, {4.0f, 3.0f, 1.0f, 2.0f}, {-1.0f, 3.0f, 2.0f, 1.0f}, {6.0f, 3.0f, 0.0f, 0.0f},
+      {7.5f, 3.0f, 1.5f, 1.5f}, {3.0f, 3.0f, 0.0f, 3.0f}, {5.0f, 0.0f, 0.0f, 0.0f},  // zero length must not produce NaN
   };
   for (const auto& c : cases) {
     EXPECT_FLOAT_EQ(Mathf::Repeat(c.t, c.length), c.repeat) << c.t << "/" << c.length;
@@ -38,8 +37,8 @@ TEST(Mathf, WrappingFunctions) {
 
   struct Angle {
     float from, to, delta;
-  } angles[] = {{0, 90, 90}, {10, 350, -20}, {350, 10, 20}, {0, 180, 180}, {0, -180, 180},
-                {720, 45, 45}, {0, 540, 180}};
+  } angles[] = {{0, 90, 90},    {10, 350, -20}, {350, 10, 20}, {0, 180, 180},
+                {0, -180, 180}, {720, 45, 45},  {0, 540, 180}};
   for (const auto& a : angles) {
     EXPECT_FLOAT_EQ(Mathf::DeltaAngle(a.from, a.to), a.delta) << a.from << "->" << a.to;
   }
@@ -49,7 +48,7 @@ TEST(Mathf, WrappingFunctions) {
 }
 
 TEST(Mathf, RoundHalfToEvenAndSaturatingIntConversions) {
-  const std::pair<float, float> cases[] = {{0.5f, 0},  {1.5f, 2},  {2.5f, 2},  {3.5f, 4}, {-0.5f, 0},
+  const std::pair<float, float> cases[] = {{0.5f, 0},   {1.5f, 2},   {2.5f, 2}, {3.5f, 4}, {-0.5f, 0},
                                            {-1.5f, -2}, {-2.5f, -2}, {2.4f, 2}, {2.6f, 3}, {-2.6f, -3}};
   for (const auto& [in, out] : cases) {
     EXPECT_EQ(Mathf::Round(in), out) << in;

@@ -45,8 +45,7 @@ class HttpIntegration : public NetTests::HttpTest {
   }
 
   // Drains the main-thread queue like the frame loop would, until the result arrives (bounded).
-  static std::optional<HttpResult> DrainUntil(std::optional<HttpResult>& slot,
-                                              std::chrono::milliseconds limit = 3s) {
+  static std::optional<HttpResult> DrainUntil(std::optional<HttpResult>& slot, std::chrono::milliseconds limit = 3s) {
     const auto deadline = Clock::now() + limit;
     while (!slot && Clock::now() < deadline) {
       Engine::MainThreadQueue::Drain();
@@ -117,8 +116,7 @@ TEST_F(HttpIntegration, ServerThatNeverAnswersTimesOutWithinTheLimit) {
 TEST_F(HttpIntegration, RefusedConnectionIsAConnectionError) {
   Engine::CurlHttpTransport curl;
   const int port = TestSupport::UnusedLoopbackPort();
-  HttpResult result =
-      curl.Send(HttpRequest::Get("http://127.0.0.1:" + std::to_string(port) + "/", 1s));
+  HttpResult result = curl.Send(HttpRequest::Get("http://127.0.0.1:" + std::to_string(port) + "/", 1s));
   EXPECT_EQ(result.status, HttpStatus::ConnectionError);
   EXPECT_EQ(result.responseCode, 0);
 }

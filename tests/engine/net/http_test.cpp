@@ -23,8 +23,8 @@ TEST_F(CurlTransportTest, RequestWithoutPositiveTimeoutIsMisuse) {
   Engine::FakeHttpTransport fake;
   HttpRequest request;
   request.url = "https://example.invalid/";
-  for (Engine::IHttpTransport* transport : {static_cast<Engine::IHttpTransport*>(&curl),
-                                            static_cast<Engine::IHttpTransport*>(&fake)}) {
+  for (Engine::IHttpTransport* transport :
+       {static_cast<Engine::IHttpTransport*>(&curl), static_cast<Engine::IHttpTransport*>(&fake)}) {
     EXPECT_THROW(transport->Send(request), std::invalid_argument);
     EXPECT_THROW(transport->SendAsync(request, [](HttpResult) {}), std::invalid_argument);
   }
@@ -51,8 +51,8 @@ TEST_F(CurlTransportTest, PlainHttpIsRefusedUnlessInsecureModeIsOn) {
 TEST_F(CurlTransportTest, MalformedOrUnsupportedUrlsAreConnectionErrors) {
   Engine::CurlHttpTransport curl;
   Engine::Http::SetAllowInsecure(true);
-  for (const char* url : {"", "not a url", "https://", "https://exa mple.com/", "ftp://host/file",
-                          "file:///etc/passwd", "//host/path"}) {
+  for (const char* url :
+       {"", "not a url", "https://", "https://exa mple.com/", "ftp://host/file", "file:///etc/passwd", "//host/path"}) {
     HttpResult result;
     ASSERT_NO_THROW(result = curl.Send(HttpRequest::Get(url, 200ms))) << url;
     EXPECT_EQ(result.status, HttpStatus::ConnectionError) << url;
@@ -80,8 +80,9 @@ TEST_F(FakeHttpTransportTest, RoutesByMethodAndPrefixLatestRuleWins) {
   fake->When(HttpMethod::Get, "https://svc.test/").Reply(HttpResult::Ok("general"));
   fake->When(HttpMethod::Get, "https://svc.test/data").Reply(HttpResult::Ok("first"));
   fake->When(HttpMethod::Get, "https://svc.test/data").Reply(HttpResult::Ok("override"));
-  fake->When(HttpMethod::Post, "https://svc.test/data")
-      .Reply([](const HttpRequest& r) { return HttpResult::Ok("echo:" + r.body, 201); });
+  fake->When(HttpMethod::Post, "https://svc.test/data").Reply([](const HttpRequest& r) {
+    return HttpResult::Ok("echo:" + r.body, 201);
+  });
 
   EXPECT_EQ(Engine::Http::Get("https://svc.test/data?x=1", 1s).text, "override");
   EXPECT_EQ(Engine::Http::Get("https://svc.test/other", 1s).text, "general");

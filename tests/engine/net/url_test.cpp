@@ -16,10 +16,10 @@ TEST(UrlEscapeTest, HostileValuesAreFullyEscaped) {
       {"/", "%2F"},
       {"%", "%25"},
       {"+", "%2B"},
-      {"caf\xC3\xA9", "caf%C3%A9"},          // é as UTF-8
-      {"\xE2\x9C\x93", "%E2%9C%93"},         // a three-byte character
+      {"caf\xC3\xA9", "caf%C3%A9"},   // é as UTF-8
+      {"\xE2\x9C\x93", "%E2%9C%93"},  // a three-byte character
       {"Sheet1:Rows,B:Columns", "Sheet1%3ARows%2CB%3AColumns"},
-      {"AZaz09-._~", "AZaz09-._~"},          // unreserved set stays
+      {"AZaz09-._~", "AZaz09-._~"},  // unreserved set stays
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Engine::UrlEscape(c.input), c.escaped) << c.input;

@@ -250,10 +250,13 @@ TEST_F(Physics2DTest, RestingPileSleepsAndKeepsItsContacts) {
   std::vector<Ref<EnterExitCounter>> counters;
   for (int i = 0; i < 12; ++i) {
     auto go = SceneObject::Create("body");
-    go->GetTransform().SetPosition({-1.2f + 0.6f * static_cast<float>(i % 4), 0.0f + 0.5f * static_cast<float>(i / 4), 0});
+    go->GetTransform().SetPosition(
+        {-1.2f + 0.6f * static_cast<float>(i % 4), 0.0f + 0.5f * static_cast<float>(i / 4), 0});
     bodies.push_back(go->AddComponent<Rigidbody2D>());
-    if (i % 2) go->AddComponent<CircleCollider2D>()->SetRadius(0.2f);
-    else go->AddComponent<BoxCollider2D>()->SetSize({0.35f, 0.35f});
+    if (i % 2)
+      go->AddComponent<CircleCollider2D>()->SetRadius(0.2f);
+    else
+      go->AddComponent<BoxCollider2D>()->SetSize({0.35f, 0.35f});
     counters.push_back(go->AddComponent<EnterExitCounter>());
   }
   Time::SetFixedDeltaTime(0.02f);

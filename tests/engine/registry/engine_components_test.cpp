@@ -6,8 +6,8 @@
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/particle_system.hpp"
-#include "engine/render/sprite_atlas.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/sprite_atlas.hpp"
 #include "engine/runtime/register_engine_types.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "engine/templates/template.hpp"
@@ -110,8 +110,8 @@ class EngineComponentsTest : public ContentTest {
     texture->SetPixel32(40, 20, Color32(0, 0, 255, 255));
     const auto png = texture->EncodeToPNG();
     std::filesystem::create_directories(Root() / "art");
-    std::ofstream(Root() / "art/hero.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                                    static_cast<std::streamsize>(png.size()));
+    std::ofstream(Root() / "art/hero.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     Write("art/sheet.json", R"({"texture": "hero.png", "sprites": {
       "hero": {"rect": [32, 16, 16, 16], "pivot": [0.5, 0], "ppu": 16},
       "tile": {"rect": [0, 0, 32, 32]}}})");
@@ -216,9 +216,9 @@ TEST_F(EngineComponentsTest, TemplateEventsCallRegisteredEngineMethods) {
   ASSERT_TRUE(fx && button && toggle);
   EXPECT_FALSE(fx->IsPlaying());
   level->GetComponentInChildren<CanvasGroup>(true)->interactable = true;  // the template locks the screen
-  toggle->SetIsOn(true);  // its event makes the button interactable
+  toggle->SetIsOn(true);                                                  // its event makes the button interactable
   EXPECT_TRUE(button->Interactable());
-  button->Press();        // plays the effect and switches the toggle off again
+  button->Press();  // plays the effect and switches the toggle off again
   EXPECT_TRUE(fx->IsPlaying());
   EXPECT_FALSE(toggle->IsOn());
   // Selection by name goes through the event system.
@@ -245,8 +245,8 @@ TEST_F(EngineComponentsTest, MalformedEngineFieldsAreStrictLoadErrors) {
       {"Engine.ParticleSystem", R"({"main": {"stopAction": 3}})", "/components/0/fields/main/stopAction"},
   };
   for (const Case& c : cases) {
-    const std::string text = std::string(R"({"name": "x", "components": [{"type": ")") + c.component +
-                             R"(", "fields": )" + c.fields + "}]}";
+    const std::string text =
+        std::string(R"({"name": "x", "components": [{"type": ")") + c.component + R"(", "fields": )" + c.fields + "}]}";
     std::string error;
     EXPECT_FALSE(Parse(text, &error)) << text;
     EXPECT_NE(error.find(std::string("level.json: ") + c.path + ":"), std::string::npos) << error;
@@ -261,7 +261,7 @@ TEST_F(EngineComponentsTest, SpritesLoadFromImagesAndSheets) {
   EXPECT_EQ(whole->Address(), "art/hero");
   auto tile = Assets::Load<Sprite>("art/sheet[tile]");
   ASSERT_TRUE(tile);
-  EXPECT_EQ(tile->Size(), Vector2(0.32f, 0.32f));  // default 100 pixels per unit
+  EXPECT_EQ(tile->Size(), Vector2(0.32f, 0.32f));      // default 100 pixels per unit
   EXPECT_EQ(tile->GetTexture(), whole->GetTexture());  // one texture, shared through the cache
 
   struct Bad {
@@ -271,8 +271,10 @@ TEST_F(EngineComponentsTest, SpritesLoadFromImagesAndSheets) {
   const Bad bad[] = {
       {R"({"texture": "missing.png", "sprites": {}})", "no asset at"},
       {R"({"texture": "hero.png", "sprites": {"a": {"rect": [60, 0, 8, 8]}}})", "/sprites/a: rect lies outside"},
-      {R"({"texture": "hero.png", "sprites": {"a": {"rect": [0, 0, 8, 8], "ppu": 0}}})", "/sprites/a: ppu must be positive"},
-      {R"({"texture": "hero.png", "sprites": {"a": {"rect": [0, 0, 8, 8], "scale": 2}}})", "/sprites/a/scale: unknown key"},
+      {R"({"texture": "hero.png", "sprites": {"a": {"rect": [0, 0, 8, 8], "ppu": 0}}})",
+       "/sprites/a: ppu must be positive"},
+      {R"({"texture": "hero.png", "sprites": {"a": {"rect": [0, 0, 8, 8], "scale": 2}}})",
+       "/sprites/a/scale: unknown key"},
       {R"({"texture": "hero.png", "sprites": {"a": {"rect": [0, 0, 8, 8]}}, "extra": 1})", "/extra: unknown key"},
       {R"({"texture": "../outside.png", "sprites": {}})", "outside"},
       {"{not json", "malformed JSON"},
@@ -298,12 +300,13 @@ TEST_F(EngineComponentsTest, RegisteringTwiceChangesNothing) {
   for (const auto& bound : slider->AllFields()) before.push_back(bound.field->name);
   RegisterEngineTypes();
   std::vector<std::string> after;
-  for (const auto& bound : TypeRegistry::Instance().Find("Engine.Slider")->AllFields()) after.push_back(bound.field->name);
+  for (const auto& bound : TypeRegistry::Instance().Find("Engine.Slider")->AllFields())
+    after.push_back(bound.field->name);
   EXPECT_EQ(before, after);
   // Declaration order, base fields first; bounds come before the value they clamp.
-  const std::vector<std::string> expected = {"interactable", "transition", "colors", "targetGraphic", "onValueChanged",
-                                             "fillRect", "handleRect", "direction", "minValue", "maxValue",
-                                             "wholeNumbers", "value"};
+  const std::vector<std::string> expected = {"interactable",   "transition", "colors",       "targetGraphic",
+                                             "onValueChanged", "fillRect",   "handleRect",   "direction",
+                                             "minValue",       "maxValue",   "wholeNumbers", "value"};
   EXPECT_EQ(after, expected);
 }
 

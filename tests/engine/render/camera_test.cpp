@@ -72,7 +72,8 @@ TEST_P(CameraRoundTrip, ScreenWorldScreenAndRaysAgree) {
   SetScreen(c.width, c.height);
   auto cam = MakeCamera(c.ortho, c.position, c.euler);
   cam->SetRect(c.rect);
-  const Vector3 screens[] = {{0, 0, 1}, {static_cast<float>(c.width), static_cast<float>(c.height), 7.5f},
+  const Vector3 screens[] = {{0, 0, 1},
+                             {static_cast<float>(c.width), static_cast<float>(c.height), 7.5f},
                              {static_cast<float>(c.width) * 0.3f, static_cast<float>(c.height) * 0.8f, 25},
                              {static_cast<float>(c.width) * 0.5f, static_cast<float>(c.height) * 0.5f, 0.5f}};
   for (const Vector3& s : screens) {

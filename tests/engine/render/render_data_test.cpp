@@ -3,6 +3,7 @@
 #include "engine/core/application.hpp"
 #include "engine/core/player.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/io/file_system.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/render/line_renderer.hpp"
 #include "engine/render/material.hpp"
@@ -12,7 +13,6 @@
 #include "engine/render/sorting_layer.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/texture.hpp"
-#include "engine/io/file_system.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace {
@@ -178,8 +178,8 @@ TEST_F(RenderDataTest, ParticlePausedTimeStandsStillAndPlayOnAwakeStarts) {
 
 TEST_F(RenderDataTest, TexturePngRoundTripKeepsPixelsAndOrientation) {
   auto texture = Texture2D::Create(3, 2);
-  texture->SetPixel32(0, 0, Color32(255, 0, 0, 255));     // lower-left
-  texture->SetPixel32(2, 1, Color32(0, 0, 255, 128));     // upper-right
+  texture->SetPixel32(0, 0, Color32(255, 0, 0, 255));  // lower-left
+  texture->SetPixel32(2, 1, Color32(0, 0, 255, 128));  // upper-right
   texture->SetPixel32(1, 1, Color32(10, 20, 30, 0));
   auto png = texture->EncodeToPNG();
   ASSERT_FALSE(png.empty());

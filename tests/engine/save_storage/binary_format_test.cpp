@@ -18,9 +18,11 @@ enum class Access { None = 0, Read = 1, Write = 2, ReadWrite = 3, Delete = 8 };
 template <>
 struct Engine::EnumNames<Access> {
   static constexpr bool Flags = true;
-  static constexpr std::pair<Access, std::string_view> Members[] = {
-      {Access::None, "None"}, {Access::Read, "Read"}, {Access::Write, "Write"}, {Access::ReadWrite, "ReadWrite"},
-      {Access::Delete, "Delete"}};
+  static constexpr std::pair<Access, std::string_view> Members[] = {{Access::None, "None"},
+                                                                    {Access::Read, "Read"},
+                                                                    {Access::Write, "Write"},
+                                                                    {Access::ReadWrite, "ReadWrite"},
+                                                                    {Access::Delete, "Delete"}};
 };
 
 template <>
@@ -141,19 +143,21 @@ TEST(SaveFormat, ScalarsHaveTheirExactStoredForm) {
       {"absent optional", Body(std::optional<std::int32_t>()), {0x00}},
       {"list", Body(std::vector<std::uint8_t>{9, 8}), {0x01, 2, 0, 0, 0, 0x01, 9, 0x01, 8}},
       {"array", Body(std::array<std::uint8_t, 2>{9, 8}), {0x01, 1, 0, 0, 0, 2, 0, 0, 0, 0x01, 9, 0x01, 8}},
-      {"2x1 array", Body(Engine::MultiArray<std::uint8_t>{{2, 1}, {4, 5}}),
+      {"2x1 array",
+       Body(Engine::MultiArray<std::uint8_t>{{2, 1}, {4, 5}}),
        {0x01, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0x01, 4, 0x01, 5}},
-      {"time span", Body(Engine::TimeSpan::FromTicks(Engine::TimeSpan::TicksPerDay + 2 * Engine::TimeSpan::TicksPerHour +
-                                                    3 * Engine::TimeSpan::TicksPerMinute +
-                                                    4 * Engine::TimeSpan::TicksPerSecond + 5'000'000)),
+      {"time span",
+       Body(Engine::TimeSpan::FromTicks(Engine::TimeSpan::TicksPerDay + 2 * Engine::TimeSpan::TicksPerHour +
+                                        3 * Engine::TimeSpan::TicksPerMinute + 4 * Engine::TimeSpan::TicksPerSecond +
+                                        5'000'000)),
        [] {
          Bytes b{0x01, 18};
          for (char c : std::string("1.02:03:04.5000000")) b.push_back(static_cast<std::uint8_t>(c));
          return b;
        }()},
       {"utc date-time", Body(Engine::DateTime(1, Engine::DateTimeKind::Utc)), {0x01, 1, 0, 0, 0, 0, 0, 0, 0x40}},
-      {"object", Body(Item{"k", 2}),
-       {0x01, 2, 0, 0, 0, 2, 'i', 'd', 0x01, 1, 'k', 5, 'c', 'o', 'u', 'n', 't', 0x01, 2, 0, 0, 0, 0, 0, 0, 0}},
+      {"object", Body(Item{"k", 2}), {0x01, 2,   0,   0,   0,    2, 'i', 'd', 0x01, 1, 'k', 5, 'c',
+                                      'o',  'u', 'n', 't', 0x01, 2, 0,   0,   0,    0, 0,   0, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
 }
@@ -215,8 +219,8 @@ TEST(SaveFormat, ObjectIsFieldsBlockThenPropertiesBlock) {
 
 TEST(SaveFormat, MembersAreFoundByNameInAnyOrder) {
   // Properties block holding a field name and a fields block in reverse order both read.
-  const Bytes bytes{0x01, 1, 0, 0, 0, 5, 'c', 'o', 'u', 'n', 't', 0x01, 4, 0, 0, 0,
-                    1, 0, 0, 0, 2, 'i', 'd', 0x01, 1, 'q'};
+  const Bytes bytes{0x01, 1, 0, 0, 0, 5, 'c', 'o', 'u', 'n', 't',  0x01, 4,
+                    0,    0, 0, 1, 0, 0, 0,   2,   'i', 'd', 0x01, 1,    'q'};
   const auto item = Deserialize<Item>(bytes);
   EXPECT_EQ(item.id, "q");
   EXPECT_EQ(item.count, 4);
@@ -244,7 +248,8 @@ TEST(SaveFormat, CorruptedBytesNeverCrash) {
   // format error or yields some record, and the sanitizers watch for anything worse.
   const Bytes bytes = Serialize(Filled());
   for (size_t i = 0; i < bytes.size(); ++i) {
-    for (std::uint8_t v : {std::uint8_t{0x00}, std::uint8_t{0x7F}, std::uint8_t{0xFF}, static_cast<std::uint8_t>(bytes[i] ^ 0x01)}) {
+    for (std::uint8_t v :
+         {std::uint8_t{0x00}, std::uint8_t{0x7F}, std::uint8_t{0xFF}, static_cast<std::uint8_t>(bytes[i] ^ 0x01)}) {
       Bytes damaged = bytes;
       damaged[i] = v;
       try {
@@ -264,8 +269,10 @@ TEST(SaveFormat, HostileSizesAreRefusedBeforeAllocating) {
   EXPECT_THROW((void)Deserialize<std::vector<std::int32_t>>(Bytes{0x01, 0x00, 0x00, 0x00, 0x80}),
                Engine::SaveFormatException);
   // Text length 2^31 - 1 (7-bit form FF FF FF FF 07) and an over-long length prefix.
-  EXPECT_THROW((void)Deserialize<std::string>(Bytes{0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 'a'}), Engine::SaveFormatException);
-  EXPECT_THROW((void)Deserialize<std::string>(Bytes{0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}), Engine::SaveFormatException);
+  EXPECT_THROW((void)Deserialize<std::string>(Bytes{0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 'a'}),
+               Engine::SaveFormatException);
+  EXPECT_THROW((void)Deserialize<std::string>(Bytes{0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}),
+               Engine::SaveFormatException);
   // Array rank 2^31 - 1, and dimensions whose product overflows.
   EXPECT_THROW((void)Deserialize<Engine::MultiArray<std::uint8_t>>(Bytes{0x01, 0xFF, 0xFF, 0xFF, 0x7F}),
                Engine::SaveFormatException);
@@ -315,9 +322,9 @@ TEST(SaveFormat, FlagCombinationsAreStoredByTheirMembersNames) {
     Access value;
     std::string text;
   };
-  for (const Case& c : {Case{Access::None, "None"}, Case{Access::ReadWrite, "ReadWrite"},
-                        Case{static_cast<Access>(9), "Read, Delete"}, Case{static_cast<Access>(11), "ReadWrite, Delete"},
-                        Case{static_cast<Access>(16 | 1), "17"}}) {
+  for (const Case& c :
+       {Case{Access::None, "None"}, Case{Access::ReadWrite, "ReadWrite"}, Case{static_cast<Access>(9), "Read, Delete"},
+        Case{static_cast<Access>(11), "ReadWrite, Delete"}, Case{static_cast<Access>(16 | 1), "17"}}) {
     SCOPED_TRACE(c.text);
     Bytes expected{0x01, static_cast<std::uint8_t>(c.text.size())};
     expected.insert(expected.end(), c.text.begin(), c.text.end());

@@ -19,7 +19,8 @@ class SceneTest : public ContentTest {
     Write("scenes/second.json", R"([
       {"name": "B", "id": "b", "components": [{"type": "Tests.Probe", "fields": {"tag": "b"}}]},
       {"name": "C", "components": [{"type": "Tests.Holder", "fields": {"inside": "b", "probe": "b"}}]}])");
-    SceneManager::SubscribeSceneLoaded([](Scene& scene, LoadSceneMode) { Calls().push_back("loaded:" + scene.Name()); });
+    SceneManager::SubscribeSceneLoaded(
+        [](Scene& scene, LoadSceneMode) { Calls().push_back("loaded:" + scene.Name()); });
   }
 };
 

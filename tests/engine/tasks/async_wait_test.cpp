@@ -77,8 +77,9 @@ TEST_F(AsyncWaitTest, PhasesResumeInTheirStages) {
     FramePhase phase;
     FrameStage stage;
   };
-  for (Case c : {Case{FramePhase::Update, FrameStage::EarlyUpdate}, Case{FramePhase::LateUpdate, FrameStage::PreLateUpdate},
-                 Case{FramePhase::EndOfFrame, FrameStage::EndOfFrame}}) {
+  for (Case c :
+       {Case{FramePhase::Update, FrameStage::EarlyUpdate}, Case{FramePhase::LateUpdate, FrameStage::PreLateUpdate},
+        Case{FramePhase::EndOfFrame, FrameStage::EndOfFrame}}) {
     Outcome next, frames;
     const int64_t start = Time::FrameCount();
     auto a = Watch(Async::NextFrame(c.phase), next);

@@ -215,7 +215,9 @@ TEST_F(TaskTest, ResetWithPendingWaitsDestroysFramesAndLeaksNothing) {
   waiter->WaitThenTouch(cts.Token()).Forget();
   Link(neverSet.Task()).Forget();
   auto frame = []() -> Task<> { co_await Async::NextFrame(FramePhase::EndOfFrame); }();
-  auto until = [](CancellationToken token) -> Task<> { co_await Async::WaitUntil([] { return false; }, token); }(cts.Token());
+  auto until = [](CancellationToken token) -> Task<> {
+    co_await Async::WaitUntil([] { return false; }, token);
+  }(cts.Token());
   auto all = Async::WhenAll(std::vector<Task<>>{frame, until});
   cts.CancelAfter(100.0);
   EXPECT_GE(TaskModule::Get().LiveFrameCount(), 5u);
@@ -262,9 +264,8 @@ TEST_F(TaskTest, FromCallbackWrapsCallbackApis) {
   (void)thrown.Exception();
 
   // A callback from a worker thread completes the task on the main thread, next frame.
-  auto worker = FromCallback<std::string>([](std::function<void(std::string)> done) {
-    std::thread([done] { done("from worker"); }).join();
-  });
+  auto worker = FromCallback<std::string>(
+      [](std::function<void(std::string)> done) { std::thread([done] { done("from worker"); }).join(); });
   EXPECT_FALSE(worker.IsCompleted());
   StepFrames(1);
   EXPECT_EQ(worker.Result(), "from worker");

@@ -62,8 +62,14 @@ class Probe : public Engine::Component {
  public:
   std::string tag = "p";
   int hits = 0;
-  void Hit() { ++hits; Calls().push_back(tag + ":Hit"); }
-  void Add(int n) { hits += n; Calls().push_back(tag + ":Add" + std::to_string(n)); }
+  void Hit() {
+    ++hits;
+    Calls().push_back(tag + ":Hit");
+  }
+  void Add(int n) {
+    hits += n;
+    Calls().push_back(tag + ":Add" + std::to_string(n));
+  }
   void Say(const std::string& s) { Calls().push_back(tag + ":Say " + s); }
 
  protected:
@@ -91,7 +97,10 @@ inline void RegisterTestTypes() {
       .Field("label", &SpawnPoint::label)
       .Field("offset", &SpawnPoint::offset)
       .Field("marker", &SpawnPoint::marker);
-  r.Register<Settings>("Tests.Settings").Base<DataAsset>().Field("moves", &Settings::moves).Field("title", &Settings::title);
+  r.Register<Settings>("Tests.Settings")
+      .Base<DataAsset>()
+      .Field("moves", &Settings::moves)
+      .Field("title", &Settings::title);
   r.Register<Everything>("Tests.Everything")
       .Base<Component>()
       .Field("count", &Everything::count)

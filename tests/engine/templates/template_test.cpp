@@ -169,11 +169,15 @@ TEST_F(TemplateTest, StrictLoadNamesFileAndPathAndSpawnsNothing) {
        "bad.json: /components/0/fields/speed: unknown field 'speed' of Tests.Probe"},
       {R"({"children": [{}, {"components": [{"type": "Tests.Probe"}, {"type": "Tests.Everything", "fields": {"speed": "fast"}}]}]})",
        "bad.json: /children/1/components/1/fields/speed: expected a number"},
-      {R"({"components": [{"type": "Tests.Everything", "fields": {"count": 1.5}}]})", "/components/0/fields/count: expected an integer"},
-      {R"({"components": [{"type": "Tests.Everything", "fields": {"mood": "Happy"}}]})", "unknown value 'Happy' of enum Tests.Mood"},
+      {R"({"components": [{"type": "Tests.Everything", "fields": {"count": 1.5}}]})",
+       "/components/0/fields/count: expected an integer"},
+      {R"({"components": [{"type": "Tests.Everything", "fields": {"mood": "Happy"}}]})",
+       "unknown value 'Happy' of enum Tests.Mood"},
       {R"({"components": [{"type": "Tests.Everything", "fields": {"v3": [1, 2]}}]})", "/fields/v3: expected a Vector3"},
-      {R"({"components": [{"type": "Tests.Everything", "fields": {"numbers": [1, "2"]}}]})", "/fields/numbers/1: expected an integer"},
-      {R"({"components": [{"type": "Tests.Everything", "fields": {"target": "ghost"}}]})", "/fields/target: unknown local id 'ghost'"},
+      {R"({"components": [{"type": "Tests.Everything", "fields": {"numbers": [1, "2"]}}]})",
+       "/fields/numbers/1: expected an integer"},
+      {R"({"components": [{"type": "Tests.Everything", "fields": {"target": "ghost"}}]})",
+       "/fields/target: unknown local id 'ghost'"},
       {R"({"id": "r", "components": [{"type": "Tests.Probe"}], "children": [{"components": [{"type": "Tests.Everything", "fields": {"peer": "r"}}]}]})",
        "/fields/peer: object 'r' has no component of type Tests.Everything"},
       {R"({"id": "r", "components": [{"type": "Tests.Everything", "fields": {"spawns": [{"marker": "r", "size": 2}]}}]})",
@@ -191,8 +195,10 @@ TEST_F(TemplateTest, StrictLoadNamesFileAndPathAndSpawnsNothing) {
       {R"({"components": [{"type": "Tests.Settings"}]})", "is not a component"},
       {R"({"name": "x", "components": [)", "bad.json: malformed JSON"},
       {R"(42)", "bad.json: /: expected an object tree"},
-      {R"({"components": [{"type": "Tests.Everything", "fields": {"speed": 1e39}}]})", "/fields/speed: number out of the range of a float"},
-      {R"({"components": [{"type": "Tests.Everything", "fields": {"v3": [0, -1e39, 0]}}]})", "/fields/v3/1: number out of the range of a float"},
+      {R"({"components": [{"type": "Tests.Everything", "fields": {"speed": 1e39}}]})",
+       "/fields/speed: number out of the range of a float"},
+      {R"({"components": [{"type": "Tests.Everything", "fields": {"v3": [0, -1e39, 0]}}]})",
+       "/fields/v3/1: number out of the range of a float"},
       {R"({"transform": {"position": [3.5e38, 0, 0]}})", "/transform/position/0: number out of the range of a float"},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -203,7 +209,8 @@ TEST_F(TemplateTest, StrictLoadNamesFileAndPathAndSpawnsNothing) {
     LogCapture().Clear();
     auto roots = Scene::Active().RootCount();
     EXPECT_EQ(Template::Load(file), nullptr);
-    EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, c.error)) << (LogCapture().Entries().empty() ? "" : LogCapture().Entries().back().message);
+    EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, c.error))
+        << (LogCapture().Entries().empty() ? "" : LogCapture().Entries().back().message);
     EXPECT_EQ(Scene::Active().RootCount(), roots);
     EXPECT_TRUE(Take().empty());  // no component was ever woken
   }
@@ -248,8 +255,8 @@ TEST_F(TemplateTest, TemplatesNestedTooDeeplyAreRefusedNamingTheFile) {
   Write("deep.json", nested(100'000));
   EXPECT_EQ(Template::Load("deep"), nullptr);
   EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "deep.json: nested deeper than 512 levels"));
-  Write("list.json", R"({"components": [{"type": "Tests.Everything", "fields": {"numbers": )" + std::string(100'000, '[') +
-                         std::string(100'000, ']') + "}}]}");
+  Write("list.json", R"({"components": [{"type": "Tests.Everything", "fields": {"numbers": )" +
+                         std::string(100'000, '[') + std::string(100'000, ']') + "}}]}");
   EXPECT_EQ(Template::Load("list"), nullptr);
   EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "list.json: nested deeper than 512 levels"));
 

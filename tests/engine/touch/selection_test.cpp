@@ -6,8 +6,8 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/touch/drag_translate.hpp"
-#include "engine/touch/touch_selectable.hpp"
 #include "engine/touch/touch.hpp"
+#include "engine/touch/touch_selectable.hpp"
 #include "tests/support/engine_fixture.hpp"
 #include "tests/support/touch_script.hpp"
 
@@ -49,9 +49,8 @@ TEST_F(SelectionTest, FingerSelectsTheTopColliderUnderIt) {
   EXPECT_TRUE(Selector::PickAt(Screen(0, 1.2f)) == far);  // only the far one reaches up here
   EXPECT_TRUE(Selector::PickAt(Screen(0, 3)) == nullptr);
   // A drawing order, where the renderer gives one, beats depth.
-  Selector::SetSortingOrderProvider([&](const SceneObject& o) -> std::optional<int64_t> {
-    return o.Name() == "far" ? 10 : 0;
-  });
+  Selector::SetSortingOrderProvider(
+      [&](const SceneObject& o) -> std::optional<int64_t> { return o.Name() == "far" ? 10 : 0; });
   EXPECT_TRUE(Selector::PickAt(Screen(0, 0)) == far);
   Selector::SetSortingOrderProvider(nullptr);
   nearLater->SetEnabled(false);

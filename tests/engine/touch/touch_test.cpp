@@ -110,16 +110,16 @@ TEST_P(TapSwipeThresholds, ReleaseIsClassifiedByTimeAndDistance) {
   EXPECT_EQ(swiped, c.swipe);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TapSwipeThresholds,
-    ::testing::Values(TapCase{200, 19, 0, false, true, false},     // 0.19 s: tap
-                      TapCase{200, 21, 0, false, false, false},    // 0.21 s: too long
-                      TapCase{200, 10, 99, false, true, false},    // under 100 px
-                      TapCase{200, 10, 100, false, false, true},   // at 100 px: swipe
-                      TapCase{440, 10, 200, false, true, false},   // 440 dpi: threshold is 220 px
-                      TapCase{440, 10, 230, false, false, true},
-                      TapCase{440, 100, 300, false, false, true},  // a slow swipe is still a swipe
-                      TapCase{200, 10, 150, true, false, false})); // out past the threshold and back
+INSTANTIATE_TEST_SUITE_P(Table, TapSwipeThresholds,
+                         ::testing::Values(TapCase{200, 19, 0, false, true, false},    // 0.19 s: tap
+                                           TapCase{200, 21, 0, false, false, false},   // 0.21 s: too long
+                                           TapCase{200, 10, 99, false, true, false},   // under 100 px
+                                           TapCase{200, 10, 100, false, false, true},  // at 100 px: swipe
+                                           TapCase{440, 10, 200, false, true, false},  // 440 dpi: threshold is 220 px
+                                           TapCase{440, 10, 230, false, false, true},
+                                           TapCase{440, 100, 300, false, false, true},  // a slow swipe is still a swipe
+                                           TapCase{200, 10, 150, true, false,
+                                                   false}));  // out past the threshold and back
 
 TEST_F(TouchTest, QuickRepeatedTapsCountUp) {
   std::vector<int> counts;

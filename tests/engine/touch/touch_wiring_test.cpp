@@ -86,7 +86,7 @@ TEST_F(TouchWiringTest, SelectionFollowsTheRenderersSortingLayerThenOrder) {
 
   EXPECT_EQ(Selector::RendererSortingKey(*nearPlain), std::nullopt);
   EXPECT_EQ(Selector::PickAt(Screen(0, 0))->GetSceneObject().Name(), "nearPlain");  // no key: depth decides
-  auto plain = nearPlain->AddComponent<SpriteRenderer>();  // Default layer, order 0
+  auto plain = nearPlain->AddComponent<SpriteRenderer>();                           // Default layer, order 0
   // A later layer beats any order on an earlier one, even far away.
   EXPECT_EQ(Selector::PickAt(Screen(0, 0))->GetSceneObject().Name(), "farLayer");
   layered->SetSortingLayerName("Default");
@@ -108,8 +108,8 @@ TEST_F(TouchWiringTest, RenderersAreVisibleThroughTheMainCamera) {
   };
   // The view spans x in [-2.8125, 2.8125], y in [-5, 5], z in [-9.7, 990] at this camera.
   auto inside = make("inside", {0, 0, 0});
-  auto edge = make("edge", {3.2f, 0, 0});     // half of it reaches into the view
-  auto right = make("right", {3.4f, 0, 0});   // just out
+  auto edge = make("edge", {3.2f, 0, 0});    // half of it reaches into the view
+  auto right = make("right", {3.4f, 0, 0});  // just out
   auto above = make("above", {0, 5.6f, 0});
   auto behind = make("behind", {0, 0, -20});
   EXPECT_TRUE(inside->IsVisible());
@@ -124,8 +124,8 @@ TEST_F(TouchWiringTest, RenderersAreVisibleThroughTheMainCamera) {
   // Perspective: the view widens with distance.
   camera->SetCullingMask(-1);
   camera->SetOrthographic(false);
-  camera->SetFieldOfView(90);  // half height = distance
-  EXPECT_TRUE(make("far", {0, 20, 20})->IsVisible());   // 30 in front, 20 up
+  camera->SetFieldOfView(90);                          // half height = distance
+  EXPECT_TRUE(make("far", {0, 20, 20})->IsVisible());  // 30 in front, 20 up
   EXPECT_FALSE(make("wide", {0, 35, 20})->IsVisible());
   // An installed test wins; without any camera everything counts as seen.
   Renderer::SetVisibilityTest([](const Bounds&) { return false; });

@@ -139,10 +139,9 @@ TEST_F(SequenceTest, NestedTweenWhoseTargetIsDestroyedStopsQuietlyAndTheSequence
   Transform& dt = doomed->GetTransform();
   int updates = 0, completes = 0, kills = 0, after = 0;
   bool ended = false;
-  auto nested = Tweens::MoveX(dt, 4.0f, 1.0f)
-                    .OnUpdate([&] { ++updates; })
-                    .OnComplete([&] { ++completes; })
-                    .OnKill([&] { ++kills; });
+  auto nested = Tweens::MoveX(dt, 4.0f, 1.0f).OnUpdate([&] { ++updates; }).OnComplete([&] { ++completes; }).OnKill([&] {
+    ++kills;
+  });
   nested.AddEndListener([&](bool) { ended = true; });
   auto seq = Sequence::Create().Append(nested).Join(Tweens::MoveY(*t, 2.0f, 2.0f).OnComplete([&] { ++after; }));
   StepFrames(1, 0.25f);

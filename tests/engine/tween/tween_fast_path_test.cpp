@@ -16,7 +16,9 @@ namespace {
 using namespace Engine;
 
 // A per-frame callback keeps a tween on the full step: the reference every trajectory is held to.
-Tween Slow(Tween t) { return t.OnUpdate([] {}); }
+Tween Slow(Tween t) {
+  return t.OnUpdate([] {});
+}
 
 class TweenFastPathTest : public TestSupport::EngineTest {
  protected:
@@ -70,9 +72,12 @@ TEST_F(TweenFastPathTest, FastRoadMatchesTheFullStepForEveryKindAndCurve) {
     int kind;  // 0 move (under a parent), 1 move (root), 2 local move, 3 scale, 4 UI local move
   };
   const Case cases[] = {
-      {"move under parent InOutQuad", Ease::InOutQuad, 0}, {"move OutQuad", Ease::OutQuad, 1},
-      {"move OutCubic", Ease::OutCubic, 1},                {"local move InOutSine", Ease::InOutSine, 2},
-      {"scale OutBack", Ease::OutBack, 3},                 {"move InBounce", Ease::InBounce, 1},
+      {"move under parent InOutQuad", Ease::InOutQuad, 0},
+      {"move OutQuad", Ease::OutQuad, 1},
+      {"move OutCubic", Ease::OutCubic, 1},
+      {"local move InOutSine", Ease::InOutSine, 2},
+      {"scale OutBack", Ease::OutBack, 3},
+      {"move InBounce", Ease::InBounce, 1},
       {"UI local move Linear", Ease::Linear, 4},
   };
   for (const auto& c : cases) {
@@ -93,7 +98,7 @@ TEST_F(TweenFastPathTest, FastRoadMatchesTheFullStepForEveryKindAndCurve) {
       }
       t.SetLocalPosition(Vector3(0.5f, 0.25f, -1.0f));
       const Vector3 end(3.0f, -2.0f, 4.0f);
-      Tween tween = c.kind == 3 ? Tweens::Scale(t, end, 1.0f)
+      Tween tween = c.kind == 3   ? Tweens::Scale(t, end, 1.0f)
                     : c.kind >= 2 ? Tweens::LocalMove(t, end, 1.0f)
                                   : Tweens::Move(t, end, 1.0f);
       tween.SetEase(c.ease);
@@ -206,9 +211,9 @@ TEST_F(TweenFastPathTest, DestroyedTargetKillsARunningTweenQuietly) {
   Transform& doomed = NewTransform("doomed");
   Transform& other = NewTransform("other");
   std::vector<std::string> log;
-  Tween gone = Tweens::Move(doomed, Vector3(5.0f), 1.0f)
-                   .OnKill([&] { log.push_back("kill"); })
-                   .OnComplete([&] { log.push_back("complete"); });
+  Tween gone = Tweens::Move(doomed, Vector3(5.0f), 1.0f).OnKill([&] { log.push_back("kill"); }).OnComplete([&] {
+    log.push_back("complete");
+  });
   Tween stays = Tweens::Move(other, Vector3(5.0f), 1.0f).SetEase(Ease::Linear);
   StepFrames(2, 0.1f);
   auto keepMemory = objects[0].Lock();  // so the test can still read the dead transform

@@ -1,5 +1,5 @@
-#include "engine/core/scene_object.hpp"
 #include "engine/tween/tween_task.hpp"
+#include "engine/core/scene_object.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace {

@@ -68,7 +68,9 @@ TEST_F(TweenTest, LoopsRestartYoyoIncrementalAndEndless) {
     int loops;
     float expectedX;
   };
-  const Case cases[] = {{LoopType::Yoyo, 2, 0.0f}, {LoopType::Yoyo, 3, 4.0f}, {LoopType::Restart, 3, 4.0f},
+  const Case cases[] = {{LoopType::Yoyo, 2, 0.0f},
+                        {LoopType::Yoyo, 3, 4.0f},
+                        {LoopType::Restart, 3, 4.0f},
                         {LoopType::Incremental, 3, 12.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type) * 10 + c.loops);
@@ -98,9 +100,9 @@ TEST_F(TweenTest, KillWithAndWithoutCompletion) {
     SCOPED_TRACE(complete);
     log.clear();
     t->SetLocalScale(Vector3(1.0f));
-    auto tween = Tweens::Scale(*t, 3.0f, 1.0f)
-                     .OnComplete([&] { log.push_back("complete"); })
-                     .OnKill([&] { log.push_back("kill"); });
+    auto tween = Tweens::Scale(*t, 3.0f, 1.0f).OnComplete([&] { log.push_back("complete"); }).OnKill([&] {
+      log.push_back("kill");
+    });
     bool ended = false;
     bool endedCompleted = false;
     tween.AddEndListener([&](bool c) {
@@ -134,8 +136,9 @@ TEST_F(TweenTest, KillByTargetLeavesOtherTargets) {
   auto b = Tweens::Scale(*t, 2.0f, 1.0f);
   auto c = Tweens::Move(other->GetTransform(), Vector3(1.0f), 1.0f);
   int counter = 0;
-  auto value = Tween::To(other->TransformRef(), [&] { return static_cast<float>(counter); },
-                         [&](float v) { counter = static_cast<int>(v); }, 10.0f, 1.0f);
+  auto value = Tween::To(
+      other->TransformRef(), [&] { return static_cast<float>(counter); },
+      [&](float v) { counter = static_cast<int>(v); }, 10.0f, 1.0f);
   EXPECT_TRUE(Tweens::IsTweening(*t));
   EXPECT_EQ(Tweens::Kill(*t), 2);
   EXPECT_FALSE(a.IsActive());
@@ -154,7 +157,8 @@ TEST_F(TweenTest, DestroyedTargetKillsTheTweenQuietly) {
   bool awaited = false;
   auto move = Tweens::Move(*t, Vector3(5.0f), 1.0f).OnKill([&] { killed = true; });
   move.AddEndListener([&](bool) { awaited = true; });
-  auto value = Tween::To(object.As<Object>(), [] { return 0.0f; }, [&](float) { ++sets; }, 1.0f, 1.0f);
+  auto value = Tween::To(
+      object.As<Object>(), [] { return 0.0f; }, [&](float) { ++sets; }, 1.0f, 1.0f);
   StepFrames(1, 0.25f);
   const int setsBefore = sets;
   Object::Destroy(object);
@@ -279,7 +283,8 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateTweens) {
     if (!second.IsActive() && t->Position().x > 0.5f) second = Tweens::MoveY(*t, 1.0f, 0.5f);
   });
   first.OnComplete([&] { first.Kill(); });
-  Tweens::DelayedCall(0.5f, [&] { Tweens::KillAll(); }, true);
+  Tweens::DelayedCall(
+      0.5f, [&] { Tweens::KillAll(); }, true);
   StepFrames(1, 0.25f);
   EXPECT_GT(t->Position().x, 0.5f);
   EXPECT_TRUE(second.IsActive());

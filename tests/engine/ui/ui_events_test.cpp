@@ -324,7 +324,9 @@ TEST_F(UIEventsTest, HandlersThatDestroyTheirOwnButtonOrDialogAtOnce) {
       button->onClick.AddListener([&listened] { ++listened; });
       switch (c.how) {
         case How::ClickClosesDialog:
-        case How::ClickClosesButton: Tap({200, 400}); break;
+        case How::ClickClosesButton:
+          Tap({200, 400});
+          break;
         case How::PressFromCodeClosesDialog: {
           Button* raw = button.Get();  // no hold of the caller's own
           raw->Press();

@@ -52,8 +52,10 @@ class AssetCacheReadTest : public AssetCacheTest, public ::testing::WithParamInt
 TEST_P(AssetCacheReadTest, TypeTestsAndMisses) {
   const ReadCase& c = GetParam();
   std::unique_ptr<Kel::Assets::IAssetCache> cache;
-  if (c.atlas) cache = std::make_unique<SpriteAtlasCache>(nullptr);
-  else cache = std::make_unique<ResourceAssetCache>();
+  if (c.atlas)
+    cache = std::make_unique<SpriteAtlasCache>(nullptr);
+  else
+    cache = std::make_unique<ResourceAssetCache>();
   cache->CacheAsset("hero", std::make_shared<Derived>(), true);
   cache->CacheAsset("empty", nullptr, true);
   EXPECT_TRUE(cache->HasCache("empty"));  // an empty entry counts
@@ -71,22 +73,24 @@ TEST_P(AssetCacheReadTest, TypeTestsAndMisses) {
     found = cache->TryGetCache(c.id, out);
   }
   EXPECT_EQ(found, c.found);
-  if (*c.error) EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, c.error)) << c.error;
-  else EXPECT_EQ(LogCapture().Count(LogLevel::Error), 0u);
+  if (*c.error)
+    EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, c.error)) << c.error;
+  else
+    EXPECT_EQ(LogCapture().Count(LogLevel::Error), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AssetCacheReadTest,
-    ::testing::Values(
-        ReadCase{"ResourceExact", false, "hero", 1, true, ""},
-        ReadCase{"ResourceBaseType", false, "hero", 0, true, ""},
-        ReadCase{"ResourceWrongType", false, "hero", 2, false,
-                 "Cached asset id hero expects type of (anonymous namespace)::Derived but being casted to (anonymous namespace)::Other"},
-        ReadCase{"ResourceMissing", false, "nope", 1, false, "nope"},
-        ReadCase{"ResourceEmpty", false, "empty", 1, false, "Cached asset does not exist empty"},
-        ReadCase{"AtlasExact", true, "hero", 1, true, ""},
-        ReadCase{"AtlasBaseTypeRefused", true, "hero", 0, false, "Wrong type of cached asset id hero"},
-        ReadCase{"AtlasEmptyLikeMissing", true, "empty", 1, false, "empty"}),
+    ::testing::Values(ReadCase{"ResourceExact", false, "hero", 1, true, ""},
+                      ReadCase{"ResourceBaseType", false, "hero", 0, true, ""},
+                      ReadCase{"ResourceWrongType", false, "hero", 2, false,
+                               "Cached asset id hero expects type of (anonymous namespace)::Derived but being casted "
+                               "to (anonymous namespace)::Other"},
+                      ReadCase{"ResourceMissing", false, "nope", 1, false, "nope"},
+                      ReadCase{"ResourceEmpty", false, "empty", 1, false, "Cached asset does not exist empty"},
+                      ReadCase{"AtlasExact", true, "hero", 1, true, ""},
+                      ReadCase{"AtlasBaseTypeRefused", true, "hero", 0, false, "Wrong type of cached asset id hero"},
+                      ReadCase{"AtlasEmptyLikeMissing", true, "empty", 1, false, "empty"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(AssetCacheTest, AtlasDuplicateTextAndNoAsyncLoads) {
@@ -95,7 +99,8 @@ TEST_F(AssetCacheTest, AtlasDuplicateTextAndNoAsyncLoads) {
   cache.CacheAsset("x", std::make_shared<Other>(), false);
   EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "Dupplicate caching id x"));
   bool called = false;
-  cache.CacheAssetAsync<Other>("y", [&](std::shared_ptr<Other>) { called = true; }, false);
+  cache.CacheAssetAsync<Other>(
+      "y", [&](std::shared_ptr<Other>) { called = true; }, false);
   StepFrames(3);
   EXPECT_FALSE(called);
   EXPECT_FALSE(cache.HasCache("y"));
@@ -107,14 +112,20 @@ TEST_F(AssetCacheTest, AsyncLoadCachesTheResultOrAnEmptyEntry) {
   ResourceAssetCache cache;
   std::shared_ptr<Engine::TextAsset> got;
   int calls = 0;
-  cache.CacheAssetAsync<Engine::TextAsset>("greeting.txt", [&](std::shared_ptr<Engine::TextAsset> a) {
-    got = a;
-    ++calls;
-  }, false);
-  cache.CacheAssetAsync<Engine::TextAsset>("missing.txt", [&](std::shared_ptr<Engine::TextAsset> a) {
-    EXPECT_EQ(a, nullptr);
-    ++calls;
-  }, true);
+  cache.CacheAssetAsync<Engine::TextAsset>(
+      "greeting.txt",
+      [&](std::shared_ptr<Engine::TextAsset> a) {
+        got = a;
+        ++calls;
+      },
+      false);
+  cache.CacheAssetAsync<Engine::TextAsset>(
+      "missing.txt",
+      [&](std::shared_ptr<Engine::TextAsset> a) {
+        EXPECT_EQ(a, nullptr);
+        ++calls;
+      },
+      true);
   StepFrames(3);
   EXPECT_EQ(calls, 2);
   ASSERT_TRUE(got);
@@ -131,7 +142,8 @@ TEST_F(AssetCacheTest, CacheDroppedBeforeTheLoadEndsIsNotTouched) {
   bool called = false;
   {
     ResourceAssetCache cache;
-    cache.CacheAssetAsync<Engine::TextAsset>("late.txt", [&](std::shared_ptr<Engine::TextAsset>) { called = true; }, false);
+    cache.CacheAssetAsync<Engine::TextAsset>(
+        "late.txt", [&](std::shared_ptr<Engine::TextAsset>) { called = true; }, false);
   }
   StepFrames(3);
   EXPECT_FALSE(called);
@@ -144,7 +156,8 @@ TEST_F(AssetCacheTest, ACopyMadeDuringALoadOutlivesTheOriginalSafely) {
   Engine::Paths::SetContentRoot(DataFolder());
   bool called = false;
   auto original = std::make_unique<ResourceAssetCache>();
-  original->CacheAssetAsync<Engine::TextAsset>("late.txt", [&](std::shared_ptr<Engine::TextAsset>) { called = true; }, false);
+  original->CacheAssetAsync<Engine::TextAsset>(
+      "late.txt", [&](std::shared_ptr<Engine::TextAsset>) { called = true; }, false);
   ResourceAssetCache copy = *original;
   original.reset();
   StepFrames(3);
@@ -154,7 +167,8 @@ TEST_F(AssetCacheTest, ACopyMadeDuringALoadOutlivesTheOriginalSafely) {
   // Assigning over a cache keeps its own loads reporting to it.
   std::ofstream(DataFolder() / "later.txt") << "y";
   ResourceAssetCache target;
-  target.CacheAssetAsync<Engine::TextAsset>("later.txt", [&](std::shared_ptr<Engine::TextAsset>) { called = true; }, false);
+  target.CacheAssetAsync<Engine::TextAsset>(
+      "later.txt", [&](std::shared_ptr<Engine::TextAsset>) { called = true; }, false);
   ASSERT_FALSE(called);
   target = copy;
   StepFrames(3);

@@ -54,15 +54,14 @@ TEST_F(MessengerTest, BroadcastCallsNormalThenPermanentInSubscriptionOrder) {
   Messenger::AddListener("evt", twice);
 
   Messenger::Broadcast("evt");
-  EXPECT_EQ(calls_, (std::vector<std::string>{"normal 1", "normal twice", "normal 3",
-                                               "normal twice", "permanent 1", "permanent 2"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"normal 1", "normal twice", "normal 3", "normal twice", "permanent 1",
+                                              "permanent 2"}));
 
   // One removal takes out the most recent occurrence only.
   calls_.clear();
   Messenger::RemoveListener("evt", twice);
   Messenger::Broadcast("evt");
-  EXPECT_EQ(calls_, (std::vector<std::string>{"normal 1", "normal twice", "normal 3",
-                                               "permanent 1", "permanent 2"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"normal 1", "normal twice", "normal 3", "permanent 1", "permanent 2"}));
 }
 
 TEST_F(MessengerTest, BroadcastWithoutListenersDoesNothing) {
@@ -81,8 +80,7 @@ TEST_F(MessengerTest, AddingAnotherSignatureThrowsWithTheListenerTypeNames) {
     Add second;
     std::string message;
   };
-  const std::string prefix =
-      "Attempting to add listener with inconsistent signature for event type evt. ";
+  const std::string prefix = "Attempting to add listener with inconsistent signature for event type evt. ";
   const std::vector<Case> cases = {
       {[&] { Messenger::AddListener("evt", Callback<bool>(noop)); },
        [&] { Messenger::AddListener("evt", Callback<int>(noop)); },
@@ -106,8 +104,7 @@ TEST_F(MessengerTest, AddingAnotherSignatureThrowsWithTheListenerTypeNames) {
     } catch (const Messenger::ListenerException& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
-    EXPECT_EQ(Messenger::ListenerCount("evt") + Messenger::ListenerCount("evt", true), 1u)
-        << "the table is unchanged";
+    EXPECT_EQ(Messenger::ListenerCount("evt") + Messenger::ListenerCount("evt", true), 1u) << "the table is unchanged";
   }
 }
 
@@ -124,8 +121,8 @@ TEST_F(MessengerTest, BroadcastWithAnotherSignatureThrows) {
   const std::vector<Case> cases = {
       {"int to bool listeners", [&] { Messenger::AddListener("evt", Callback<bool>(noop)); },
        [] { Messenger::Broadcast<int>("evt", 1); }},
-      {"no arguments to one-argument listeners",
-       [&] { Messenger::AddListener("evt", Callback<int>(noop)); }, [] { Messenger::Broadcast("evt"); }},
+      {"no arguments to one-argument listeners", [&] { Messenger::AddListener("evt", Callback<int>(noop)); },
+       [] { Messenger::Broadcast("evt"); }},
       {"text to int listeners", [&] { Messenger::AddListener("evt", Callback<int>(noop)); },
        [] { Messenger::Broadcast<std::string>("evt", "3"); }},
       {"permanent table only", [&] { Messenger::AddListener("evt", Callback<bool>(noop), true); },
@@ -193,17 +190,17 @@ TEST_F(MessengerTest, RemovingTheLastListenerDropsTheEntry) {
 TEST_F(MessengerTest, RemovalProblemsAreLoggedAndChangeNothing) {
   const Callback<int> intListener([](int) {});
   Messenger::RemoveListener("unknown", intListener);
-  EXPECT_TRUE(LogCapture().Contains(
-      Engine::LogLevel::Warning,
-      "Attempting to remove listener for type \"unknown\" but Messenger doesn't know about this "
-      "event type."));
+  EXPECT_TRUE(
+      LogCapture().Contains(Engine::LogLevel::Warning,
+                            "Attempting to remove listener for type \"unknown\" but Messenger doesn't know about this "
+                            "event type."));
 
   Messenger::AddListener("evt", Callback<bool>([](bool) {}));
   Messenger::RemoveListener("evt", intListener);
-  EXPECT_TRUE(LogCapture().Contains(
-      Engine::LogLevel::Warning,
-      "Attempting to remove listener with inconsistent signature for event type evt. Current "
-      "listeners have type Callback`1 and listener being removed has type Callback`1"));
+  EXPECT_TRUE(
+      LogCapture().Contains(Engine::LogLevel::Warning,
+                            "Attempting to remove listener with inconsistent signature for event type evt. Current "
+                            "listeners have type Callback`1 and listener being removed has type Callback`1"));
   EXPECT_EQ(Messenger::ListenerCount("evt"), 1u);
 
   // A permanent removal looks only at the permanent table.
@@ -222,9 +219,9 @@ TEST_F(MessengerTest, CleanupRules) {
 
   // The normal entry is gone: removing from it is the "unknown event" case.
   Messenger::RemoveListener("evt", normal);
-  EXPECT_TRUE(LogCapture().Contains(
-      "Attempting to remove listener for type \"evt\" but Messenger doesn't know about this "
-      "event type."));
+  EXPECT_TRUE(
+      LogCapture().Contains("Attempting to remove listener for type \"evt\" but Messenger doesn't know about this "
+                            "event type."));
 
   Messenger::Cleanup(true);
   calls_.clear();
@@ -251,8 +248,7 @@ TEST_F(MessengerTest, ChangesDuringABroadcast) {
 
   Messenger::Broadcast("evt");
   // The normal list runs as it stood; the permanent table is looked up afterwards.
-  EXPECT_EQ(calls_, (std::vector<std::string>{"self", "changer", "late normal",
-                                               "added permanent"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"self", "changer", "late normal", "added permanent"}));
 
   calls_.clear();
   Messenger::Cleanup(false);
@@ -291,14 +287,13 @@ static_assert(!AddableToPlayLevel<Callback<bool>>);
 
 TEST_F(MessengerTest, TypedKeysBroadcastTheirDeclaredTypes) {
   std::string seen;
-  Messenger::AddListener(EventKey::SourceCurrency,
-                         Callback<CurrencyType, float, std::string, std::string>(
-                             [&](CurrencyType type, float amount, const std::string& location,
-                                 const std::string& product) {
-                               seen = std::to_string(static_cast<int>(type)) + " " +
-                                      std::to_string(static_cast<int>(amount)) + " " + location +
-                                      " " + product;
-                             }));
+  Messenger::AddListener(
+      EventKey::SourceCurrency,
+      Callback<CurrencyType, float, std::string, std::string>(
+          [&](CurrencyType type, float amount, const std::string& location, const std::string& product) {
+            seen = std::to_string(static_cast<int>(type)) + " " + std::to_string(static_cast<int>(amount)) + " " +
+                   location + " " + product;
+          }));
   // Text literals become the declared string type.
   Messenger::Broadcast(EventKey::SourceCurrency, CurrencyType::Hint, 2.0f, "shop", "pack1");
   EXPECT_EQ(seen, "1 2 shop pack1");
@@ -309,25 +304,48 @@ TEST_F(MessengerTest, TypedKeysBroadcastTheirDeclaredTypes) {
   EXPECT_EQ(level, 7);
 
   bool eraser = false;
-  Messenger::AddListener(EventKey::UpdateEraser,
-                         Callback<SheetShopData>([&](const SheetShopData&) { eraser = true; }));
+  Messenger::AddListener(EventKey::UpdateEraser, Callback<SheetShopData>([&](const SheetShopData&) { eraser = true; }));
   Messenger::Broadcast(EventKey::UpdateEraser, SheetShopData{});
   EXPECT_TRUE(eraser);
 }
 
 TEST(EventKeyTest, NamesAreDistinct) {
-  const std::vector<std::string_view> names = {
-      EventKey::LevelWin, EventKey::LevelComplete, EventKey::LevelLose, EventKey::CompleteStage,
-      EventKey::ShowContinueStage, EventKey::LevelCompleteBonus, EventKey::PlayLevel,
-      EventKey::PlayAgain, EventKey::PlayLevelAgain, EventKey::PlayPremiumLevel,
-      EventKey::SourceCurrency, EventKey::SinkCurrency, EventKey::CallOnFingerTap,
-      EventKey::GoToMap, EventKey::UseHelp, EventKey::Rate, EventKey::Hint, EventKey::Skip,
-      EventKey::SkipLevel, EventKey::ClearLevel, EventKey::CloseMenuView,
-      EventKey::PlayWinParticle, EventKey::ShowGamePlayElement, EventKey::PlayTimeline,
-      EventKey::LevelFailed, EventKey::Revive, EventKey::ShowHint, EventKey::TurnOffTimer,
-      EventKey::UpdateProgressBar, EventKey::ResetProgressBar, EventKey::MinusHeart,
-      EventKey::ShowTimeOutDialog, EventKey::ShowOutOfLiveDialog, EventKey::HidePremiumView,
-      EventKey::UnlockPremiumLevel, EventKey::UpdateEraser};
+  const std::vector<std::string_view> names = {EventKey::LevelWin,
+                                               EventKey::LevelComplete,
+                                               EventKey::LevelLose,
+                                               EventKey::CompleteStage,
+                                               EventKey::ShowContinueStage,
+                                               EventKey::LevelCompleteBonus,
+                                               EventKey::PlayLevel,
+                                               EventKey::PlayAgain,
+                                               EventKey::PlayLevelAgain,
+                                               EventKey::PlayPremiumLevel,
+                                               EventKey::SourceCurrency,
+                                               EventKey::SinkCurrency,
+                                               EventKey::CallOnFingerTap,
+                                               EventKey::GoToMap,
+                                               EventKey::UseHelp,
+                                               EventKey::Rate,
+                                               EventKey::Hint,
+                                               EventKey::Skip,
+                                               EventKey::SkipLevel,
+                                               EventKey::ClearLevel,
+                                               EventKey::CloseMenuView,
+                                               EventKey::PlayWinParticle,
+                                               EventKey::ShowGamePlayElement,
+                                               EventKey::PlayTimeline,
+                                               EventKey::LevelFailed,
+                                               EventKey::Revive,
+                                               EventKey::ShowHint,
+                                               EventKey::TurnOffTimer,
+                                               EventKey::UpdateProgressBar,
+                                               EventKey::ResetProgressBar,
+                                               EventKey::MinusHeart,
+                                               EventKey::ShowTimeOutDialog,
+                                               EventKey::ShowOutOfLiveDialog,
+                                               EventKey::HidePremiumView,
+                                               EventKey::UnlockPremiumLevel,
+                                               EventKey::UpdateEraser};
   EXPECT_EQ(std::set<std::string_view>(names.begin(), names.end()).size(), names.size());
 }
 
@@ -339,11 +357,9 @@ TEST_F(MessengerTest, PrintEventTableDescribesNormalEntries) {
   Messenger::AddListener("hidden", Recorder("x"), true);
   Messenger::PrintEventTable();
   const auto lines = LogCapture().Messages(Engine::LogLevel::Info);
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "\t\t\t=== MESSENGER PrintEventTable ===",
-                       "\t\t\ta\t\tCallback",
-                       "\t\t\tsinkcur\t\tCallback`4[CurrencyType, float, string, string]",
-                       "\n"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"\t\t\t=== MESSENGER PrintEventTable ===", "\t\t\ta\t\tCallback",
+                                      "\t\t\tsinkcur\t\tCallback`4[CurrencyType, float, string, string]", "\n"}));
 }
 
 }  // namespace

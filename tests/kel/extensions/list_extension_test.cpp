@@ -140,8 +140,7 @@ TEST_F(ListExtensionTest, CartesianProductOrder) {
     return out;
   };
   const std::vector<std::vector<std::string>> input{{"a", "b"}, {"1", "2"}};
-  EXPECT_EQ(collect(IListExtension::CartesianProduct(input)),
-            (Combos{{"a", "1"}, {"a", "2"}, {"b", "1"}, {"b", "2"}}));
+  EXPECT_EQ(collect(IListExtension::CartesianProduct(input)), (Combos{{"a", "1"}, {"a", "2"}, {"b", "1"}, {"b", "2"}}));
   EXPECT_EQ(collect(IListExtension::CartesianProduct(std::vector<std::vector<std::string>>{})), (Combos{{}}));
   EXPECT_TRUE(collect(IListExtension::CartesianProduct(Combos{{"a"}, {}, {"x"}})).empty());
 }

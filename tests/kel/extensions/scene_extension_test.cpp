@@ -164,8 +164,8 @@ TEST_F(SceneExtensionTest, LookAtAxis2D) {
     float degrees;
   };
   const Case cases[] = {
-      {{1, 5, 0}, true, 90},    {{1, -5, 0}, true, -90}, {{-5, 1, 0}, true, -180}, {{5, 1, 0}, true, 0},
-      {{5, 1, 0}, false, -90},  {{-5, 1, 0}, false, 90}, {{1, 1, 0}, true, 0},
+      {{1, 5, 0}, true, 90},   {{1, -5, 0}, true, -90}, {{-5, 1, 0}, true, -180}, {{5, 1, 0}, true, 0},
+      {{5, 1, 0}, false, -90}, {{-5, 1, 0}, false, 90}, {{1, 1, 0}, true, 0},
   };
   for (const auto& c : cases) {
     if (c.xAxis)

@@ -42,8 +42,10 @@ TEST_F(TextExtensionTest, HexToColor) {
     const char* hex;
     Engine::Color expected;
   };
-  for (const auto& c : {Case{"#FF8000", {255, 128, 0, 255}}, {"FF800080", {255, 128, 0, 128}},
-                        {"##ff8000", {255, 128, 0, 255}}, {"00000000", {0, 0, 0, 0}},
+  for (const auto& c : {Case{"#FF8000", {255, 128, 0, 255}},
+                        {"FF800080", {255, 128, 0, 128}},
+                        {"##ff8000", {255, 128, 0, 255}},
+                        {"00000000", {0, 0, 0, 0}},
                         {"#0a0B0c0DEXTRA", {10, 11, 12, 13}}})
     EXPECT_EQ(ColorExtension::HexToColor(c.hex), c.expected) << c.hex;
   for (const char* shortHex : {"#FFF", "#FFFA", "", "#", "FF80001"})
@@ -72,9 +74,12 @@ TEST_F(TextExtensionTest, DateTimeTexts) {
     TimeSpan span;
     const char* text;
   };
-  for (const auto& c : {Span{TimeSpan(1, 2, 0, 5), "1d 2h 5s "}, {TimeSpan(0, 0, 45), "45s "},
-                        {TimeSpan::FromMilliseconds(800), "0 seconds"}, {TimeSpan(-1, -3, 0, 0), "-1d -3h "},
-                        {TimeSpan(0, 10, 0), "10m "}, {TimeSpan::MinValue(), "-10675199d -2h -48m -5s "}})
+  for (const auto& c : {Span{TimeSpan(1, 2, 0, 5), "1d 2h 5s "},
+                        {TimeSpan(0, 0, 45), "45s "},
+                        {TimeSpan::FromMilliseconds(800), "0 seconds"},
+                        {TimeSpan(-1, -3, 0, 0), "-1d -3h "},
+                        {TimeSpan(0, 10, 0), "10m "},
+                        {TimeSpan::MinValue(), "-10675199d -2h -48m -5s "}})
     EXPECT_EQ(DateTimeExtension::ToReadableString(c.span), c.text) << c.text;
 
   const DateTime sunday(2024, 3, 10, 15, 0, 0);  // a Sunday
@@ -104,7 +109,9 @@ TEST_F(TextExtensionTest, BinaryDateTimeRoundTrips) {
     EXPECT_EQ(StringExtensions::ToBinaryUniversalDateTime(junk), now) << junk;
   EXPECT_EQ(LogCapture().Count(Engine::LogLevel::Warning), 0u);
   // A number whose tick bits exceed the calendar is not a date-time.
-  EXPECT_EQ(StringExtensions::ToBinaryUniversalDateTime(Engine::ToString(static_cast<std::int64_t>((std::int64_t{1} << 62) | (DateTime::MaxTicks + 1)))), now);
+  EXPECT_EQ(StringExtensions::ToBinaryUniversalDateTime(
+                Engine::ToString(static_cast<std::int64_t>((std::int64_t{1} << 62) | (DateTime::MaxTicks + 1)))),
+            now);
   EXPECT_EQ(LogCapture().Count(Engine::LogLevel::Warning), 1u);
 }
 
@@ -117,9 +124,13 @@ TEST_F(TextExtensionTest, Casing) {
     const char* input;
     const char* title;
   };
-  for (const auto& c : {Case{"hELLO wORLD", "Hello World"}, {"o'neil-smith", "O'neil-Smith"},
-                        {"ÉCOLE élève", "École Élève"}, {"привет МИР", "Привет Мир"}, {"", ""},
-                        {"  two  blanks", "  Two  Blanks"}, {"tiếng việt", "Tiếng Việt"}})
+  for (const auto& c : {Case{"hELLO wORLD", "Hello World"},
+                        {"o'neil-smith", "O'neil-Smith"},
+                        {"ÉCOLE élève", "École Élève"},
+                        {"привет МИР", "Привет Мир"},
+                        {"", ""},
+                        {"  two  blanks", "  Two  Blanks"},
+                        {"tiếng việt", "Tiếng Việt"}})
     EXPECT_EQ(StringExtensions::ToTitleCase(c.input), c.title) << c.input;
 
   EXPECT_EQ(StringExtensions::ToUpper("straße ÿ ß", true), "STRAßE Ÿ ß");
@@ -130,7 +141,11 @@ TEST_F(TextExtensionTest, Casing) {
   EXPECT_EQ(StringExtensions::ToLower("IĞDIR", false), "ığdır");
   SetCulture("en-US");
   // Broken UTF-8 passes through untouched.
-  EXPECT_EQ(StringExtensions::ToUpper("a\xFF" "b\xC3", true), "A\xFF" "B\xC3");
+  EXPECT_EQ(StringExtensions::ToUpper("a\xFF"
+                                      "b\xC3",
+                                      true),
+            "A\xFF"
+            "B\xC3");
 }
 
 TEST_F(TextExtensionTest, RemoveBetweenMatchesFromTheRight) {
@@ -142,12 +157,12 @@ TEST_F(TextExtensionTest, RemoveBetweenMatchesFromTheRight) {
   };
   const Case cases[] = {
       {"a[xx]b[y]c", "[", "]", "a[]b[]c"},
-      {"[a[b]", "[", "]", "[a[]"},            // the start nearest the end tag wins
-      {"a[x\ny]b", "[", "]", "a[x\ny]b"},      // no match across a line break
+      {"[a[b]", "[", "]", "[a[]"},         // the start nearest the end tag wins
+      {"a[x\ny]b", "[", "]", "a[x\ny]b"},  // no match across a line break
       {"a[x\n[y]b[", "[", "]", "a[x\n[]b["},
       {"|a|b|c|", "|", "|", "||b||"},
       {"<b>bold</b> and <b>more</b>", "<b>", "</b>", "<b></b> and <b></b>"},
-      {"(.*)x(.*)", "(", ")", "()x()"},        // tags are plain text, not patterns
+      {"(.*)x(.*)", "(", ")", "()x()"},  // tags are plain text, not patterns
       {"a]]]]b", "[", "]", "a]]]]b"},
       {"a[bc", "[", "", "a["},
       {"a]b", "", "]", "a]b"},

@@ -32,14 +32,14 @@ TEST_P(AssetPathConvertTest, Convert) {
   EXPECT_EQ(LogCapture().Count(LogLevel::Error) > 0, c.logged);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AssetPathConvertTest,
-                         ::testing::Values(ConvertCase{"Assets/Art/Resources/Config/Items.asset", "Config/Items", false},
-                                           ConvertCase{"Assets/Resources/a.b.png", "a.b", false},
-                                           ConvertCase{"Assets/Art/hero.png", "", false},
-                                           ConvertCase{"", "", false},
-                                           ConvertCase{"Assets/resources/x.png", "", false},  // ordinal match
-                                           ConvertCase{"Assets/v1.2/Resources/Config/Items", "", true},
-                                           ConvertCase{"Assets/A/Resources/B/Resources/c.txt", "B/Resources/c", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AssetPathConvertTest,
+    ::testing::Values(ConvertCase{"Assets/Art/Resources/Config/Items.asset", "Config/Items", false},
+                      ConvertCase{"Assets/Resources/a.b.png", "a.b", false},
+                      ConvertCase{"Assets/Art/hero.png", "", false}, ConvertCase{"", "", false},
+                      ConvertCase{"Assets/resources/x.png", "", false},  // ordinal match
+                      ConvertCase{"Assets/v1.2/Resources/Config/Items", "", true},
+                      ConvertCase{"Assets/A/Resources/B/Resources/c.txt", "B/Resources/c", false}));
 
 class InspectorTest : public TestSupport::KelTest {};
 

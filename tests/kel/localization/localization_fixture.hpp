@@ -45,7 +45,8 @@ class LocalizationTest : public TestSupport::KelTest {
     sheet->SetSheetDescriptions({Kel::Sheet::RSDSheetDesc("UI", "Kel.Localization.LocalizationData"),
                                  Kel::Sheet::RSDSheetDesc("Shop", "LocalizationData")});
     sheet->SetCachedJsonData(json);
-    sheet->Init({}, std::make_shared<Kel::Sheet::RSDSerializerDefaultMini>(std::make_shared<Kel::Sheet::RSDConverterAOT>()));
+    sheet->Init(
+        {}, std::make_shared<Kel::Sheet::RSDSerializerDefaultMini>(std::make_shared<Kel::Sheet::RSDConverterAOT>()));
     return sheet;
   }
   std::shared_ptr<Kel::Sheet::RSDAsset> sheet_;

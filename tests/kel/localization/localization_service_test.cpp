@@ -89,11 +89,12 @@ TEST_F(LocalizationTest, BadPlaceholdersInDataAreLoggedAndShownUnformatted) {
 }
 
 TEST_F(LocalizationTest, SupportsExactlyTheElevenLanguages) {
-  const SystemLanguage supported[] = {
-      SystemLanguage::English, SystemLanguage::Vietnamese, SystemLanguage::French, SystemLanguage::Spanish,
-      SystemLanguage::German,  SystemLanguage::Japanese,   SystemLanguage::Portuguese, SystemLanguage::Italian,
-      SystemLanguage::Dutch,   SystemLanguage::Korean,     SystemLanguage::Russian};
-  for (auto language : supported) EXPECT_TRUE(service_->SupportLanguage(language)) << Engine::SystemLanguageName(language);
+  const SystemLanguage supported[] = {SystemLanguage::English,    SystemLanguage::Vietnamese, SystemLanguage::French,
+                                      SystemLanguage::Spanish,    SystemLanguage::German,     SystemLanguage::Japanese,
+                                      SystemLanguage::Portuguese, SystemLanguage::Italian,    SystemLanguage::Dutch,
+                                      SystemLanguage::Korean,     SystemLanguage::Russian};
+  for (auto language : supported)
+    EXPECT_TRUE(service_->SupportLanguage(language)) << Engine::SystemLanguageName(language);
   for (int value = -1; value <= 50; ++value) {
     bool listed = false;
     for (auto language : supported) listed = listed || static_cast<int>(language) == value;

@@ -93,7 +93,7 @@ TEST_F(MathUtilsTest, WeightedPicks) {
     int expected;
   };
   const Case cases[] = {
-      {{0, 1}, 0.0f, 1}, {{0, 1}, 1.0f, 1}, {{1, 1}, 1.0f, 0}, {{1, 1}, 1.5f, 1},
+      {{0, 1}, 0.0f, 1},  {{0, 1}, 1.0f, 1},  {{1, 1}, 1.0f, 0}, {{1, 1}, 1.5f, 1},
       {{-1, 2}, 0.0f, 1}, {{-1, 2}, 1.0f, 1}, {{2, 3}, 5.0f, 1},
   };
   for (const auto& c : cases) {
@@ -150,8 +150,8 @@ TEST_F(MathUtilsTest, PointsCirclesAndSteps) {
   EXPECT_NEAR(p.x, 1.0f, 1e-5f);
   EXPECT_NEAR(p.y, 3.0f, 1e-5f);
   MathUtils::RandomInsideCircle({0, 0}, 5.0f);
-  EXPECT_EQ(DrawBounds(), (std::vector<Bounds>{FloatDraw(0.01f, 3), FloatDraw(0, 1), FloatDraw(0.01f, 5),
-                                               FloatDraw(0, 1)}));
+  EXPECT_EQ(DrawBounds(),
+            (std::vector<Bounds>{FloatDraw(0.01f, 3), FloatDraw(0, 1), FloatDraw(0.01f, 5), FloatDraw(0, 1)}));
 
   Script().Clear();
   Script().SetRecording(true);
@@ -221,8 +221,14 @@ TEST_F(MathUtilsTest, RomanNumerals) {
     int number;
     const char* text;
   };
-  for (const auto& c : {Case{0, ""}, {-4, ""}, {1, "I"}, {9, "IX"}, {14, "XIV"}, {1994, "MCMXCIV"},
-                        {3999, "MMMCMXCIX"}, {4000, "MMMM"}})
+  for (const auto& c : {Case{0, ""},
+                        {-4, ""},
+                        {1, "I"},
+                        {9, "IX"},
+                        {14, "XIV"},
+                        {1994, "MCMXCIV"},
+                        {3999, "MMMCMXCIX"},
+                        {4000, "MMMM"}})
     EXPECT_EQ(MathUtils::ToRomanNumber(c.number), c.text) << c.number;
 }
 
@@ -237,16 +243,29 @@ TEST_F(MathUtilsTest, CircleGcdRoundUpDigits) {
   struct Gcd {
     int a, b, expected;
   };
-  for (const auto& c : {Gcd{12, 18, 6}, {18, 12, 6}, {7, 0, 7}, {0, 0, 0}, {-12, 18, 6}, {12, -18, -6},
-                        {INT_MIN, -1, -1}, {INT_MIN, 0, INT_MIN}, {INT_MIN, INT_MIN, INT_MIN}})
+  for (const auto& c : {Gcd{12, 18, 6},
+                        {18, 12, 6},
+                        {7, 0, 7},
+                        {0, 0, 0},
+                        {-12, 18, 6},
+                        {12, -18, -6},
+                        {INT_MIN, -1, -1},
+                        {INT_MIN, 0, INT_MIN},
+                        {INT_MIN, INT_MIN, INT_MIN}})
     EXPECT_EQ(MathUtils::GCD(c.a, c.b), c.expected) << c.a << "," << c.b;
 
   struct Round {
     float value;
     int digits, expected;
   };
-  for (const auto& c : {Round{1234, 2, 1300}, {1200, 2, 1200}, {1.2f, 0, 2}, {-150, 2, -100}, {1.2f, -3, 2},
-                        {5e9f, 0, INT_MAX}, {1, 12, INT_MAX}, {NAN, 1, 0}})
+  for (const auto& c : {Round{1234, 2, 1300},
+                        {1200, 2, 1200},
+                        {1.2f, 0, 2},
+                        {-150, 2, -100},
+                        {1.2f, -3, 2},
+                        {5e9f, 0, INT_MAX},
+                        {1, 12, INT_MAX},
+                        {NAN, 1, 0}})
     EXPECT_EQ(MathUtils::RoundUp(c.value, c.digits), c.expected) << c.value << "," << c.digits;
 
   struct Digits {

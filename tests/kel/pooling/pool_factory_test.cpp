@@ -57,9 +57,9 @@ TEST_F(PoolFactoryTest, ContinuousSpawnSpacesTheSeriesAndEndsOnce) {
   auto source = MakeTemplate("Coin");
   std::vector<std::pair<int, double>> spawned;
   int ended = 0;
-  PoolFactory::ContinuousSpawn(source, Engine::Vector3(0.0f), {1, 0, 0, 0}, 3, 0.5f,
-                               [&](Ref<SceneObject>, int n) { spawned.emplace_back(n, Engine::Time::Elapsed()); },
-                               [&] { ++ended; });
+  PoolFactory::ContinuousSpawn(
+      source, Engine::Vector3(0.0f), {1, 0, 0, 0}, 3, 0.5f,
+      [&](Ref<SceneObject>, int n) { spawned.emplace_back(n, Engine::Time::Elapsed()); }, [&] { ++ended; });
   ASSERT_EQ(spawned.size(), 1u);  // the first in the same frame as the call
   StepSeconds(2.0, 0.1f);
   ASSERT_EQ(spawned.size(), 3u);
@@ -83,7 +83,8 @@ TEST_F(PoolFactoryTest, DelayedDespawnWaitsGameTime) {
 TEST_F(PoolFactoryTest, SpawnLocalSetsTheLocalPoseUnderTheParent) {
   auto parent = SceneObject::Create("Parent");
   parent->GetTransform().SetPosition(Engine::Vector3(10, 0, 0));
-  auto go = PoolFactory::SpawnLocal(MakeTemplate("Fx"), &parent->GetTransform(), Engine::Vector3(1, 2, 0), {1, 0, 0, 0});
+  auto go =
+      PoolFactory::SpawnLocal(MakeTemplate("Fx"), &parent->GetTransform(), Engine::Vector3(1, 2, 0), {1, 0, 0, 0});
   EXPECT_EQ(go->GetTransform().Parent(), &parent->GetTransform());
   EXPECT_EQ(go->GetTransform().Position(), Engine::Vector3(11, 2, 0));
 }
@@ -119,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParticleAutoDestructTest,
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PoolFactoryTest, PooledEffectReturnsToItsPoolAndPlaysInFullWhenReused) {
-  auto source = MakeTemplate("Burst", R"(, {"type": "Kel.Pooling.ParticleAutoDestruct", "fields": {"_duration": 1.0}})");
+  auto source =
+      MakeTemplate("Burst", R"(, {"type": "Kel.Pooling.ParticleAutoDestruct", "fields": {"_duration": 1.0}})");
   PoolFactory::WarmPool(source, 1);
   auto go = PoolFactory::Spawn(source);
   StepSeconds(1.05, 0.1f);

@@ -39,13 +39,12 @@ TEST_P(ObjectPoolProbeTest, CyclicProbeFromTheLastIndex) {
   EXPECT_EQ(got, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ObjectPoolProbeTest,
-    ::testing::Values(ProbeCase{3, {}, 4, {1, 2, 0, 3}},       // item 0 last, then the pool grows
-                      ProbeCase{1, {}, 2, {0, 1}},             // a single item is handed out first
-                      ProbeCase{0, {}, 2, {0, 1}},             // an empty pool grows on demand
-                      ProbeCase{3, {0}, 4, {1, 2, 0, 1}},      // item 1 back after the first spawn
-                      ProbeCase{2, {1}, 3, {1, 0, 1}}));
+INSTANTIATE_TEST_SUITE_P(Cases, ObjectPoolProbeTest,
+                         ::testing::Values(ProbeCase{3, {}, 4, {1, 2, 0, 3}},   // item 0 last, then the pool grows
+                                           ProbeCase{1, {}, 2, {0, 1}},         // a single item is handed out first
+                                           ProbeCase{0, {}, 2, {0, 1}},         // an empty pool grows on demand
+                                           ProbeCase{3, {0}, 4, {1, 2, 0, 1}},  // item 1 back after the first spawn
+                                           ProbeCase{2, {1}, 3, {1, 0, 1}}));
 
 TEST(ObjectPoolTest, ReleaseOfAForeignItemWarnsAndChangesNothing) {
   auto log = std::make_shared<Engine::CaptureLogSink>();
@@ -112,7 +111,8 @@ TEST_F(PoolTest, PreloadMakesSwitchedOffCopiesUnderTheRootAndSpawnsHandThemOutIn
   EXPECT_EQ(Marker::awakes, 3);
 
   std::vector<Ref<SceneObject>> spawned;
-  for (int i = 0; i < 4; ++i) spawned.push_back(PoolManager::SpawnObject(source, Engine::Vector3(1, 2, 3), {1, 0, 0, 0}));
+  for (int i = 0; i < 4; ++i)
+    spawned.push_back(PoolManager::SpawnObject(source, Engine::Vector3(1, 2, 3), {1, 0, 0, 0}));
   EXPECT_EQ(spawned[0], items[1]);
   EXPECT_EQ(spawned[1], items[2]);
   EXPECT_EQ(spawned[2], items[0]);
@@ -154,9 +154,13 @@ TEST_P(PoolForeignDespawnTest, Despawn) {
   PoolManager::WarmPool(pooled, 2);
   Ref<SceneObject> target;
   switch (c.kind) {
-    case 0: target = PoolManager::SpawnObject(plain); break;  // never pooled
-    case 1: target = SceneObject::Create("Loose"); break;      // not made by a pool at all
-    case 2:                                                   // handed out before a reset
+    case 0:
+      target = PoolManager::SpawnObject(plain);
+      break;  // never pooled
+    case 1:
+      target = SceneObject::Create("Loose");
+      break;  // not made by a pool at all
+    case 2:   // handed out before a reset
       target = PoolManager::SpawnObject(pooled);
       PoolManager::ResetPool();
       break;
@@ -192,7 +196,7 @@ TEST_F(PoolTest, ResetDestroysNothingAndLaterSpawnsArePlainCopies) {
   auto plain = PoolManager::SpawnObject(source);
   EXPECT_FALSE(keeper->IsHandedOut(plain));
   EXPECT_TRUE(plain->ActiveSelf());  // the template was switched off by the pool; the copy is on
-  PoolManager::WarmPool(source, 1);   // a new pool
+  PoolManager::WarmPool(source, 1);  // a new pool
   EXPECT_EQ(keeper->FindPool(source.get())->Count(), 1);
 }
 

@@ -75,8 +75,8 @@ TEST_F(SheetConfigTest, ValuesParseStrictlyOnEveryRead) {
   const struct {
     const char* text;
     bool number;  // parses as a double
-  } texts[] = {{"+3", true}, {"-0.5", true}, {"1e3", true}, {"+-1", false}, {"inf", false},
-               {"nan", false}, {"0x10", false}, {"1,5", false}, {"", false}, {"3 4", false}};
+  } texts[] = {{"+3", true},   {"-0.5", true},  {"1e3", true},  {"+-1", false}, {"inf", false},
+               {"nan", false}, {"0x10", false}, {"1,5", false}, {"", false},    {"3 4", false}};
   for (const auto& t : texts) {
     SheetConfigValue value("k", t.text);
     if (t.number) {

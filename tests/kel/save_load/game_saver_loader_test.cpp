@@ -20,9 +20,11 @@ TEST_F(GameSaverLoaderTest, StrategyAddedTwiceRunsOnce) {
   auto save = std::make_shared<CopyOut<PlayerSave>>();
   saver.AddSaveStrategy(save);
   saver.AddSaveStrategy(save);
-  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error,
-                                    "Save strategy has already been added SaveLoadTests::CopyOut<SaveLoadTests::PlayerSave>"));
-  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "Load strategy has already been added SaveLoadTests::CopyIn"));
+  EXPECT_TRUE(
+      LogCapture().Contains(Engine::LogLevel::Error,
+                            "Save strategy has already been added SaveLoadTests::CopyOut<SaveLoadTests::PlayerSave>"));
+  EXPECT_TRUE(
+      LogCapture().Contains(Engine::LogLevel::Error, "Load strategy has already been added SaveLoadTests::CopyIn"));
   ASSERT_TRUE(loader.Load("x"));
   EXPECT_EQ(context_.loads, 2);  // the constructor's strategy and the one added once
 }

@@ -40,7 +40,8 @@ Engine::FaultInjector Inject(std::vector<Fault> faults) {
       const Fault& fault = state->faults[i];
       if (fault.operation != operation || path.filename() != fault.file) continue;
       const int n = ++state->seen[i];
-      if (n >= fault.nth && n < fault.nth + fault.times) return FileFault::Fail(std::make_error_code(std::errc::io_error));
+      if (n >= fault.nth && n < fault.nth + fault.times)
+        return FileFault::Fail(std::make_error_code(std::errc::io_error));
     }
     return FileFault::None();
   };
@@ -72,7 +73,9 @@ class SaveManagerFaultTest : public TestSupport::KelTest {
     LogCapture().Clear();
   }
   static Engine::SaveStorage Storage() { return Engine::SaveStorage::Default(); }
-  static void Put(const std::string& name, const std::string& text) { Storage().WriteAllBytes(name, Engine::Bytes(text.begin(), text.end())); }
+  static void Put(const std::string& name, const std::string& text) {
+    Storage().WriteAllBytes(name, Engine::Bytes(text.begin(), text.end()));
+  }
   static std::string Text(const std::string& name) {
     const auto bytes = Storage().ReadAllBytes(name);
     return {bytes.begin(), bytes.end()};
@@ -174,17 +177,46 @@ TEST_F(SaveManagerFaultTest, FailedImportIsSetAsideAndTheSavesFromBeforeItStay) 
     std::string keptImport;  // content of "Save0-unreadable"; empty: none
   };
   const Case cases[] = {
-      {"damaged import over version 1", true, [&] { storeV1(5); Put("Save0-new", "broken"); }, {}, 5,
-       {"Save0-unreadable", "Save1"}, "broken"},
-      {"damaged import over an unconverted version 0", true,
-       [] { Storage().WriteAllBytes("Save0", RecordBytes(4)); Put("Save0-new", "broken"); }, {}, 4,
-       {"Save0-unreadable", "Save1"}, "broken"},
-      {"import read once in vain", false,
-       [] { Storage().WriteAllBytes("Save0", RecordBytes(3)); Storage().WriteAllBytes("Save0-new", RecordBytes(9)); },
-       {{FileOperation::Read, "Save0", 1, 1}}, 9, {"Save0"}, ""},
-      {"import read twice in vain", false,
-       [] { Storage().WriteAllBytes("Save0", RecordBytes(3)); Storage().WriteAllBytes("Save0-new", RecordBytes(9)); },
-       {{FileOperation::Read, "Save0", 1, 2}}, 3, {"Save0", "Save0-unreadable"}, "L9"},
+      {"damaged import over version 1",
+       true,
+       [&] {
+         storeV1(5);
+         Put("Save0-new", "broken");
+       },
+       {},
+       5,
+       {"Save0-unreadable", "Save1"},
+       "broken"},
+      {"damaged import over an unconverted version 0",
+       true,
+       [] {
+         Storage().WriteAllBytes("Save0", RecordBytes(4));
+         Put("Save0-new", "broken");
+       },
+       {},
+       4,
+       {"Save0-unreadable", "Save1"},
+       "broken"},
+      {"import read once in vain",
+       false,
+       [] {
+         Storage().WriteAllBytes("Save0", RecordBytes(3));
+         Storage().WriteAllBytes("Save0-new", RecordBytes(9));
+       },
+       {{FileOperation::Read, "Save0", 1, 1}},
+       9,
+       {"Save0"},
+       ""},
+      {"import read twice in vain",
+       false,
+       [] {
+         Storage().WriteAllBytes("Save0", RecordBytes(3));
+         Storage().WriteAllBytes("Save0-new", RecordBytes(9));
+       },
+       {{FileOperation::Read, "Save0", 1, 2}},
+       3,
+       {"Save0", "Save0-unreadable"},
+       "L9"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -265,7 +297,8 @@ TEST_F(SaveManagerFaultTest, LoadNeverGoesBehindTheLastSuccessfulSave) {
     FileSystem::SetFaultInjector([&](FileOperation operation, const std::filesystem::path&) {
       if (!failing(random)) return FileFault::None();
       if (operation == FileOperation::Write && failing(random)) return FileFault::Torn(tornBytes(random));
-      return FileFault::Fail(std::make_error_code(failing(random) ? std::errc::no_space_on_device : std::errc::io_error));
+      return FileFault::Fail(
+          std::make_error_code(failing(random) ? std::errc::no_space_on_device : std::errc::io_error));
     });
     int lastGood = 0;
     int highestTried = 0;

@@ -26,8 +26,12 @@ class SaveManagerTest : public TestSupport::KelTest {
     FileSystem::SetFaultInjector(nullptr);
     KelTest::TearDown();
   }
-  void RegisterV0() { manager_->AddSaveLoadStrategy(std::make_shared<Saver0>(context_), std::make_shared<Loader0>(context_)); }
-  void RegisterV1() { manager_->AddSaveLoadStrategy(std::make_shared<Saver1>(context_), std::make_shared<Loader1>(context_)); }
+  void RegisterV0() {
+    manager_->AddSaveLoadStrategy(std::make_shared<Saver0>(context_), std::make_shared<Loader0>(context_));
+  }
+  void RegisterV1() {
+    manager_->AddSaveLoadStrategy(std::make_shared<Saver1>(context_), std::make_shared<Loader1>(context_));
+  }
 
   static Engine::SaveStorage Storage() { return Engine::SaveStorage::Default(); }
   void Put(const std::string& name, const Engine::Bytes& bytes) { Storage().WriteAllBytes(name, bytes); }
@@ -62,22 +66,41 @@ TEST_F(SaveManagerTest, StartStates) {
       // A save is at least as new as its recovery copy; the copy stands in only for a missing or
       // damaged save.
       {"Save0 with recovery", {{"Save0", "L3"}, {"Save0-Recovery", "L2"}}, 3, {{"Save0", 3}}, {}},
-      {"damaged Save0 with recovery", {{"Save0", kGarbage}, {"Save0-Recovery", "L2"}}, 2,
-       {{"Save0", 2}, {"Save0-unreadable", -1}}, {"kept as Save0-unreadable"}},
+      {"damaged Save0 with recovery",
+       {{"Save0", kGarbage}, {"Save0-Recovery", "L2"}},
+       2,
+       {{"Save0", 2}, {"Save0-unreadable", -1}},
+       {"kept as Save0-unreadable"}},
       {"recovery alone", {{"Save0-Recovery", "L2"}}, 2, {{"Save0", 2}}, {}},
-      {"Save0 with Save0-new", {{"Save0", "L3"}, {"Save0-new", "L9"}}, 9, {{"Save0", 9}},
+      {"Save0 with Save0-new",
+       {{"Save0", "L3"}, {"Save0-new", "L9"}},
+       9,
+       {{"Save0", 9}},
        {"server SaveGame: Save0-new detected. try use loader version 0"}},
       {"Save0-new alone", {{"Save0-new", "L9"}}, 9, {{"Save0", 9}}, {}},
-      {"failing Save0-new", {{"Save0", "L3"}, {"Save0-new", kGarbage}}, 3, {{"Save0", 3}, {"Save0-unreadable", -1}},
-       {"Load Save Game Failed Save0", "Cannot load data. Please contact us for support!", "Failed to load from save version 0"}},
-      {"failing Save0-new after a cut-short import", {{"Save0-backup", "L3"}, {"Save0-new", kGarbage}}, 3,
-       {{"Save0", 3}, {"Save0-unreadable", -1}}, {}},
+      {"failing Save0-new",
+       {{"Save0", "L3"}, {"Save0-new", kGarbage}},
+       3,
+       {{"Save0", 3}, {"Save0-unreadable", -1}},
+       {"Load Save Game Failed Save0", "Cannot load data. Please contact us for support!",
+        "Failed to load from save version 0"}},
+      {"failing Save0-new after a cut-short import",
+       {{"Save0-backup", "L3"}, {"Save0-new", kGarbage}},
+       3,
+       {{"Save0", 3}, {"Save0-unreadable", -1}},
+       {}},
       {"cut-short import without a new save", {{"Save0-backup", "L3"}}, 3, {{"Save0", 3}}, {}},
       {"stale backup beside the save", {{"Save0", "L4"}, {"Save0-backup", "L3"}}, 4, {{"Save0", 4}}, {}},
-      {"unreadable Save0", {{"Save0", kGarbage}}, std::nullopt, {{"Save0", -1}, {"Save0-unreadable", -1}},
+      {"unreadable Save0",
+       {{"Save0", kGarbage}},
+       std::nullopt,
+       {{"Save0", -1}, {"Save0-unreadable", -1}},
        {"Failed to load from save version 0", "kept as Save0-unreadable"}},
-      {"unreadable Save0 with a good backup", {{"Save0", kGarbage}, {"Save0-backup", "L5"}}, 5,
-       {{"Save0", 5}, {"Save0-unreadable", -1}}, {}},
+      {"unreadable Save0 with a good backup",
+       {{"Save0", kGarbage}, {"Save0-backup", "L5"}},
+       5,
+       {{"Save0", 5}, {"Save0-unreadable", -1}},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,10 +204,20 @@ TEST_F(SaveManagerTest, DiskFullWrites) {
     std::vector<std::string> errors;
   };
   const Case cases[] = {
-      {"recovery copy", 1, 2, {"Save0"}, {"Cannot create recovery data because of full disk. Please clean up storage!"}},
-      {"backup copy", 2, 1, {"Save0", "Save0-Recovery"},
+      {"recovery copy",
+       1,
+       2,
+       {"Save0"},
+       {"Cannot create recovery data because of full disk. Please clean up storage!"}},
+      {"backup copy",
+       2,
+       1,
+       {"Save0", "Save0-Recovery"},
        {"Save Failed Save0 ", "Cannot save data because of full disk. Please clean up storage!"}},
-      {"save file", 3, 1, {"Save0", "Save0-Recovery"},
+      {"save file",
+       3,
+       1,
+       {"Save0", "Save0-Recovery"},
        {"Save Failed Save0 ", "Cannot save data because of full disk. Please clean up storage!"}},
   };
   RegisterV0();
@@ -209,7 +242,8 @@ TEST_F(SaveManagerTest, DiskFullWrites) {
 
 TEST_F(SaveManagerTest, FailedFirstWriteLeavesNothingBehind) {
   RegisterV0();
-  FileSystem::SetFaultInjector(FileSystem::FailNth(FileOperation::Write, 1, FileFault::Fail(std::make_error_code(std::errc::io_error))));
+  FileSystem::SetFaultInjector(
+      FileSystem::FailNth(FileOperation::Write, 1, FileFault::Fail(std::make_error_code(std::errc::io_error))));
   manager_->Save();
   EXPECT_EQ(Files(), std::vector<std::string>{});
   EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "Cannot save data. The disk is not full."));
@@ -218,7 +252,8 @@ TEST_F(SaveManagerTest, FailedFirstWriteLeavesNothingBehind) {
 TEST_F(SaveManagerTest, InterruptedRestoreKeepsTheRecoveryFile) {
   RegisterV0();
   Put("Save0-Recovery", RecordBytes(6));
-  FileSystem::SetFaultInjector(FileSystem::FailNth(FileOperation::Move, 1, FileFault::Fail(std::make_error_code(std::errc::io_error))));
+  FileSystem::SetFaultInjector(
+      FileSystem::FailNth(FileOperation::Move, 1, FileFault::Fail(std::make_error_code(std::errc::io_error))));
   manager_->Load();
   FileSystem::SetFaultInjector(nullptr);
   EXPECT_FALSE(manager_->LastLoadSucceeded());
@@ -254,8 +289,10 @@ TEST_F(SaveManagerTest, FailedLoadWithoutBackupLeavesTheSave) {
 TEST_F(SaveManagerTest, WithoutSaversOrLoadersNothingHappens) {
   manager_->Save();
   manager_->Load();
-  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "Game cannot be saved. There is no game saver. Require at least one"));
-  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "Game cannot be loaded. There is no game loader. Require at least one"));
+  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error,
+                                    "Game cannot be saved. There is no game saver. Require at least one"));
+  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error,
+                                    "Game cannot be loaded. There is no game loader. Require at least one"));
   EXPECT_EQ(Files(), std::vector<std::string>{});
 }
 
@@ -283,7 +320,8 @@ TEST_F(SaveManagerTest, RecordForImport) {
   manager_->ParseRootToSaveFile(record, 0);
   EXPECT_EQ(StoredLevel("Save0-new"), 8);
   manager_->ParseRootToSaveFile(record, 3);
-  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "gameLoader 3 not exist. Cannot parse raw string into save file"));
+  EXPECT_TRUE(
+      LogCapture().Contains(Engine::LogLevel::Error, "gameLoader 3 not exist. Cannot parse raw string into save file"));
   manager_ = std::make_unique<ConvertibleSaveManager>();
   manager_->AddSaveLoadStrategy(std::make_shared<Saver1>(context_), std::make_shared<Loader0>(context_));
   manager_->ParseRootToSaveFile(record, 0);
@@ -296,9 +334,7 @@ TEST_F(SaveManagerTest, RecordForImport) {
 }
 
 struct Throwing : Kel::SaveLoad::ILoadStrategy<PlayerSave, TestContext> {
-  void Load(int, PlayerSave&, TestContext&, bool) override {
-    std::throw_with_nested(std::runtime_error("outer"));
-  }
+  void Load(int, PlayerSave&, TestContext&, bool) override { std::throw_with_nested(std::runtime_error("outer")); }
 };
 
 TEST_F(SaveManagerTest, AsyncFormsCallTheirCallbackOnce) {

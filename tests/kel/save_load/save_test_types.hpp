@@ -50,7 +50,8 @@ template <class T>
 struct CopyOut : Kel::SaveLoad::ISaveStrategy<T, TestContext> {
   void Save(int, T& root, TestContext& context) override {
     root.level = context.level;
-    if constexpr (requires { root.unlocked; }) root.unlocked = std::make_shared<std::vector<std::string>>(context.unlocked);
+    if constexpr (requires { root.unlocked; })
+      root.unlocked = std::make_shared<std::vector<std::string>>(context.unlocked);
   }
 };
 

@@ -22,8 +22,8 @@ std::string SceneDataJson(const std::string& scene, const std::string& type, boo
 
 std::string ContextRoot(const std::string& sceneData, const std::string& starting = "Tests.GameScene",
                         const std::string& extra = "") {
-  return R"({"name": "Context", "components": [{"type": "Tests.GameContext", "fields": {"_startingScene": ")" + starting +
-         R"(", "_sceneData": )" + sceneData + extra + "}}]}";
+  return R"({"name": "Context", "components": [{"type": "Tests.GameContext", "fields": {"_startingScene": ")" +
+         starting + R"(", "_sceneData": )" + sceneData + extra + "}}]}";
 }
 
 std::string ControllerRoots(const std::string& type, const std::string& label) {
@@ -37,11 +37,11 @@ class ContextTest : public SceneTest {
     SceneTest::SetUp();
     for (std::string scene : {"game", "menu"}) {
       Write("transitions/enter_" + scene + ".json",
-            R"({"name": "Enter", "components": [{"type": "Tests.RecordingTransition", "fields": {"label": "enter )" + scene +
-                R"("}}]})");
+            R"({"name": "Enter", "components": [{"type": "Tests.RecordingTransition", "fields": {"label": "enter )" +
+                scene + R"("}}]})");
       Write("transitions/exit_" + scene + ".json",
-            R"({"name": "Exit", "components": [{"type": "Tests.RecordingTransition", "fields": {"label": "exit )" + scene +
-                R"("}}]})");
+            R"({"name": "Exit", "components": [{"type": "Tests.RecordingTransition", "fields": {"label": "exit )" +
+                scene + R"("}}]})");
     }
     Write("loading/screen.json", R"({"name": "Loading", "components": [{"type": "Tests.RecordingLoadingScene"}]})");
     Write("data/game_scene.json", SceneDataJson("game", "Tests.GameScene"));
@@ -52,7 +52,8 @@ class ContextTest : public SceneTest {
   }
   void WriteGame(const std::string& sceneData = R"(["data/game_scene", "data/menu_scene"])",
                  const std::string& starting = "Tests.GameScene") {
-    Write("scenes/game.json", "[" + ContextRoot(sceneData, starting) + ", " + ControllerRoots("Tests.GameScene", "game") + "]");
+    Write("scenes/game.json",
+          "[" + ContextRoot(sceneData, starting) + ", " + ControllerRoots("Tests.GameScene", "game") + "]");
   }
   // Loads the first scene and lets the entry run.
   GameContext& Boot() {
@@ -78,8 +79,8 @@ TEST_F(ContextTest, FirstSceneEntryRunsInTheFixedOrder) {
   WriteGame();
   GameContext& context = Boot();
   EXPECT_EQ(Take(), (std::vector<std::string>{"context:PreInitialize", "context:Initialize", "game:RequestAssets",
-                                              "presenter:Initialize", "game:AfterPresenterInitialization", "game:OnEnter",
-                                              "enter game:Start", "context:OnLoadSceneComplete"}));
+                                              "presenter:Initialize", "game:AfterPresenterInitialization",
+                                              "game:OnEnter", "enter game:Start", "context:OnLoadSceneComplete"}));
   EXPECT_TRUE(context.IsInitialized());
   auto* controller = context.CurrentSceneController();
   ASSERT_NE(controller, nullptr);
@@ -98,8 +99,8 @@ TEST_F(ContextTest, FirstSceneEntryRunsInTheFixedOrder) {
 }
 
 TEST_F(ContextTest, SecondContextDestroysItsOwnObject) {
-  Write("scenes/game.json", "[" + ContextRoot(R"(["data/game_scene"])") + ", " +
-                                ContextRoot(R"(["data/game_scene"])") + ", " + ControllerRoots("Tests.GameScene", "game") + "]");
+  Write("scenes/game.json", "[" + ContextRoot(R"(["data/game_scene"])") + ", " + ContextRoot(R"(["data/game_scene"])") +
+                                ", " + ControllerRoots("Tests.GameScene", "game") + "]");
   Boot();
   StepFrames(1);
   EXPECT_EQ(Services::preInitializes, 1);
@@ -114,7 +115,8 @@ TEST_F(ContextTest, SceneDataTableSkipsBadEntriesAndKeepsTheFirstDuplicate) {
   WriteGame(R"(["data/game_scene", null, "data/unknown", "data/game_twin", "data/menu_scene"])");
   GameContext& context = Boot();
   EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "Scene mapping is misisng. Please check scene data"));
-  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "Scene Type is missing. Please check scene controller type of nowhere"));
+  EXPECT_TRUE(
+      LogCapture().Contains(LogLevel::Error, "Scene Type is missing. Please check scene controller type of nowhere"));
   EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "Duplicate scene data type between game and game_twin"));
   ASSERT_TRUE(context.CurrentSceneData());
   EXPECT_EQ(context.CurrentSceneData()->SceneName(), "game");
@@ -122,8 +124,9 @@ TEST_F(ContextTest, SceneDataTableSkipsBadEntriesAndKeepsTheFirstDuplicate) {
 }
 
 TEST_F(ContextTest, FocusAndPauseWaitForInitialisationButQuitDoesNot) {
-  Write("scenes/game.json", "[" + ContextRoot(R"(["data/game_scene"])", "Tests.GameScene", R"(, "autoInitialize": false)") +
-                                ", " + ControllerRoots("Tests.GameScene", "game") + "]");
+  Write("scenes/game.json",
+        "[" + ContextRoot(R"(["data/game_scene"])", "Tests.GameScene", R"(, "autoInitialize": false)") + ", " +
+            ControllerRoots("Tests.GameScene", "game") + "]");
   GameContext& context = Boot();
   Take();
   auto presenter = Engine::SceneObject::FindObjectOfType<GamePresenter>();
@@ -170,7 +173,8 @@ TEST_F(ContextTest, MissingControllerOrTemplatesEndTheEntryWithALogLine) {
 
 TEST_F(ContextTest, MissingTemplatesAreLoggedAndTheEntryGoesOn) {
   Write("data/bare_scene.json", SceneDataJson("game", "Tests.GameScene", false));
-  Write("scenes/game.json", "[" + ContextRoot(R"(["data/bare_scene"])") + ", " + ControllerRoots("Tests.GameScene", "game") + "]");
+  Write("scenes/game.json",
+        "[" + ContextRoot(R"(["data/bare_scene"])") + ", " + ControllerRoots("Tests.GameScene", "game") + "]");
   GameContext& second = Boot();
   EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "Missing Loading Transition prefab in scene game"));
   EXPECT_TRUE(second.IsInitialized());
@@ -189,7 +193,8 @@ TEST_F(ContextTest, SceneChangeReportsProgressFrameByFrame) {
   EXPECT_TRUE(context.IsLoading());
   EXPECT_TRUE(LogCapture().Contains(LogLevel::Info, "CheckTime LoadScene 1:  Execution Time:   "));
   // Exit before anything else; the null exit transition is done at once, the loading screen shows.
-  EXPECT_EQ(Take(), (std::vector<std::string>{"game:Exit false", "presenter:Exit", "exit game:Start", "loading:Start"}));
+  EXPECT_EQ(Take(),
+            (std::vector<std::string>{"game:Exit false", "presenter:Exit", "exit game:Start", "loading:Start"}));
   ASSERT_FALSE(RecordingLoadingScene::progress.empty());
   EXPECT_FLOAT_EQ(RecordingLoadingScene::progress.front(), 0.05f);
 
@@ -290,7 +295,8 @@ TEST_F(ContextTest, PreloadedAssetsFillTheSecondHalfOfTheBar) {
   ASSERT_FALSE(second.empty());
   EXPECT_FLOAT_EQ(second.back(), 1.0f);
   for (float expected : {0.5f + 0.5f / 3.0f, 0.5f + 1.0f / 3.0f})
-    EXPECT_TRUE(std::any_of(second.begin(), second.end(), [&](float v) { return std::fabs(v - expected) < 1e-5f; })) << expected;
+    EXPECT_TRUE(std::any_of(second.begin(), second.end(), [&](float v) { return std::fabs(v - expected) < 1e-5f; }))
+        << expected;
   EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "Asset Id:</b> b"));
   auto* menu = dynamic_cast<MenuScene*>(context.CurrentSceneController());
   ASSERT_NE(menu, nullptr);

@@ -49,11 +49,14 @@ TEST_F(PreloaderTest, BatchWithAFailedLoadReportsEveryStepAndStoresTheRest) {
   EXPECT_TRUE(preloader->HasRequest<TestSettings>("a"));
   EXPECT_FALSE(preloader->HasRequest<TestSettings>("b"));
   auto errors = LogCapture().Messages(LogLevel::Error);
-  EXPECT_EQ(std::count_if(errors.begin(), errors.end(), [](const std::string& e) { return e.find("Asset preloading failed") == 0; }), 1);
-  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error,
-                                    "Asset preloading failed. Please ensure resource path is correct <b>--- Asset preloading "
-                                    "request ---</b>\n<b>Asset Id:</b> b\n<b>Asset Type:</b> TestSettings\n<b>Asset Path:</b> "
-                                    "settings/missing\n"));
+  EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                          [](const std::string& e) { return e.find("Asset preloading failed") == 0; }),
+            1);
+  EXPECT_TRUE(
+      LogCapture().Contains(LogLevel::Error,
+                            "Asset preloading failed. Please ensure resource path is correct <b>--- Asset preloading "
+                            "request ---</b>\n<b>Asset Id:</b> b\n<b>Asset Type:</b> TestSettings\n<b>Asset Path:</b> "
+                            "settings/missing\n"));
 
   // A loaded id cannot be requested again until Clear.
   preloader->Request<Engine::TextAsset>("a", "other");

@@ -96,7 +96,8 @@ class PresenterTest : public SceneTest {
     view->instanceId = id;
     return view;
   }
-  std::shared_ptr<ScreenPresenter> MakePresenter(const std::string& name, Engine::Ref<Engine::SceneObject>* rootOut = nullptr) {
+  std::shared_ptr<ScreenPresenter> MakePresenter(const std::string& name,
+                                                 Engine::Ref<Engine::SceneObject>* rootOut = nullptr) {
     auto root = Engine::SceneObject::CreateUI(name + "Root", &scene->GetTransform(), true);
     if (rootOut) *rootOut = root;
     return std::make_shared<ScreenPresenter>(scene, root->TransformRef(), name);
@@ -126,8 +127,8 @@ TEST_F(PresenterTest, ShowShowsStartingPartsHideHidesAllAndLocalizationHoldsOnce
 
   home->Show();
   home->Show();
-  EXPECT_EQ(Take(), (std::vector<std::string>{"HomeView:Show", "home:OnShow", "child:OnShow", "child:AfterAllChildrenShown",
-                                              "home:AfterAllChildrenShown"}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"HomeView:Show", "home:OnShow", "child:OnShow",
+                                              "child:AfterAllChildrenShown", "home:AfterAllChildrenShown"}));
   EXPECT_TRUE(home->GetView<HomeView>()->IsShowing());
   EXPECT_FALSE(hidden->IsShowing());
   EXPECT_EQ(Services::localization->Count(home.get()), 1u);

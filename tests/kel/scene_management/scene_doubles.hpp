@@ -48,7 +48,8 @@ class FakePoolService : public Kel::Pools::IPoolService {
     ++spawns;
     return Engine::Instantiate(*source);
   }
-  ObjectRef Spawn(const TemplatePtr& source, const Engine::Vector3& position, const Engine::Quaternion& rotation) override {
+  ObjectRef Spawn(const TemplatePtr& source, const Engine::Vector3& position,
+                  const Engine::Quaternion& rotation) override {
     if (!source) return {};
     ++spawns;
     return Engine::Instantiate(*source, position, rotation);
@@ -91,7 +92,8 @@ class FakeLocalizationService : public Kel::Localization::ILocalizationService {
   }
   void ClearListeners() override { listeners.clear(); }
   size_t Count(const Kel::Localization::ILocalizable* l) const {
-    return static_cast<size_t>(std::count_if(listeners.begin(), listeners.end(), [l](const auto& w) { return w.lock().get() == l; }));
+    return static_cast<size_t>(
+        std::count_if(listeners.begin(), listeners.end(), [l](const auto& w) { return w.lock().get() == l; }));
   }
   Kel::Localization::SystemLanguage language = Kel::Localization::SystemLanguage::English;
   std::vector<std::weak_ptr<Kel::Localization::ILocalizable>> listeners;
@@ -233,15 +235,23 @@ inline void RegisterSceneTestTypes() {
   RegisterSceneManagementTypes(Engine::TypeRegistry::Instance());
   auto& r = Engine::TypeRegistry::Instance();
   r.Register<TestSettings>("Tests.TestSettings").Base<Engine::DataAsset>().Field("value", &TestSettings::value);
-  r.Register<GameContext>("Tests.GameContext").Base<BaseContext>().Field("autoInitialize", &GameContext::autoInitialize);
+  r.Register<GameContext>("Tests.GameContext")
+      .Base<BaseContext>()
+      .Field("autoInitialize", &GameContext::autoInitialize);
   r.Register<GamePresenter>("Tests.GamePresenter").Base<Kel::UI::BaseScenePresenter>();
-  r.Register<RecordingController<GameScene>>("Tests.GameSceneBase").Base<BaseSceneController>().Field("label", &GameScene::label);
-  r.Register<RecordingController<MenuScene>>("Tests.MenuSceneBase").Base<BaseSceneController>().Field("label", &MenuScene::label);
+  r.Register<RecordingController<GameScene>>("Tests.GameSceneBase")
+      .Base<BaseSceneController>()
+      .Field("label", &GameScene::label);
+  r.Register<RecordingController<MenuScene>>("Tests.MenuSceneBase")
+      .Base<BaseSceneController>()
+      .Field("label", &MenuScene::label);
   r.Register<GameScene>("Tests.GameScene").Base<RecordingController<GameScene>>();
   r.Register<MenuScene>("Tests.MenuScene").Base<RecordingController<MenuScene>>();
   r.Register<GhostScene>("Tests.GhostScene").Base<BaseSceneController>();
   r.Register<RecordingLoadingScene>("Tests.RecordingLoadingScene").Base<BaseLoadingScene>();
-  r.Register<RecordingTransition>("Tests.RecordingTransition").Base<NullSceneTransition>().Field("label", &RecordingTransition::label);
+  r.Register<RecordingTransition>("Tests.RecordingTransition")
+      .Base<NullSceneTransition>()
+      .Field("label", &RecordingTransition::label);
 }
 
 // A fresh engine, fresh services and an empty content root in the test's data folder.

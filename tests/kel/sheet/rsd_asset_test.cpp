@@ -97,10 +97,12 @@ TEST_P(RSDReaderTest, RowsWithoutIdsArePositionsAndUndeclaredSheetsAreSkipped) {
   EXPECT_EQ(asset->GetFromSheet<NoteRow>("Notes", "1")->text, "second");
 
   EXPECT_TRUE(asset->GetSheet<LevelRow>("Unlisted").empty());
-  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "[RSDAsset] GetSheet : Cannot to find 'Unlisted' in cached data ..."));
+  EXPECT_TRUE(
+      LogCapture().Contains(LogLevel::Error, "[RSDAsset] GetSheet : Cannot to find 'Unlisted' in cached data ..."));
   // Described but absent from the data.
   EXPECT_TRUE(asset->GetSheet<NumberedRow>().empty());
-  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "[RSDAsset] GetSheet : Cannot to find 'Missing' in cached data ..."));
+  EXPECT_TRUE(
+      LogCapture().Contains(LogLevel::Error, "[RSDAsset] GetSheet : Cannot to find 'Missing' in cached data ..."));
 }
 
 TEST_P(RSDReaderTest, NumericIdsUseTheTextOfTheConvertedValue) {
@@ -114,10 +116,10 @@ TEST_P(RSDReaderTest, NumericIdsUseTheTextOfTheConvertedValue) {
 
 TEST_P(RSDReaderTest, MalformedDataIsALoggedErrorAndKeepsThePreviousRows) {
   const char* cases[] = {
-      "{",                              // not JSON
-      "[]",                             // not an object
-      "\"text\"",                       //
-      R"({"LevelRepoDev": 5})",         // a sheet that is not a list
+      "{",                                        // not JSON
+      "[]",                                       // not an object
+      "\"text\"",                                 //
+      R"({"LevelRepoDev": 5})",                   // a sheet that is not a list
       R"({"LevelRepoDev": [{"moves": 1e400}]})",  // number beyond double
   };
   auto asset = MakeAsset(kLevels);
@@ -143,9 +145,9 @@ TEST_P(RSDReaderTest, HugeNumbersConvertQuietly) {
   auto rows = asset->GetSheet<LevelRow>("LevelRepoDev");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0]->id, "123456789012345677877719597056");  // the double's plain decimal text
-  EXPECT_EQ(rows[0]->moves, 0);                             // out of range for int
+  EXPECT_EQ(rows[0]->moves, 0);                              // out of range for int
   EXPECT_EQ(rows[0]->stars, (std::vector<int>{1, 0}));
-  EXPECT_EQ(rows[0]->name, R"([1,{"a":true}])");            // nested values arrive as JSON text
+  EXPECT_EQ(rows[0]->name, R"([1,{"a":true}])");  // nested values arrive as JSON text
 }
 
 TEST_P(RSDReaderTest, DeeplyNestedValuesAreRefusedNotWritten) {
@@ -174,11 +176,12 @@ TEST_P(RSDReaderTest, LookupMissesLogTheirLines) {
   auto asset = MakeAsset(kLevels);
   ASSERT_TRUE(asset->Init({}, MakeReader(GetParam())));
   EXPECT_EQ(asset->GetFromSheet<LevelRow>("nope"), nullptr);
-  EXPECT_TRUE(LogCapture().Contains(LogLevel::Warning,
-                                    "[RSDAsset] GetFromSheet : Cannot to find 'nope' in 'sheet' ...SheetTests.LevelRow"));
+  EXPECT_TRUE(LogCapture().Contains(
+      LogLevel::Warning, "[RSDAsset] GetFromSheet : Cannot to find 'nope' in 'sheet' ...SheetTests.LevelRow"));
   EXPECT_EQ(asset->GetFromSheet<NumberedRow>("1"), nullptr);
-  EXPECT_TRUE(LogCapture().Contains(LogLevel::Warning,
-                                    "[RSDAsset] GetFromSheet : Cannot to find 'Missing' in cached data ...SheetTests.NumberedRow"));
+  EXPECT_TRUE(LogCapture().Contains(
+      LogLevel::Warning,
+      "[RSDAsset] GetFromSheet : Cannot to find 'Missing' in cached data ...SheetTests.NumberedRow"));
   LogCapture().Clear();
   EXPECT_EQ(asset->GetFromSheet<LevelRow>("Notes2", "x"), nullptr);
   EXPECT_EQ(LogCapture().Messages(LogLevel::Warning),
@@ -188,14 +191,17 @@ TEST_P(RSDReaderTest, LookupMissesLogTheirLines) {
   struct Unused {};
   RSDRowTypes::Register<Unused>("SheetTests.Unused");
   EXPECT_TRUE(asset->GetSheet<Unused>().empty());
-  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "[RSDAsset] GetSheet : no type 'SheetTests.Unused' in cached data ..."));
+  EXPECT_TRUE(
+      LogCapture().Contains(LogLevel::Error, "[RSDAsset] GetSheet : no type 'SheetTests.Unused' in cached data ..."));
   EXPECT_EQ(asset->GetFromSheet<Unused>("x"), nullptr);
-  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "[RSDAsset] GetFromSheet : no type 'SheetTests.Unused' in cached data ..."));
+  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error,
+                                    "[RSDAsset] GetFromSheet : no type 'SheetTests.Unused' in cached data ..."));
 
   // Asking a sheet for rows of another type.
   LogCapture().Clear();
   EXPECT_TRUE(asset->GetSheet<NoteRow>("LevelRepoDev").empty());
-  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "rows of 'LevelRepoDev' are SheetTests.LevelRow, not SheetTests.NoteRow"));
+  EXPECT_TRUE(
+      LogCapture().Contains(LogLevel::Error, "rows of 'LevelRepoDev' are SheetTests.LevelRow, not SheetTests.NoteRow"));
 }
 
 TEST_P(RSDReaderTest, RowTypesResolveOnlyThroughTheRegistry) {

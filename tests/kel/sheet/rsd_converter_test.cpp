@@ -99,7 +99,8 @@ TEST_F(RSDConverterTest, OtherTypesAreNoneInTheGamesConverterAndAWarningInTheDef
   EXPECT_FALSE(Aot<Other>("x").has_value());
   EXPECT_EQ(LogCapture().Count(Engine::LogLevel::Warning), 0u);
   EXPECT_FALSE(default_.Convert("x", RSDType::Of<Other>()).has_value());
-  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Warning, "[RSDConverter] ConvertValue : Failed to find converter for '"));
+  EXPECT_TRUE(
+      LogCapture().Contains(Engine::LogLevel::Warning, "[RSDConverter] ConvertValue : Failed to find converter for '"));
 }
 
 TEST_F(RSDConverterTest, DefaultConverterGivesDefaultValuesForEmptyAndUnparsableText) {

@@ -73,7 +73,8 @@ class RSDFetchIntegration : public TestSupport::KelTest {
   // Pulls and steps frames against the real clock until the outcome arrives (bounded).
   std::optional<bool> Pull(RSDAsset& asset) {
     std::optional<bool> outcome;
-    RSDAssetFetch::PullData(asset, true, true, [&](bool ok) { outcome = ok; }, 500ms);
+    RSDAssetFetch::PullData(
+        asset, true, true, [&](bool ok) { outcome = ok; }, 500ms);
     const auto deadline = std::chrono::steady_clock::now() + 4s;
     while (!outcome && std::chrono::steady_clock::now() < deadline) {
       StepFrames(1);

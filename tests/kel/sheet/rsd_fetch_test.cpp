@@ -243,8 +243,8 @@ TEST_F(RSDFetchTest, ABlockingPullAnswersBeforeItReturnsAndIsBounded) {
   // A held blocking request answers as if its time limit had run out.
   fake->WhenAny().Reply(HttpResult::Ok(kFresh)).Hold();
   outcomes.clear();
-  EXPECT_FALSE(RSDAssetFetch::PullData(*asset, false, true, [&](bool ok) { outcomes.push_back(ok); },
-                                       std::chrono::milliseconds(250)));
+  EXPECT_FALSE(RSDAssetFetch::PullData(
+      *asset, false, true, [&](bool ok) { outcomes.push_back(ok); }, std::chrono::milliseconds(250)));
   EXPECT_EQ(outcomes, std::vector<bool>{false});
   EXPECT_EQ(fake->LastRequest()->timeout, std::chrono::milliseconds(250));
   EXPECT_TRUE(LogCapture().Contains("[RSDFetchRequestSync] FetchSheet : Server returned"));

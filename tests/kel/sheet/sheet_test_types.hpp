@@ -36,8 +36,8 @@ struct NumberedRow {
 inline void RegisterSheetTestTypes() {
   Engine::RegisterEngineTypes();
   Kel::Sheet::RegisterSheetTypes(Engine::TypeRegistry::Instance());
-  Engine::TypeRegistry::Instance().RegisterEnum<Tint>("SheetTests.Tint",
-                                                      {{"Red", Tint::Red}, {"Green", Tint::Green}, {"Blue", Tint::Blue}});
+  Engine::TypeRegistry::Instance().RegisterEnum<Tint>(
+      "SheetTests.Tint", {{"Red", Tint::Red}, {"Green", Tint::Green}, {"Blue", Tint::Blue}});
   Kel::Sheet::RSDRowTypes::Register<LevelRow>("SheetTests.LevelRow")
       .Property("id", &LevelRow::id)
       .Property("name", &LevelRow::name)

@@ -92,7 +92,7 @@ TEST_F(MachineBehaviourTest, NothingRunsBeforeInitialization) {
 
 struct TransitionCase {
   const char* name;
-  std::vector<char> requests;  // ChangeState calls made within one frame
+  std::vector<char> requests;         // ChangeState calls made within one frame
   std::vector<std::string> expected;  // calls of the next frame step
   char current;
 };
@@ -117,13 +117,12 @@ TEST_P(MachineTransitionTest, RequestsOfOneFrameApplyInTheNextStepAndTheLastWins
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MachineTransitionTest,
-    ::testing::Values(
-        TransitionCase{"NoRequest", {}, {"A:exec"}, 'A'},
-        TransitionCase{"One", {'B'}, {"A:exit", "B:enter", "B:exec"}, 'B'},
-        TransitionCase{"TwoLastWins", {'B', 'C'}, {"A:exit", "C:enter", "C:exec"}, 'C'},
-        TransitionCase{"ThreeBackToB", {'B', 'C', 'B'}, {"A:exit", "B:enter", "B:exec"}, 'B'},
-        TransitionCase{"SameStateReenters", {'A'}, {"A:exit", "A:enter", "A:exec"}, 'A'},
-        TransitionCase{"AwayAndBackReenters", {'C', 'A'}, {"A:exit", "A:enter", "A:exec"}, 'A'}),
+    ::testing::Values(TransitionCase{"NoRequest", {}, {"A:exec"}, 'A'},
+                      TransitionCase{"One", {'B'}, {"A:exit", "B:enter", "B:exec"}, 'B'},
+                      TransitionCase{"TwoLastWins", {'B', 'C'}, {"A:exit", "C:enter", "C:exec"}, 'C'},
+                      TransitionCase{"ThreeBackToB", {'B', 'C', 'B'}, {"A:exit", "B:enter", "B:exec"}, 'B'},
+                      TransitionCase{"SameStateReenters", {'A'}, {"A:exit", "A:enter", "A:exec"}, 'A'},
+                      TransitionCase{"AwayAndBackReenters", {'C', 'A'}, {"A:exit", "A:enter", "A:exec"}, 'A'}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MachineBehaviourTest, MissingStateIsLoggedAndChangesNothing) {
@@ -205,8 +204,9 @@ TEST_F(MachineBehaviourTest, DestroyedCurrentStateIsReportedWhenExecuted) {
   machine->InitializeStateMachine();
   Engine::Object::DestroyImmediate(a);
   StepFrames(1);
-  EXPECT_TRUE(LogCapture().Contains(
-      LogLevel::Exception, "\nHero.currentState Recorder<(char)65> is null when calling Execute()!\tDid you change state to a valid state?\n"));
+  EXPECT_TRUE(LogCapture().Contains(LogLevel::Exception,
+                                    "\nHero.currentState Recorder<(char)65> is null when calling Execute()!\tDid you "
+                                    "change state to a valid state?\n"));
 }
 
 TEST_F(MachineBehaviourTest, GetMachineOfTheWrongKindNamesTheMixUp) {
@@ -217,8 +217,9 @@ TEST_F(MachineBehaviourTest, GetMachineOfTheWrongKindNamesTheMixUp) {
     a->GetMachine<OtherMachine>();
     FAIL() << "expected a cast error";
   } catch (const InvalidCastError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind(
-                  "Hero.GetMachine() cannot return the type you requested!\tYour machine is derived from MachineBehaviour not MachineState!", 0),
+    EXPECT_EQ(std::string(e.what()).rfind("Hero.GetMachine() cannot return the type you requested!\tYour machine is "
+                                          "derived from MachineBehaviour not MachineState!",
+                                          0),
               0u);
   }
   EXPECT_TRUE(a->IsActive() == false);

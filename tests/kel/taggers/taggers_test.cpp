@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/scene_object.hpp"
-#include "engine/runtime/register_engine_types.hpp"
 #include "engine/registry/type_registry.hpp"
+#include "engine/runtime/register_engine_types.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "kel/taggers/multi_tag_manager.hpp"
 #include "kel/taggers/register_tagger_types.hpp"
@@ -49,8 +49,8 @@ TEST_P(TaggerQueryTest, HasTagsAndHasAnyOfTags) {
 INSTANTIATE_TEST_SUITE_P(Cases, TaggerQueryTest,
                          ::testing::Values(QueryCase{{}, true, false}, QueryCase{{"red"}, true, true},
                                            QueryCase{{"red", "big"}, true, true},
-                                           QueryCase{{"red", "small"}, false, true},
-                                           QueryCase{{"small"}, false, false}, QueryCase{{"Red"}, false, false}));
+                                           QueryCase{{"red", "small"}, false, true}, QueryCase{{"small"}, false, false},
+                                           QueryCase{{"Red"}, false, false}));
 
 TEST(TaggerTest, LoadRebuildsTheSetAndSkipsNonTexts) {
   Tagger tagger = nlohmann::json::parse(R"({"_tags": ["x", 3, "y"]})").get<Tagger>();
@@ -118,7 +118,8 @@ TEST_F(SceneTaggerTest, TemplateTagsFillTheSetOfACopy) {
   RegisterTaggerTypes(Engine::TypeRegistry::Instance());
   std::string error;
   auto source = Engine::Template::Parse(
-      Engine::Json::parse(R"({"name": "Crate", "components": [{"type": "Kel.Taggers.SceneObjectTagger", "fields": {"_tags": ["wood", "box"]}}]})"),
+      Engine::Json::parse(
+          R"({"name": "Crate", "components": [{"type": "Kel.Taggers.SceneObjectTagger", "fields": {"_tags": ["wood", "box"]}}]})"),
       "crate.json", error);
   ASSERT_TRUE(source) << error;
   auto copy = Engine::Instantiate(*source);

@@ -29,7 +29,8 @@ class CallerTextInLogTest : public TestSupport::KelTest {
  protected:
   // Every captured line stays one line: no caller text brought a line break into it.
   void ExpectNoFakedLine() {
-    for (const auto& entry : LogCapture().Entries()) EXPECT_EQ(entry.message.find('\n'), std::string::npos) << entry.message;
+    for (const auto& entry : LogCapture().Entries())
+      EXPECT_EQ(entry.message.find('\n'), std::string::npos) << entry.message;
   }
 };
 

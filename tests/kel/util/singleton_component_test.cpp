@@ -1,5 +1,5 @@
-#include "engine/runtime/register_engine_types.hpp"
 #include "kel/util/singleton_component.hpp"
+#include "engine/runtime/register_engine_types.hpp"
 
 #include <gtest/gtest.h>
 

@@ -29,13 +29,16 @@ TEST_F(DeviceTest, DeviceClassBoundaries) {
     int mb;
     DeviceClass expected;
   };
-  for (const auto& c : {Case{512, DeviceClass::LowEnd}, {1024, DeviceClass::LowEnd}, {1025, DeviceClass::MidEnd},
-                        {2048, DeviceClass::MidEnd}, {2049, DeviceClass::HighEnd}}) {
+  for (const auto& c : {Case{512, DeviceClass::LowEnd},
+                        {1024, DeviceClass::LowEnd},
+                        {1025, DeviceClass::MidEnd},
+                        {2048, DeviceClass::MidEnd},
+                        {2049, DeviceClass::HighEnd}}) {
     SetMemory(c.mb);
     const Kel::Devices::DeviceInfo info;
     EXPECT_EQ(info.DeviceClass(), c.expected) << c.mb;
     SetMemory(8000);
-    EXPECT_EQ(info.SystemMemorySize(), 8000);  // read live
+    EXPECT_EQ(info.SystemMemorySize(), 8000);   // read live
     EXPECT_EQ(info.DeviceClass(), c.expected);  // fixed at construction
   }
 }
@@ -45,7 +48,8 @@ TEST_F(DeviceTest, PresetsAndController) {
   low->SetMemoryThreshold(500);
   low->SetMemoryThreshold(-1);
   EXPECT_EQ(low->MemoryThreshold(), 500);
-  EXPECT_EQ(LogCapture().Messages(Engine::LogLevel::Error), (std::vector<std::string>{"Memory cannot be less than zero"}));
+  EXPECT_EQ(LogCapture().Messages(Engine::LogLevel::Error),
+            (std::vector<std::string>{"Memory cannot be less than zero"}));
   low->SetMemoryThreshold(0);
   EXPECT_EQ(low->MemoryThreshold(), 0);
   EXPECT_EQ(low->TextureQualityLevel(), Kel::Devices::TextureQuality::Full);

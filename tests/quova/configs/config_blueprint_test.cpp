@@ -57,8 +57,13 @@ TEST_F(PlayPrefCacheTest, StoresOnePreferencePerKeyAndReadsBoolsAsExactlyOne) {
   Engine::Prefs::SetInt("on", 2);
   Engine::Prefs::SetInt("off", 1);
   ConfigBlueprint read;
-  read.SetInt("i", 0).SetFloat("f", 0).SetString("s", "").SetBool("on", true).SetBool("off", false)
-      .SetInt("unstored", 9).SetBool("unstoredBool", true);
+  read.SetInt("i", 0)
+      .SetFloat("f", 0)
+      .SetString("s", "")
+      .SetBool("on", true)
+      .SetBool("off", false)
+      .SetInt("unstored", 9)
+      .SetBool("unstoredBool", true);
   cache.Load(read);
   EXPECT_EQ(read.GetInt("i"), -7);
   EXPECT_EQ(read.GetFloat("f"), 0.1f);

@@ -64,9 +64,9 @@ enum class Outcome { None, Success, Throttled, Pending, Error, Invalid };
 
 struct LifecycleCase {
   const char* name;
-  std::optional<int> storedRate;   // a preference written before the start
+  std::optional<int> storedRate;  // a preference written before the start
   Outcome fetch;
-  int adsLevel;                    // blueprint and service after everything
+  int adsLevel;  // blueprint and service after everything
   bool rate;
   std::optional<int> storedAdsLevel;
   int successes;
@@ -98,12 +98,23 @@ TEST_F(ConfigProviderTest, LifecycleTable) {
     EXPECT_EQ(provider->GetValue("rate")->Boolean(), c.storedRate ? *c.storedRate == 1 : true);
 
     switch (c.fetch) {
-      case Outcome::None: break;
-      case Outcome::Success: service->ScriptNextFetchSuccess({{"ads_level", 7}, {"rate", false}}); break;
-      case Outcome::Throttled: service->ScriptNextFetchThrottled(); break;
-      case Outcome::Pending: service->ScriptNextFetchPending(); break;
-      case Outcome::Error: service->ScriptNextFetchFailure(FetchFailureReason::Error); break;
-      case Outcome::Invalid: service->ScriptNextFetchFailure(FetchFailureReason::Invalid); break;
+      case Outcome::None:
+        break;
+      case Outcome::Success:
+        service->ScriptNextFetchSuccess({{"ads_level", 7}, {"rate", false}});
+        break;
+      case Outcome::Throttled:
+        service->ScriptNextFetchThrottled();
+        break;
+      case Outcome::Pending:
+        service->ScriptNextFetchPending();
+        break;
+      case Outcome::Error:
+        service->ScriptNextFetchFailure(FetchFailureReason::Error);
+        break;
+      case Outcome::Invalid:
+        service->ScriptNextFetchFailure(FetchFailureReason::Invalid);
+        break;
     }
     if (c.fetch != Outcome::None) Await(provider->Fetch());
 
@@ -169,10 +180,8 @@ TEST_F(ConfigProviderTest, SetDefaultsRaisesCompletionAndFailsForAKeyUnderTwoTyp
 }
 
 TEST_F(ConfigProviderTest, ValuesConvertByTheServiceRulesWithThirtyTwoBitNarrowing) {
-  service->ScriptNextFetchSuccess({{"big", std::int64_t{4294967301}},
-                                   {"negative", std::int64_t{-4294967297}},
-                                   {"huge", 1e39},
-                                   {"word", "yes"}});
+  service->ScriptNextFetchSuccess(
+      {{"big", std::int64_t{4294967301}}, {"negative", std::int64_t{-4294967297}}, {"huge", 1e39}, {"word", "yes"}});
   Await(provider->Fetch());
   EXPECT_EQ(provider->GetValue("big")->Int(), 5);
   EXPECT_EQ(provider->GetValue("negative")->Int(), -1);
@@ -246,9 +255,8 @@ TEST_F(ConfigProviderTest, AnOutOfRangeErrorStartingAFetchIsLoggedOthersReachThe
   EXPECT_TRUE(task.IsCompletedSuccessfully());
   EXPECT_TRUE(LogCapture().Contains("minimum fetch interval"));
 
-  PlatformConfigProvider broken(std::make_shared<PlayPrefCache>(), std::make_shared<RefusingService>([] {
-                                  throw std::runtime_error("no service");
-                                }));
+  PlatformConfigProvider broken(std::make_shared<PlayPrefCache>(),
+                                std::make_shared<RefusingService>([] { throw std::runtime_error("no service"); }));
   EXPECT_THROW(broken.Fetch().Forget(), std::runtime_error);
 }
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/player.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
-#include "engine/core/player.hpp"
 #include "engine/registry/type_builder.hpp"
 #include "engine/runtime/register_engine_types.hpp"
 #include "engine/tasks/async.hpp"
@@ -95,10 +95,10 @@ TEST_F(PluginInstallerTest, EveryPhaseWalksTheActiveHierarchyInOrder) {
 
   for (const char* phase : {"Install", "Begin", "End", "Uninstall"}) {
     phaseLog.clear();
-    Task<> task = std::string(phase) == "Install"   ? installer->Install()
-                  : std::string(phase) == "Begin"   ? installer->Begin()
-                  : std::string(phase) == "End"     ? installer->End()
-                                                    : installer->Uninstall();
+    Task<> task = std::string(phase) == "Install" ? installer->Install()
+                  : std::string(phase) == "Begin" ? installer->Begin()
+                  : std::string(phase) == "End"   ? installer->End()
+                                                  : installer->Uninstall();
     EXPECT_TRUE(task.IsCompletedSuccessfully()) << phase;
     std::vector<std::string> expected;
     for (const char* label : {"A", "B", "C", "D", "E"}) expected.push_back(std::string(label) + "." + phase);

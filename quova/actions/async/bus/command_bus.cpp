@@ -1,10 +1,9 @@
 #include "quova/actions/async/bus/command_bus.hpp"
 
-
 #include <cstdlib>
 
-#include "kel/util/type_name.hpp"
 #include <stdexcept>
+#include "kel/util/type_name.hpp"
 
 namespace Quova::Actions::Async::Bus {
 

@@ -39,11 +39,12 @@ class ICommandBus {
   // TCommand (`RegisterHandler<HighJump, Jump>(jumpHandler)`). It is looked up, replaced and
   // removed under its own run-time class, as any handler is.
   template <class TCommand, class THandled>
-    requires(!std::same_as<TCommand, THandled> && std::derived_from<TCommand, THandled>)
-  void RegisterHandler(std::shared_ptr<ICommandHandler<THandled>> handler) {
+  requires(!std::same_as<TCommand, THandled> && std::derived_from<TCommand, THandled>) void RegisterHandler(
+      std::shared_ptr<ICommandHandler<THandled>> handler) {
     if (!handler) throw std::invalid_argument("CommandBus.RegisterHandler: the handler is null");
     const auto& handlerClass = typeid(*handler);
-    RegisterErased(typeid(TCommand), handlerClass, std::make_shared<BaseHandlerOf<TCommand, THandled>>(std::move(handler)));
+    RegisterErased(typeid(TCommand), handlerClass,
+                   std::make_shared<BaseHandlerOf<TCommand, THandled>>(std::move(handler)));
   }
 
   // Removes the handler of the command type that THandler (an exact run-time class) was last

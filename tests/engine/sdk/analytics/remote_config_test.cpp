@@ -52,17 +52,28 @@ TEST(ConfigValueTest, ConversionsFollowThePlatformRules) {
     double asDouble;
   };
   const Case cases[] = {
-      {"1", true, 1, 1.0},          {"0", false, 0, 0.0},
-      {"true", true, 0, 0.0},       {"TRUE", true, 0, 0.0},
-      {"t", true, 0, 0.0},          {"Yes", true, 0, 0.0},
-      {"y", true, 0, 0.0},          {"On", true, 0, 0.0},
-      {"false", false, 0, 0.0},     {"off", false, 0, 0.0},
-      {"", false, 0, 0.0},          {"maybe", false, 0, 0.0},
-      {"2", false, 2, 2.0},         {" 42 ", false, 42, 42.0},
-      {"+7", false, 7, 7.0},        {"-3", false, -3, -3.0},
-      {"7.5", false, 0, 7.5},       {"1e3", false, 0, 1000.0},
-      {"12abc", false, 0, 0.0},     {"0x10", false, 0, 0.0},
-      {"nan", false, 0, 0.0},       {"inf", false, 0, 0.0},
+      {"1", true, 1, 1.0},
+      {"0", false, 0, 0.0},
+      {"true", true, 0, 0.0},
+      {"TRUE", true, 0, 0.0},
+      {"t", true, 0, 0.0},
+      {"Yes", true, 0, 0.0},
+      {"y", true, 0, 0.0},
+      {"On", true, 0, 0.0},
+      {"false", false, 0, 0.0},
+      {"off", false, 0, 0.0},
+      {"", false, 0, 0.0},
+      {"maybe", false, 0, 0.0},
+      {"2", false, 2, 2.0},
+      {" 42 ", false, 42, 42.0},
+      {"+7", false, 7, 7.0},
+      {"-3", false, -3, -3.0},
+      {"7.5", false, 0, 7.5},
+      {"1e3", false, 0, 1000.0},
+      {"12abc", false, 0, 0.0},
+      {"0x10", false, 0, 0.0},
+      {"nan", false, 0, 0.0},
+      {"inf", false, 0, 0.0},
       {"+-1", false, 0, 0.0},
       {"9223372036854775807", false, INT64_MAX, 9223372036854775807.0},
       {"9223372036854775808", false, 0, 9223372036854775808.0},
@@ -139,7 +150,8 @@ TEST_F(RemoteConfigTest, FailedThrottledAndPendingFetchesLeaveValuesAlone) {
     FetchFailureReason reason;
   };
   const Case cases[] = {
-      {[&] { config.ScriptNextFetchFailure(FetchFailureReason::Error); }, FetchStatus::Failure, FetchFailureReason::Error},
+      {[&] { config.ScriptNextFetchFailure(FetchFailureReason::Error); }, FetchStatus::Failure,
+       FetchFailureReason::Error},
       {[&] { config.ScriptNextFetchThrottled(1h); }, FetchStatus::Failure, FetchFailureReason::Throttled},
       {[&] { config.ScriptNextFetchPending(); }, FetchStatus::Pending, FetchFailureReason::Throttled},
   };
@@ -262,10 +274,10 @@ TEST_F(SourcedRemoteConfigTest, UnreadableSourcesFailTheFetchWithALoggedError) {
     const char* path;
     FetchFailureReason reason;
   };
-  for (const Case& c : {Case{"broken.json", FetchFailureReason::Error}, Case{"array.json", FetchFailureReason::Error},
-                        Case{"missing.json", FetchFailureReason::Error},
-                        Case{"../outside.json", FetchFailureReason::Invalid},
-                        Case{"/etc/hostname", FetchFailureReason::Invalid}}) {
+  for (const Case& c :
+       {Case{"broken.json", FetchFailureReason::Error}, Case{"array.json", FetchFailureReason::Error},
+        Case{"missing.json", FetchFailureReason::Error}, Case{"../outside.json", FetchFailureReason::Invalid},
+        Case{"/etc/hostname", FetchFailureReason::Invalid}}) {
     LogCapture().Clear();
     auto config = Engine::Sdk::SourcedRemoteConfig::FromDataFile(c.path);
     EXPECT_FALSE(FetchAndActivate(*config)) << c.path;
