@@ -1,10 +1,13 @@
 #include "engine/physics/physics2d_world.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "engine/core/component_cast.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/scratch_vector.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
@@ -75,7 +78,7 @@ float Cross(const Vector2& o, const Vector2& a, const Vector2& b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-float SignedArea(const std::vector<Vector2>& pts) {
+float SignedArea(std::span<const Vector2> pts) {
   float area = 0.0f;
   for (size_t i = 0; i < pts.size(); ++i) {
     const Vector2& a = pts[i];
@@ -96,9 +99,13 @@ bool InTriangle(const Vector2& p, const Vector2& a, const Vector2& b, const Vect
   return Cross(a, b, p) >= 0.0f && Cross(b, c, p) >= 0.0f && Cross(c, a, p) >= 0.0f;
 }
 
+using Triangle = std::array<Vector2, 3>;
+
 // Ear clipping of a simple counter-clockwise polygon. Returns false when the outline is not simple.
-bool Triangulate(const std::vector<Vector2>& pts, std::vector<std::vector<Vector2>>& out) {
-  std::vector<size_t> idx(pts.size());
+bool Triangulate(const std::vector<Vector2>& pts, std::vector<Triangle>& out) {
+  ScratchVector<size_t> indices;
+  std::vector<size_t>& idx = *indices;
+  idx.resize(pts.size());
   for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
   size_t guard = 0;
   while (idx.size() > 3) {
@@ -127,7 +134,7 @@ bool Triangulate(const std::vector<Vector2>& pts, std::vector<std::vector<Vector
 }
 
 // Box2D asserts on degenerate polygons; only hand it pieces it can hull.
-bool UsablePolygon(const std::vector<Vector2>& pts) {
+bool UsablePolygon(std::span<const Vector2> pts) {
   if (pts.size() < 3 || pts.size() > static_cast<size_t>(b2_maxPolygonVertices)) return false;
   for (size_t i = 0; i < pts.size(); ++i)
     if (glm::length(pts[(i + 1) % pts.size()] - pts[i]) <= b2_linearSlop) return false;
@@ -308,7 +315,11 @@ void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
   DestroyFixtures(c);
   c.shapeMatrix_ = toBody;
   c.shapeDirty_ = false;
-  std::vector<ColliderShape2D> shapes;
+  // Scratch taken out of the world while in use: a log listener that syncs again mid-rebuild
+  // gets fresh storage instead of this one's.
+  ColliderShapeList2D shapes = std::move(scratchShapes_);
+  std::vector<Vector2> pts = std::move(scratchPoints_);
+  shapes.Clear();
   c.Describe(shapes);
 
   b2FixtureDef def;
@@ -317,7 +328,7 @@ void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
   def.restitution = c.bounciness_;
   def.isSensor = c.isTrigger_;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-  auto addPolygon = [&](const std::vector<Vector2>& piece) {
+  auto addPolygon = [&](std::span<const Vector2> piece) {
     if (!UsablePolygon(piece)) return;
     b2Vec2 verts[b2_maxPolygonVertices];
     for (size_t i = 0; i < piece.size(); ++i) verts[i].Set(piece[i].x, piece[i].y);
@@ -342,7 +353,7 @@ void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
         break;
       }
       case ColliderShape2D::Kind::Polygon: {
-        std::vector<Vector2> pts;
+        pts.clear();
         for (const Vector2& p : s.points) {
           const Vector2 q = Apply(toBody, p);
           if (pts.empty() || glm::length(q - pts.back()) > b2_linearSlop) pts.push_back(q);
@@ -354,10 +365,10 @@ void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
           addPolygon(pts);
           break;
         }
-        std::vector<std::vector<Vector2>> pieces;
-        if (!Triangulate(pts, pieces))
+        ScratchVector<Triangle> pieces;
+        if (!Triangulate(pts, *pieces))
           Log::Warning("PolygonCollider2D on '" + c.GetSceneObject().Name() + "': outline is not a simple polygon.");
-        for (const auto& piece : pieces) addPolygon(piece);
+        for (const Triangle& piece : *pieces) addPolygon(piece);
         break;
       }
       case ColliderShape2D::Kind::Chain: {
@@ -373,6 +384,8 @@ void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
       }
     }
   }
+  scratchShapes_ = std::move(shapes);
+  scratchPoints_ = std::move(pts);
 }
 
 void Physics2DWorld::ApplyMass(Rigidbody2D& rb) {

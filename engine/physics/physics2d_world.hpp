@@ -8,6 +8,7 @@
 
 #include "engine/core/player.hpp"
 #include "engine/math/vector.hpp"
+#include "engine/physics/collider2d.hpp"
 
 namespace Engine {
 
@@ -90,6 +91,8 @@ class Physics2DWorld final : public IEngineModule {
   std::vector<PairState> now_;
   std::vector<ContactEvent> events_;
   std::vector<b2Fixture*> near_;
+  ColliderShapeList2D scratchShapes_;  // storage reused by every rebuild
+  std::vector<Vector2> scratchPoints_;
   Player::HookId hook_ = 0;
   bool shutdown_ = false;
 };
