@@ -103,6 +103,10 @@ class Collider2D : public Component {
   std::vector<b2Fixture*> fixtures_;
   Matrix4x4 shapeMatrix_{0.0f};  // collider space to body space used for the current fixtures
   WorldPoseCache seenPose_;
+  // Pose clock and rigidbody registrations at the last full sync: while neither the transform
+  // chain nor the registrations changed, body, placement and shape are still right.
+  uint64_t syncedStamp_ = 0;
+  uint64_t syncedBodies_ = 0;
 };
 
 class BoxCollider2D : public Collider2D {

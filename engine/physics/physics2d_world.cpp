@@ -39,7 +39,9 @@ Pose2D PoseOf(const Transform& t) {
 
 // Whether the transform's world pose differs from the one last seen (and remembers it): a resting
 // body skips turning its pose into an angle every step.
-bool PoseChanged(const Transform& t, WorldPoseCache& seen) {
+bool PoseChanged(const Transform& t, WorldPoseCache& seen, uint64_t now) {
+  if (seen.valid && t.WorldPoseStamp() <= seen.stamp) return false;
+  seen.stamp = now;
   const Vector3 p = t.Position();
   const Quaternion q = t.Rotation();
   if (seen.valid && p == seen.position && q == seen.rotation) return false;
@@ -193,12 +195,14 @@ void Physics2DWorld::Unregister(Collider2D& c) {
 
 void Physics2DWorld::Register(Rigidbody2D& rb) {
   if (shutdown_ || rb.body_) return;
+  ++bodyChanges_;
   bodies_.push_back(&rb);
   const Pose2D pose = PoseOf(rb.GetTransform());
   b2BodyDef def;
   def.position.Set(pose.position.x, pose.position.y);
   def.angle = pose.angleDegrees * kDegToRad;
   rb.body_ = world_->CreateBody(&def);
+  rb.bodyPoseKnown_ = false;
   rb.syncedPosition_ = pose.position;
   rb.syncedAngle_ = pose.angleDegrees;
   rb.seenPose_.valid = false;
@@ -208,6 +212,7 @@ void Physics2DWorld::Register(Rigidbody2D& rb) {
 }
 
 void Physics2DWorld::Unregister(Rigidbody2D& rb) {
+  ++bodyChanges_;
   std::erase(bodies_, &rb);
   if (shutdown_ || !rb.body_) {
     rb.body_ = nullptr;
@@ -255,11 +260,14 @@ Rigidbody2D* Physics2DWorld::ResolveRigidbody(const Collider2D& c) const {
 }
 
 void Physics2DWorld::SyncBody(Rigidbody2D& rb) {
-  if (!rb.body_ || !PoseChanged(rb.GetTransform(), rb.seenPose_)) return;
+  if (!rb.body_ || !PoseChanged(rb.GetTransform(), rb.seenPose_, syncClock_)) return;
   const Pose2D pose = PoseOf(rb.GetTransform());
   if (pose.position != rb.syncedPosition_ || pose.angleDegrees != rb.syncedAngle_) {
     rb.body_->SetTransform(b2Vec2(pose.position.x, pose.position.y), pose.angleDegrees * kDegToRad);
     rb.body_->SetAwake(true);
+    rb.bodyPosition_ = {rb.body_->GetPosition().x, rb.body_->GetPosition().y};
+    rb.bodyAngle_ = rb.body_->GetAngle();
+    rb.bodyPoseKnown_ = true;
     rb.syncedPosition_ = pose.position;
     rb.syncedAngle_ = pose.angleDegrees;
   }
@@ -267,13 +275,22 @@ void Physics2DWorld::SyncBody(Rigidbody2D& rb) {
 
 void Physics2DWorld::Sync(Collider2D& c) {
   if (shutdown_ || std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) return;
+  syncClock_ = Transform::AdvancePoseClock();
+  SyncRegistered(c);
+}
+
+void Physics2DWorld::SyncRegistered(Collider2D& c) {
+  if (c.body_ && !c.shapeDirty_ && c.syncedBodies_ == bodyChanges_ && c.GetTransform().WorldPoseStamp() <= c.syncedStamp_) {
+    if (c.rigidbody_) SyncBody(*c.rigidbody_);
+    return;
+  }
   Rigidbody2D* rb = ResolveRigidbody(c);
   b2Body* target = nullptr;
   if (rb) {
     SyncBody(*rb);
     if (c.ownBody_) DestroyOwnBody(c);
     target = rb->body_;
-  } else if (!c.ownBody_ || PoseChanged(c.GetTransform(), c.seenPose_)) {
+  } else if (!c.ownBody_ || PoseChanged(c.GetTransform(), c.seenPose_, syncClock_)) {
     const Pose2D pose = PoseOf(c.GetTransform());
     const b2Vec2 p(pose.position.x, pose.position.y);
     const float angle = pose.angleDegrees * kDegToRad;
@@ -303,12 +320,15 @@ void Physics2DWorld::Sync(Collider2D& c) {
     Rebuild(c, toBody);
     if (rb) ApplyMass(*rb);
   }
+  c.syncedStamp_ = syncClock_;
+  c.syncedBodies_ = bodyChanges_;
 }
 
 void Physics2DWorld::SyncAll() {
   if (shutdown_) return;
+  syncClock_ = Transform::AdvancePoseClock();
   for (Rigidbody2D* rb : bodies_) SyncBody(*rb);
-  for (Collider2D* c : colliders_) Sync(*c);
+  for (Collider2D* c : colliders_) SyncRegistered(*c);
 }
 
 void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
@@ -416,7 +436,12 @@ bool Physics2DWorld::Accepts(const Collider2D& c, int layerMask) const {
 void Physics2DWorld::WriteBack(Rigidbody2D& rb) {
   if (!rb.body_ || rb.body_->GetType() == b2_staticBody) return;
   const b2Vec2 p = rb.body_->GetPosition();
-  const float angle = rb.body_->GetAngle() * kRadToDeg;
+  const float raw = rb.body_->GetAngle();
+  if (rb.bodyPoseKnown_ && Vector2(p.x, p.y) == rb.bodyPosition_ && raw == rb.bodyAngle_) return;
+  rb.bodyPosition_ = {p.x, p.y};
+  rb.bodyAngle_ = raw;
+  rb.bodyPoseKnown_ = true;
+  const float angle = raw * kRadToDeg;
   Transform& t = rb.GetTransform();
   if (Vector2(p.x, p.y) == rb.syncedPosition_ && angle == rb.syncedAngle_) return;
   const Vector3 old = t.Position();
@@ -426,7 +451,9 @@ void Physics2DWorld::WriteBack(Rigidbody2D& rb) {
   const Pose2D pose = PoseOf(t);
   rb.syncedPosition_ = pose.position;
   rb.syncedAngle_ = pose.angleDegrees;
-  PoseChanged(t, rb.seenPose_);
+  // The write just made counts as seen by the body.
+  rb.seenPose_.valid = false;
+  PoseChanged(t, rb.seenPose_, Transform::AdvancePoseClock());
 }
 
 void Physics2DWorld::Step(float dt) {

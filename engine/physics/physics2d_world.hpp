@@ -72,6 +72,8 @@ class Physics2DWorld final : public IEngineModule {
   };
 
   void SyncBody(Rigidbody2D& rb);
+  // Sync of a collider known to be registered, at the pose clock taken by the caller.
+  void SyncRegistered(Collider2D& c);
   Rigidbody2D* ResolveRigidbody(const Collider2D& c) const;
   void Rebuild(Collider2D& c, const Matrix4x4& toBody);
   void DestroyFixtures(Collider2D& c);
@@ -95,6 +97,8 @@ class Physics2DWorld final : public IEngineModule {
   std::vector<Vector2> scratchPoints_;
   Player::HookId hook_ = 0;
   bool shutdown_ = false;
+  uint64_t syncClock_ = 0;    // pose clock taken by the sync in progress
+  uint64_t bodyChanges_ = 1;  // counts rigidbody registrations, so colliders see a body come or go
 };
 
 }  // namespace Engine
