@@ -12,11 +12,10 @@
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/math/rect.hpp"
-#include "kel/register_framework_types.hpp"
-#include "quova/plugins/register_plugin_types.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/software_renderer.hpp"
 #include "engine/scenes/scene_manager.hpp"
+#include "quova/register_quova_types.hpp"
 
 namespace App {
 namespace {
@@ -45,8 +44,7 @@ int RunHeadless(const HostOptions& options) {
   // Real time follows the simulated clock, so a headless run is the same every time.
   Engine::Time::SetRealtimeClock([] { return Engine::Time::UnscaledElapsed(); });
   Engine::Player::Reset();
-  Kel::RegisterFrameworkTypes();
-  Quova::Games::Plugins::RegisterPluginTypes();
+  Quova::RegisterQuovaTypes();
 
   std::printf("Kel headless: content %s, data %s\n", Engine::Paths::ContentRoot().string().c_str(),
               Engine::Paths::DataFolder().string().c_str());

@@ -7,7 +7,8 @@
 
 #include "engine/core/player.hpp"
 #include "engine/core/scene_object.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
+#include "engine/runtime/register_engine_types.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "engine/templates/template.hpp"
 #include "kel/pooling/pool_manager.hpp"
@@ -32,7 +33,7 @@ namespace {
 std::shared_ptr<Engine::Template> Setup() {
   Engine::Player::Reset();
   Engine::RegisterEngineTypes();
-  Kel::Pooling::RegisterPoolingTypes();
+  Kel::Pooling::RegisterPoolingTypes(Engine::TypeRegistry::Instance());
   Engine::TypeRegistry::Instance()
       .Register<BenchPool::Panel>("Bench.Panel")
       .Field("alpha", &BenchPool::Panel::alpha)

@@ -2,8 +2,8 @@
 
 namespace Kel {
 
-// Declares every framework component and data type to the engine's type registry, so scene and
-// screen templates can hold them. Idempotent; hosts call it once after the engine's own types.
+// Declares the engine's types, then every framework component and data type, to the type
+// registry, so scene and screen templates can hold them. Idempotent.
 void RegisterFrameworkTypes();
 
 }  // namespace Kel

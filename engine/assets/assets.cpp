@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 #include <unordered_map>
@@ -124,7 +125,7 @@ struct AssetOperation : AsyncOperation {
 class AssetsModule final : public IEngineModule {
  public:
   AssetsModule() {
-    hook_ = Player::AddHook(FrameStage::PlatformEvents, [this] { Pump(); }, 100);
+    hook_ = Player::AddHook(FrameStage::PlatformEvents, [this] { Pump(); }, HookOrder::AssetPump);
   }
   void Shutdown() override {
     Player::RemoveHook(hook_);

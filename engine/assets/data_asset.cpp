@@ -1,5 +1,7 @@
 #include "engine/assets/data_asset.hpp"
 
+#include "engine/registry/field_codec.hpp"
+
 namespace Engine {
 
 std::shared_ptr<DataAsset> DataAsset::FromJson(const Json& json, std::type_index wanted, const std::string& file,

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/system_language.hpp"
@@ -26,6 +27,10 @@ struct DeviceFacts {
   bool isEditor = false;
   bool internetReachable = true;
 };
+
+// The life-cycle events the host (or a test) queues; each reaches the components at the start of
+// the next frame.
+enum class ApplicationEvent { Pause, Focus, Quit };
 
 // The application's life cycle and settings. Pause, focus and quit come from the backend (or a
 // test) and reach every live component at the start of the next frame.
@@ -57,6 +62,18 @@ class Application {
   // The game asks to quit; the host ends the run after the current frame.
   static void Quit();
   static bool QuitRequested();
+
+  // Process-wide listeners of the life-cycle events, called on the main thread once every
+  // component had the event, with the new pause or focus state (true for quit). They outlive
+  // Player::Reset, so a process-wide service (the stored preferences) subscribes once; a test
+  // that adds one removes it. Adding and removing are thread-safe.
+  using EventListenerId = uint64_t;
+  static EventListenerId AddEventListener(std::function<void(ApplicationEvent, bool)> listener);
+  static void RemoveEventListener(EventListenerId id);
+
+ private:
+  friend class World;
+  static void NotifyEventListeners(ApplicationEvent event, bool value);
 };
 
 }  // namespace Engine

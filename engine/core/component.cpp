@@ -9,9 +9,9 @@
 namespace Engine {
 
 Component::Component() = default;
-void Component::Update() { lacksStep_[0] = true; }
-void Component::LateUpdate() { lacksStep_[1] = true; }
-void Component::FixedUpdate() { lacksStep_[2] = true; }
+void Component::Update() { lacksStep_[Index(StepKind::Update)] = true; }
+void Component::LateUpdate() { lacksStep_[Index(StepKind::LateUpdate)] = true; }
+void Component::FixedUpdate() { lacksStep_[Index(StepKind::FixedUpdate)] = true; }
 Component::~Component() = default;
 
 SceneObject& Component::GetSceneObject() const {

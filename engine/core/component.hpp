@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -8,6 +10,11 @@ namespace Engine {
 
 class SceneObject;
 class Transform;
+
+// The per-frame steps a component may have; each has its frame list, in this order.
+enum class StepKind : uint8_t { Update, LateUpdate, FixedUpdate };
+inline constexpr size_t kStepKinds = 3;
+constexpr size_t Index(StepKind kind) { return static_cast<size_t>(kind); }
 
 // Base of everything attached to a scene object. Callbacks run in this order: Awake (inside the
 // spawn call, or at first activation of an inactive object), OnEnable, Start (before the first
@@ -78,8 +85,8 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool startQueued_ = false;
-  int frameSlots_[3] = {-1, -1, -1};      // positions in the update, late-update and fixed lists
-  bool lacksStep_[3] = {false, false, false};  // the step turned out not to be overridden
+  int frameSlots_[kStepKinds] = {-1, -1, -1};  // positions in the frame lists, by StepKind
+  bool lacksStep_[kStepKinds] = {};             // the step turned out not to be overridden
 };
 
 }  // namespace Engine

@@ -1,10 +1,9 @@
 #include "engine/core/date_time.hpp"
 
-#include <chrono>
 #include <cmath>
-#include <mutex>
 #include <stdexcept>
 
+#include "engine/core/clock.hpp"
 #include "engine/core/format.hpp"
 
 namespace Engine {
@@ -13,7 +12,6 @@ namespace {
 constexpr std::int64_t kMaxMillisecondsInSpan = INT64_MAX / TimeSpan::TicksPerMillisecond;
 constexpr std::int64_t kDaysTo10000 = 3'652'059;
 constexpr std::int64_t kMaxMillisecondsInDate = kDaysTo10000 * 86'400'000;
-constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000;
 constexpr std::uint64_t kTicksMask = 0x3FFF'FFFF'FFFF'FFFFull;
 constexpr std::uint64_t kKindUtc = 0x4000'0000'0000'0000ull;
 constexpr std::uint64_t kKindLocal = 0x8000'0000'0000'0000ull;
@@ -163,24 +161,6 @@ bool ReadFraction(Scanner& sc, std::int64_t& ticks) {
   for (int k = count; k < 7; ++k) value *= 10;
   ticks = value;
   return true;
-}
-
-struct ClockState {
-  std::mutex mutex;
-  std::optional<DateTime> fixed;
-  std::function<DateTime()> source;
-};
-
-ClockState& Clocks() {
-  static ClockState state;
-  return state;
-}
-
-DateTime SystemUtcNow() {
-  using namespace std::chrono;
-  const auto since = duration_cast<duration<std::int64_t, std::ratio<1, 10'000'000>>>(
-      system_clock::now().time_since_epoch());
-  return DateTime(kUnixEpochTicks + since.count(), DateTimeKind::Utc);
 }
 
 }  // namespace
@@ -666,46 +646,5 @@ DateTime DateTime::Parse(std::string_view text) {
 
 std::string FormatValue(const TimeSpan& span, std::string_view format) { return span.ToString(format); }
 std::string FormatValue(const DateTime& time, std::string_view format) { return time.ToString(format); }
-
-// ---------------- Clock ----------------
-
-DateTime Clock::UtcNow() {
-  auto& c = Clocks();
-  std::function<DateTime()> source;
-  {
-    std::lock_guard lock(c.mutex);
-    if (c.fixed) return *c.fixed;
-    source = c.source;
-  }
-  return source ? DateTime::SpecifyKind(source(), DateTimeKind::Utc) : SystemUtcNow();
-}
-
-void Clock::SetUtcNow(DateTime utc) {
-  std::lock_guard lock(Clocks().mutex);
-  Clocks().fixed = DateTime::SpecifyKind(utc, DateTimeKind::Utc);
-}
-
-void Clock::Advance(TimeSpan span) {
-  std::lock_guard lock(Clocks().mutex);
-  if (!Clocks().fixed) throw std::logic_error("Clock::Advance needs a fixed time (SetUtcNow)");
-  Clocks().fixed = Clocks().fixed->Add(span);
-}
-
-void Clock::SetSource(std::function<DateTime()> source) {
-  std::lock_guard lock(Clocks().mutex);
-  Clocks().fixed.reset();
-  Clocks().source = std::move(source);
-}
-
-void Clock::Reset() {
-  std::lock_guard lock(Clocks().mutex);
-  Clocks().fixed.reset();
-  Clocks().source = nullptr;
-}
-
-bool Clock::IsFixed() {
-  std::lock_guard lock(Clocks().mutex);
-  return Clocks().fixed.has_value();
-}
 
 }  // namespace Engine

@@ -1,7 +1,6 @@
 #pragma once
 #include <compare>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,7 +93,7 @@ class DateTime {
   static DateTime MinValue() { return DateTime(); }
   static DateTime MaxValue() { return DateTime(MaxTicks); }
   static DateTime UnixEpoch() { return DateTime(1970, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc); }
-  static DateTime UtcNow();  // through Engine::Clock
+  static DateTime UtcNow();  // through Engine::Clock (engine/core/clock.hpp)
   static DateTime Now();     // local kind, same instant as UtcNow (offset 0)
   static DateTime Today();   // Now() at midnight
 
@@ -168,17 +167,5 @@ class DateTime {
 
 std::string FormatValue(const TimeSpan& span, std::string_view format);
 std::string FormatValue(const DateTime& time, std::string_view format);
-
-// The wall clock behind DateTime::UtcNow. Tests set a fixed "now"; Reset returns to the system
-// clock.
-class Clock {
- public:
-  static DateTime UtcNow();
-  static void SetUtcNow(DateTime utc);
-  static void Advance(TimeSpan span);  // only while a fixed "now" is set
-  static void SetSource(std::function<DateTime()> source);
-  static void Reset();
-  static bool IsFixed();
-};
 
 }  // namespace Engine

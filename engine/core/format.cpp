@@ -556,8 +556,8 @@ std::string FormatNumber(const Number& n, std::string_view format) {
 
 size_t CodePoints(std::string_view text) {
   size_t count = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++count;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
   return count;
 }
 

@@ -24,6 +24,19 @@ enum class FrameStage : int {
   Count
 };
 
+// Orders of the engine's own hooks within a stage (Player::AddHook): lower runs first, equal
+// orders in registration order.
+namespace HookOrder {
+inline constexpr int Default = 0;
+// Update: component routines and the global scheduler, after the Default hooks (messages);
+// EndOfFrame: routines waiting for the end of the frame, after the task waits of that stage.
+inline constexpr int Routines = 100;
+// Update: tweens, after the routines.
+inline constexpr int Tweens = 200;
+// PlatformEvents: finished asset loads are handed out after the other platform-event hooks.
+inline constexpr int AssetPump = 100;
+}  // namespace HookOrder
+
 // Per-engine state of a subsystem (tasks, tweens, input...). Created on first use, destroyed when
 // the engine resets, so every test starts from nothing.
 class IEngineModule {
@@ -51,7 +64,7 @@ class Player {
   static FrameStage CurrentStage();
 
   using HookId = uint64_t;
-  static HookId AddHook(FrameStage stage, std::function<void()> hook, int order = 0);
+  static HookId AddHook(FrameStage stage, std::function<void()> hook, int order = HookOrder::Default);
   static void RemoveHook(HookId id);
 
   template <class T>

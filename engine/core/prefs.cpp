@@ -9,6 +9,7 @@
 #include <optional>
 #include <variant>
 
+#include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/io/file_system.hpp"
@@ -178,10 +179,22 @@ std::string Encode(const std::map<std::string, Value, std::less<>>& values) {
   return nlohmann::json{{"version", kFileVersion}, {"values", entries}}.dump(1);
 }
 
+// A phone may kill a paused app without warning: the store is written on pause as well as on
+// quit. Once per process; Save does nothing while the store is unused.
+void SaveOnPauseAndQuit() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Application::AddEventListener([](ApplicationEvent event, bool value) {
+      if ((event == ApplicationEvent::Pause && value) || event == ApplicationEvent::Quit) Prefs::Save();
+    });
+  });
+}
+
 // Caller holds the lock.
 void EnsureLoaded(PrefsState& s) {
   if (s.loaded) return;
   s.loaded = true;
+  SaveOnPauseAndQuit();
   s.values.clear();
   const auto path = FilePath();
   if (!FileSystem::Exists(path)) return;

@@ -9,6 +9,8 @@
 #include "engine/core/component.hpp"
 #include "engine/core/component_cast.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/transform.hpp"
 
 namespace Engine {
 
@@ -164,13 +166,6 @@ std::vector<Ref<T>> Component::GetComponentsInChildren(bool includeInactive) con
 }
 template <class T>
 Ref<T> Component::GetComponentInParent() const { return GetSceneObject().GetComponentInParent<T>(); }
-
-}  // namespace Engine
-
-#include "engine/core/scene.hpp"
-#include "engine/core/transform.hpp"
-
-namespace Engine {
 
 template <class T>
 Ref<T> SceneObject::GetComponentInParent() const {

@@ -1,39 +1,17 @@
 #include "engine/core/world.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
-#include "engine/core/prefs.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/routines/routine_scheduler.hpp"
 
 namespace Engine {
-namespace {
-
-std::unique_ptr<World>& CurrentWorldStorage() {
-  static std::unique_ptr<World> world;
-  return world;
-}
-
-std::function<double()>& RealtimeClock() {
-  static std::function<double()> clock;
-  return clock;
-}
-
-double SteadySeconds() {
-  static const auto start = std::chrono::steady_clock::now();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// A fixed-step loop that falls behind catches up at most this many steps per frame.
-constexpr int kMaxFixedStepsPerFrame = 8;
-
-}  // namespace
 
 World::World() : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", 0)) {
   // In the body: the handle counter is declared after the scenes, so it is not yet set above.
@@ -231,7 +209,7 @@ void World::AddModule(std::type_index type, std::unique_ptr<IEngineModule> modul
 
 void World::RunStarts() {
   // New components can appear during Start; they start in this same pass, before any Update.
-  for (int guard = 0; guard < 64 && !pendingStart_.empty(); ++guard) {
+  for (int pass = 0; pass < kMaxStartPasses && !pendingStart_.empty(); ++pass) {
     auto batch = std::move(pendingStart_);
     pendingStart_.clear();
     for (auto& weak : batch) {
@@ -244,20 +222,24 @@ void World::RunStarts() {
       if (!c->IsDestroyed() && c->enabledCalled_) AddToFrameLists(*c);
     }
   }
+  if (!pendingStart_.empty())
+    Log::Warning("Start: components kept adding components during Start for " + std::to_string(kMaxStartPasses) +
+                 " passes; the rest start next frame.");
 }
 
-void World::RunComponentStep(int kind) {
-  auto& list = frameLists_[static_cast<size_t>(kind)];
+void World::RunComponentStep(StepKind step) {
+  const size_t kind = Index(step);
+  auto& list = frameLists_[kind];
   // Index loop over the size at entry: components that join during the step wait a frame.
   const size_t count = list.items.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = list.items[i];
     if (!c) continue;
     try {
-      switch (kind) {
-        case 0: c->Update(); break;
-        case 1: c->LateUpdate(); break;
-        default: c->FixedUpdate(); break;
+      switch (step) {
+        case StepKind::Update: c->Update(); break;
+        case StepKind::LateUpdate: c->LateUpdate(); break;
+        case StepKind::FixedUpdate: c->FixedUpdate(); break;
       }
     } catch (const std::exception& e) {
       Log::Exception(e);
@@ -286,8 +268,8 @@ void World::DeliverPlatformEvents() {
   for (const auto& event : events) {
     const auto kind = event.first;
     const bool value = event.second;
-    if (kind == AppState::EventKind::Pause) app.paused = value;
-    if (kind == AppState::EventKind::Focus) app.focused = value;
+    if (kind == ApplicationEvent::Pause) app.paused = value;
+    if (kind == ApplicationEvent::Focus) app.focused = value;
     std::vector<std::weak_ptr<Component>> targets;
     Scene::VisitAllRoots([&](SceneObject& root) {
       root.VisitDepthFirst(true, [&](const SceneObject& o) {
@@ -302,22 +284,20 @@ void World::DeliverPlatformEvents() {
       if (!c || c->IsDestroyed()) continue;
       Guarded(*c, [&] {
         switch (kind) {
-          case AppState::EventKind::Pause: c->OnApplicationPause(value); break;
-          case AppState::EventKind::Focus: c->OnApplicationFocus(value); break;
-          case AppState::EventKind::Quit: c->OnApplicationQuit(); break;
+          case ApplicationEvent::Pause: c->OnApplicationPause(value); break;
+          case ApplicationEvent::Focus: c->OnApplicationFocus(value); break;
+          case ApplicationEvent::Quit: c->OnApplicationQuit(); break;
         }
       });
     }
-    // A phone may kill a paused app without warning: stored preferences are written on pause
-    // as well as on quit.
-    if ((kind == AppState::EventKind::Pause && value) || kind == AppState::EventKind::Quit) Prefs::Save();
+    Application::NotifyEventListeners(kind, value);
   }
 }
 
 void World::ProcessDestroys() {
   if (pendingDestroy_.empty()) return;
   // Destroys requested by OnDestroy callbacks in this pass take effect in the same pass.
-  for (int guard = 0; guard < 64; ++guard) {
+  for (int pass = 0; pass < kMaxDestroyPasses; ++pass) {
     std::vector<std::shared_ptr<Object>> due;
     std::erase_if(pendingDestroy_, [&](const PendingDestroy& p) {
       auto target = p.target.lock();
@@ -329,6 +309,13 @@ void World::ProcessDestroys() {
     if (due.empty()) return;
     for (auto& target : due) DestroyNow(*target);
   }
+  const bool moreDue = std::any_of(pendingDestroy_.begin(), pendingDestroy_.end(), [&](const PendingDestroy& p) {
+    const auto target = p.target.lock();
+    return target && !target->IsDestroyed() && p.due <= time.elapsed;
+  });
+  if (moreDue)
+    Log::Warning("Destroy: OnDestroy callbacks kept destroying objects for " + std::to_string(kMaxDestroyPasses) +
+                 " passes; the rest are destroyed next frame.");
 }
 
 void World::Step(float dt) {
@@ -371,7 +358,7 @@ void World::Step(float dt) {
          steps < kMaxFixedStepsPerFrame) {
     time.inFixedStep = true;
     time.deltaTime = time.fixedDeltaTime;
-    RunComponentStep(2);
+    RunComponentStep(StepKind::FixedUpdate);
     RunHooks(FrameStage::FixedUpdate);
     time.fixedAccumulator -= time.fixedDeltaTime;
     ++steps;
@@ -385,106 +372,16 @@ void World::Step(float dt) {
   RunHooks(FrameStage::Start);
   RunHooks(FrameStage::EarlyUpdate);
   stage_ = FrameStage::Update;
-  RunComponentStep(0);
+  RunComponentStep(StepKind::Update);
   RunHooks(FrameStage::Update);
   RunHooks(FrameStage::PreLateUpdate);
   stage_ = FrameStage::LateUpdate;
-  RunComponentStep(1);
+  RunComponentStep(StepKind::LateUpdate);
   RunHooks(FrameStage::LateUpdate);
   RunHooks(FrameStage::EndOfFrame);
   RunHooks(FrameStage::Destroy);
   stage_ = FrameStage::Destroy;
   ProcessDestroys();
 }
-
-// Player
-
-namespace Detail {
-World* currentWorld = nullptr;
-}
-
-World& Player::CreateWorld() {
-  auto& world = CurrentWorldStorage();
-  if (!world) world = std::make_unique<World>();
-  Detail::currentWorld = world.get();
-  return *world;
-}
-
-void Player::Step(float dt) { CurrentWorld().Step(dt); }
-
-void Player::Reset() {
-  auto& world = CurrentWorldStorage();
-  if (world) {
-    world->Shutdown();
-    Detail::currentWorld = nullptr;
-    world.reset();
-  }
-  MainThreadQueue::Clear();
-  world = std::make_unique<World>();
-  Detail::currentWorld = world.get();
-}
-
-bool Player::IsInFrame() { return CurrentWorld().InFrame(); }
-FrameStage Player::CurrentStage() { return CurrentWorld().Stage(); }
-Player::HookId Player::AddHook(FrameStage stage, std::function<void()> hook, int order) {
-  return CurrentWorld().AddHook(stage, std::move(hook), order);
-}
-void Player::RemoveHook(HookId id) { CurrentWorld().RemoveHook(id); }
-IEngineModule* Player::FindModule(std::type_index type) { return CurrentWorld().FindModule(type); }
-void Player::AddModule(std::type_index type, std::unique_ptr<IEngineModule> module) {
-  CurrentWorld().AddModule(type, std::move(module));
-}
-
-// Time
-
-float Time::DeltaTime() { return Player::CurrentWorld().time.deltaTime; }
-float Time::UnscaledDeltaTime() { return Player::CurrentWorld().time.unscaledDeltaTime; }
-double Time::Elapsed() { return Player::CurrentWorld().time.elapsed; }
-double Time::UnscaledElapsed() { return Player::CurrentWorld().time.unscaledElapsed; }
-float Time::TimeScale() { return Player::CurrentWorld().time.timeScale; }
-void Time::SetTimeScale(float scale) { Player::CurrentWorld().time.timeScale = std::max(0.0f, scale); }
-int64_t Time::FrameCount() { return Player::CurrentWorld().time.frameCount; }
-float Time::FixedDeltaTime() { return Player::CurrentWorld().time.fixedDeltaTime; }
-void Time::SetFixedDeltaTime(float seconds) { Player::CurrentWorld().time.fixedDeltaTime = std::max(0.0001f, seconds); }
-float Time::MaximumDeltaTime() { return Player::CurrentWorld().time.maximumDeltaTime; }
-void Time::SetMaximumDeltaTime(float seconds) { Player::CurrentWorld().time.maximumDeltaTime = seconds; }
-bool Time::InFixedStep() { return Player::CurrentWorld().time.inFixedStep; }
-double Time::RealtimeSinceStartup() {
-  auto& clock = RealtimeClock();
-  return clock ? clock() : SteadySeconds();
-}
-void Time::SetRealtimeClock(std::function<double()> secondsSinceStartup) {
-  RealtimeClock() = std::move(secondsSinceStartup);
-}
-
-// Application
-
-const DeviceFacts& Application::Device() { return Player::CurrentWorld().app.device; }
-void Application::SetDevice(const DeviceFacts& facts) { Player::CurrentWorld().app.device = facts; }
-bool Application::IsEditor() { return Device().isEditor; }
-bool Application::IsPlaying() { return true; }
-RuntimePlatform Application::Platform() { return Device().platform; }
-const std::string& Application::Version() { return Device().appVersion; }
-SystemLanguage Application::Language() { return Device().systemLanguage; }
-int Application::ScreenWidth() { return Device().screenWidth; }
-int Application::ScreenHeight() { return Device().screenHeight; }
-float Application::ScreenDpi() { return Device().screenDpi; }
-int Application::TargetFrameRate() { return Player::CurrentWorld().app.targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { Player::CurrentWorld().app.targetFrameRate = fps; }
-int Application::SleepTimeout() { return Player::CurrentWorld().app.sleepTimeout; }
-void Application::SetSleepTimeout(int timeout) { Player::CurrentWorld().app.sleepTimeout = timeout; }
-bool Application::IsPaused() { return Player::CurrentWorld().app.paused; }
-bool Application::IsFocused() { return Player::CurrentWorld().app.focused; }
-void Application::QueuePause(bool paused) {
-  Player::CurrentWorld().app.queued.emplace_back(World::AppState::EventKind::Pause, paused);
-}
-void Application::QueueFocus(bool focused) {
-  Player::CurrentWorld().app.queued.emplace_back(World::AppState::EventKind::Focus, focused);
-}
-void Application::QueueQuit() {
-  Player::CurrentWorld().app.queued.emplace_back(World::AppState::EventKind::Quit, true);
-}
-void Application::Quit() { Player::CurrentWorld().app.quitRequested = true; }
-bool Application::QuitRequested() { return Player::CurrentWorld().app.quitRequested; }
 
 }  // namespace Engine

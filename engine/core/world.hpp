@@ -69,8 +69,7 @@ class World {
     bool paused = false;
     bool focused = true;
     bool quitRequested = false;
-    enum class EventKind { Pause, Focus, Quit };
-    std::vector<std::pair<EventKind, bool>> queued;
+    std::vector<std::pair<ApplicationEvent, bool>> queued;
   };
   AppState app;
 
@@ -78,10 +77,17 @@ class World {
   void Shutdown();
 
  private:
+  // Passes of the loops that run until callbacks stop adding work; beyond them the rest waits a
+  // frame (with a warning), so a callback that always adds more cannot hang the frame.
+  static constexpr int kMaxStartPasses = 64;
+  static constexpr int kMaxDestroyPasses = 64;
+  // A fixed-step loop that falls behind catches up at most this many steps per frame.
+  static constexpr int kMaxFixedStepsPerFrame = 8;
+
   template <class F>
   void Guarded(Component& c, F&& call);
   void RunStarts();
-  void RunComponentStep(int kind);
+  void RunComponentStep(StepKind kind);
   void AddToFrameLists(Component& c);
   void RemoveFromFrameLists(Component& c);
   void RunHooks(FrameStage stage);
@@ -99,7 +105,7 @@ class World {
     std::vector<Component*> items;
     bool dirty = false;
   };
-  std::array<FrameList, 3> frameLists_;  // Update, LateUpdate, FixedUpdate
+  std::array<FrameList, kStepKinds> frameLists_;  // by StepKind
   std::vector<std::weak_ptr<Component>> pendingStart_;
   struct PendingDestroy {
     std::weak_ptr<Object> target;

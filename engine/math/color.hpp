@@ -13,8 +13,7 @@ struct Color {
   float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
 
   constexpr Color() = default;
-  constexpr Color(float red, float green, float blue, float alpha = 1.0f)
-      : r(red), g(green), b(blue), a(alpha) {}
+  constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
 
   static const Color white, black, red, green, blue, clear, yellow, cyan, magenta, gray, grey;
 

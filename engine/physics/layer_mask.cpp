@@ -28,13 +28,13 @@ int LayerMask::NameToLayer(std::string_view name) {
   if (name.empty()) return -1;
   const auto& names = Player::Module<LayerNames>().names;
   for (int i = 0; i < kLayerCount; ++i)
-    if (names[i] == name) return i;
+    if (names[static_cast<size_t>(i)] == name) return i;
   return -1;
 }
 
 std::string LayerMask::LayerToName(int layer) {
   if (layer < 0 || layer >= kLayerCount) return {};
-  return Player::Module<LayerNames>().names[layer];
+  return Player::Module<LayerNames>().names[static_cast<size_t>(layer)];
 }
 
 bool LayerMask::SetLayerName(int layer, std::string_view name) {
@@ -42,7 +42,7 @@ bool LayerMask::SetLayerName(int layer, std::string_view name) {
     Log::Error("LayerMask: layer " + std::to_string(layer) + " cannot be named.");
     return false;
   }
-  Player::Module<LayerNames>().names[layer] = std::string(name);
+  Player::Module<LayerNames>().names[static_cast<size_t>(layer)] = std::string(name);
   return true;
 }
 

@@ -1,50 +1,92 @@
 #pragma once
-// Reading, writing and cloning of each field kind. Included by type_registry.hpp.
+// Reading, writing and cloning of each field kind, and the contexts of a read, a write and a
+// clone. Included by type_builder.hpp and by the template code that reads and writes fields.
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/asset.hpp"
+#include "engine/assets/asset_ref.hpp"
 #include "engine/math/color.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
+#include "engine/registry/template_event.hpp"
+#include "engine/registry/type_ref.hpp"
 #include "engine/registry/type_registry.hpp"
 
 namespace Engine {
 
-// A stored reference to a registered type, by short or full name. Resolves through the registry
-// only; an empty or unknown name resolves to no type.
-class TypeRef {
+// Looks up local ids ("id" keys) of the template being read. Objects and components are found
+// by id; a component wanted from an object id is the object's first component of the wanted type.
+class ILocalIdResolver {
  public:
-  TypeRef() = default;
-  explicit TypeRef(std::string name) : name_(std::move(name)) {}
-  const std::string& Name() const { return name_; }
-  bool IsEmpty() const { return name_.empty(); }
-  const TypeInfo* Resolve() const { return name_.empty() ? nullptr : TypeRegistry::Instance().Find(name_); }
-  bool operator==(const TypeRef&) const = default;
-
- private:
-  std::string name_;
+  virtual ~ILocalIdResolver() = default;
+  virtual bool Resolve(std::string_view id, bool wantObject, bool (*accept)(Object*), std::string_view wantedName,
+                       Ref<Object>& out, std::string& error) = 0;
+  // The component under `id` (or, for an object id, its first component) that declares `method`.
+  virtual bool ResolveMethodTarget(std::string_view id, std::string_view method, Ref<Component>& out,
+                                   const MethodInfo*& info, std::string& error) = 0;
 };
 
-// A reference from data to an asset by path or address, resolved through Engine::Assets when the
-// data is read. Holding it keeps the asset in use.
-template <class T>
-class AssetRef {
+// State of one read from data: the file and JSON path for error texts, and the local ids in scope.
+// The first failure is kept; later ones are ignored so the message names the first fault.
+class ReadContext {
  public:
-  AssetRef() = default;
-  AssetRef(std::string address, std::shared_ptr<T> asset) : address_(std::move(address)), asset_(std::move(asset)) {}
-  const std::string& Address() const { return address_; }
-  T* Get() const { return asset_.get(); }
-  const std::shared_ptr<T>& Shared() const { return asset_; }
-  T* operator->() const { return asset_.get(); }
-  explicit operator bool() const { return asset_ != nullptr; }
+  explicit ReadContext(std::string file) : file_(std::move(file)) {}
+
+  void Push(std::string_view key) { path_.emplace_back(key); }
+  void Push(size_t index) { path_.emplace_back(std::to_string(index)); }
+  void Pop() { path_.pop_back(); }
+  // Records "file: /json/path: message"; always returns false.
+  bool Fail(std::string_view message);
+  bool HasError() const { return !error_.empty(); }
+  const std::string& Error() const { return error_; }
+  const std::string& File() const { return file_; }
+  std::string Path() const;
+
+  ILocalIdResolver* ids = nullptr;
+
+  // Loads an asset referenced from data (quietly; the caller reports the error with its path).
+  std::shared_ptr<Object> LoadAsset(std::type_index type, std::string_view address, std::string& error);
 
  private:
-  std::string address_;
-  std::shared_ptr<T> asset_;
+  std::string file_;
+  std::vector<std::string> path_;
+  std::string error_;
+};
+
+class ReadScope {
+ public:
+  ReadScope(ReadContext& ctx, std::string_view key) : ctx_(ctx) { ctx_.Push(key); }
+  ReadScope(ReadContext& ctx, size_t index) : ctx_(ctx) { ctx_.Push(index); }
+  ~ReadScope() { ctx_.Pop(); }
+  ReadScope(const ReadScope&) = delete;
+  ReadScope& operator=(const ReadScope&) = delete;
+
+ private:
+  ReadContext& ctx_;
+};
+
+// Writing to data: local ids for the objects and components a field refers to. An empty id means
+// the target lies outside what is being written; the reference is written as null.
+class WriteContext {
+ public:
+  virtual ~WriteContext() = default;
+  virtual std::string IdFor(const Object* target) = 0;
+};
+
+// Cloning: maps an original object or component to its copy; null when it lies outside the copy.
+class CloneContext {
+ public:
+  virtual ~CloneContext() = default;
+  virtual Object* CopyOf(const Object* original) const = 0;
 };
 
 template <class T>
@@ -408,6 +450,26 @@ struct FieldCodec<T> {
   }
 };
 
-}  // namespace Engine
+namespace TemplateEventCodec {
+bool Read(const Json& j, std::vector<TemplateEventCall>& out, ReadContext& ctx);
+OrderedJson Write(const std::vector<TemplateEventCall>& calls, WriteContext& ctx);
+void Copy(const std::vector<TemplateEventCall>& src, std::vector<TemplateEventCall>& dst, CloneContext& ctx);
+}  // namespace TemplateEventCodec
 
-#include "engine/registry/template_event.hpp"
+// Data form: a list of {"target": localId, "method": name, "arg": value}; "arg" only for methods
+// that take one, its JSON kind matching the method's argument kind (object arguments are local ids).
+template <class... Args>
+struct FieldCodec<TemplateEvent<Args...>> {
+  static constexpr FieldKind kKind = FieldKind::Event;
+  static bool Read(const Json& j, TemplateEvent<Args...>& out, ReadContext& ctx) {
+    return TemplateEventCodec::Read(j, out.calls_, ctx);
+  }
+  static OrderedJson Write(const TemplateEvent<Args...>& v, WriteContext& ctx) {
+    return TemplateEventCodec::Write(v.calls_, ctx);
+  }
+  static void Copy(const TemplateEvent<Args...>& src, TemplateEvent<Args...>& dst, CloneContext& ctx) {
+    TemplateEventCodec::Copy(src.calls_, dst.calls_, ctx);
+  }
+};
+
+}  // namespace Engine

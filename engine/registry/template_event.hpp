@@ -7,6 +7,9 @@
 
 namespace Engine {
 
+template <class T>
+struct FieldCodec;
+
 // One call set in a template: a target component, a registered method and its optional fixed
 // argument. Template calls ignore the event's own arguments, as the calls of an editor-set event do.
 struct TemplateEventCall {
@@ -58,28 +61,6 @@ class TemplateEvent : public TemplateEventCalls {
 
  private:
   Event<Args...> listeners_;
-};
-
-namespace TemplateEventCodec {
-bool Read(const Json& j, std::vector<TemplateEventCall>& out, ReadContext& ctx);
-OrderedJson Write(const std::vector<TemplateEventCall>& calls, WriteContext& ctx);
-void Copy(const std::vector<TemplateEventCall>& src, std::vector<TemplateEventCall>& dst, CloneContext& ctx);
-}  // namespace TemplateEventCodec
-
-// Data form: a list of {"target": localId, "method": name, "arg": value}; "arg" only for methods
-// that take one, its JSON kind matching the method's argument kind (object arguments are local ids).
-template <class... Args>
-struct FieldCodec<TemplateEvent<Args...>> {
-  static constexpr FieldKind kKind = FieldKind::Event;
-  static bool Read(const Json& j, TemplateEvent<Args...>& out, ReadContext& ctx) {
-    return TemplateEventCodec::Read(j, out.calls_, ctx);
-  }
-  static OrderedJson Write(const TemplateEvent<Args...>& v, WriteContext& ctx) {
-    return TemplateEventCodec::Write(v.calls_, ctx);
-  }
-  static void Copy(const TemplateEvent<Args...>& src, TemplateEvent<Args...>& dst, CloneContext& ctx) {
-    TemplateEventCodec::Copy(src.calls_, dst.calls_, ctx);
-  }
 };
 
 }  // namespace Engine

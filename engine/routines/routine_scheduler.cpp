@@ -36,9 +36,8 @@ bool OwnerGone(const std::shared_ptr<Component>& owner) { return owner && owner-
 class RoutineModule final : public IEngineModule {
  public:
   RoutineModule() {
-    // Routines run after component Update; tweens (order 200) come after them.
-    Player::AddHook(FrameStage::Update, [this] { RunPass(Pass::Update); }, 100);
-    Player::AddHook(FrameStage::EndOfFrame, [this] { RunPass(Pass::EndOfFrame); }, 100);
+    Player::AddHook(FrameStage::Update, [this] { RunPass(Pass::Update); }, HookOrder::Routines);
+    Player::AddHook(FrameStage::EndOfFrame, [this] { RunPass(Pass::EndOfFrame); }, HookOrder::Routines);
   }
   ~RoutineModule() override { Shutdown(); }
 

@@ -1,6 +1,6 @@
 #include "engine/runtime/process_state.hpp"
 
-#include "engine/core/date_time.hpp"
+#include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/player.hpp"

@@ -90,10 +90,8 @@ class [[nodiscard]] FrameWait {
 };
 
 // The awaitable of the token-less NextFrame and Yield, the waits a frame loop makes every frame.
-// With no token and no poll it needs no wait node: the module keeps the handle in a plain list.
-// A task's entry is the bare handle; any other kind of coroutine, whose frame may be destroyed
-// while it waits, also records its place so a destroyed wait clears its entry. It converts to a
-// FrameWait or a Task<> like any other wait.
+// With no token and no poll it needs no wait node: it sits on the module's step lists
+// (keep-in-place, task_module.hpp). It converts to a FrameWait or a Task<> like any other wait.
 class [[nodiscard]] NextFrameWait {
  public:
   NextFrameWait(FramePhase phase, bool yield) : phase_(phase), yield_(yield) {}

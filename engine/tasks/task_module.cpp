@@ -17,20 +17,20 @@ TaskModule::TaskModule() : worldFrame_(&Player::CurrentWorld().time.frameCount),
   current_ = this;
   // A queue whose stage is still to come in this frame drains in it; any other counts as drained
   // (a hook added while its own stage runs starts next frame).
-  const FrameStage stages[] = {FrameStage::EarlyUpdate, FrameStage::PreLateUpdate, FrameStage::EndOfFrame};
+  const FrameStage stages[kQueues] = {FrameStage::EarlyUpdate, FrameStage::PreLateUpdate, FrameStage::EndOfFrame};
   const bool inFrame = Player::IsInFrame();
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < kQueues; ++i)
     steps_[i].drainedFrame = inFrame && Player::CurrentStage() < stages[i] ? Frame() - 1 : Frame();
-  hooks_[0] = Player::AddHook(FrameStage::EarlyUpdate, [this] {
+  hooks_[static_cast<int>(Detail::WaitQueue::EarlyUpdate)] = Player::AddHook(FrameStage::EarlyUpdate, [this] {
     RunTimers();
     DrainSteps(Detail::WaitQueue::EarlyUpdate);
     Drain(Detail::WaitQueue::EarlyUpdate);
   });
-  hooks_[1] = Player::AddHook(FrameStage::PreLateUpdate, [this] {
+  hooks_[static_cast<int>(Detail::WaitQueue::PreLateUpdate)] = Player::AddHook(FrameStage::PreLateUpdate, [this] {
     DrainSteps(Detail::WaitQueue::PreLateUpdate);
     Drain(Detail::WaitQueue::PreLateUpdate);
   });
-  hooks_[2] = Player::AddHook(FrameStage::EndOfFrame, [this] {
+  hooks_[static_cast<int>(Detail::WaitQueue::EndOfFrame)] = Player::AddHook(FrameStage::EndOfFrame, [this] {
     DrainSteps(Detail::WaitQueue::EndOfFrame);
     Drain(Detail::WaitQueue::EndOfFrame);
   });
@@ -88,11 +88,7 @@ void TaskModule::Drain(Detail::WaitQueue which) {
   buffer.clear();
 }
 
-// Every entry of the drained list is due (EnqueueStep chose the list), so the loop is a bare
-// resume. A task that waits again on this queue while being resumed keeps its entry where it is;
-// every other entry is cleared and the list closed up afterwards. Entries that waits made
-// meanwhile went to the other list and are appended behind, so the next drain finds one list in
-// the order the waits began, except that a task waiting again keeps its place.
+// The drain side of keep-in-place (stated in task_module.hpp).
 void TaskModule::DrainSteps(Detail::WaitQueue which) {
   StepQueue& q = steps_[static_cast<int>(which)];
   q.drainedFrame = Frame();
@@ -124,8 +120,7 @@ void TaskModule::DrainSteps(Detail::WaitQueue which) {
     }
     driver.current = handle.address();
     handle.resume();
-    // The common case: the task asked to keep its entry (PushStep cleared `current`). A frame
-    // that finished and handed an awaiter back leaves `current` set, so one test covers both.
+    // Kept in place is the common case; anything else leaves the mark set.
     if (driver.current) [[unlikely]]
       cleared += FollowStep(driver, *in, handle);
   }
@@ -139,9 +134,8 @@ void TaskModule::DrainSteps(Detail::WaitQueue which) {
   q.next = drained;
 }
 
-// After a resume that did not simply wait again: resumes the awaiters that finishing frames
-// handed to the driver, and leaves `entry` to whichever of them waits again on this queue, or
-// clears it (returns 1).
+// After a resume that left the mark set (keep-in-place, task_module.hpp): 1 when the entry is
+// cleared.
 uint32_t TaskModule::FollowStep(Detail::ResumeDriver& driver, Detail::StepEntry& entry, std::coroutine_handle<> handle) {
   std::coroutine_handle<> keeper = driver.current ? std::coroutine_handle<>() : handle;
   while (driver.next) {
@@ -254,7 +248,7 @@ void TaskModule::DestroyFrames() {
       handle = frames_->self;
     }
     handle.destroy();
-    if (++destroyed > 10'000'000) {
+    if (++destroyed > kMaxShutdownDestroys) {
       Log::Error("TaskModule: coroutines keep starting while the engine shuts down; giving up");
       break;
     }
@@ -355,7 +349,8 @@ std::coroutine_handle<> FinishFrame(PromiseBase& promise) noexcept {
   } catch (...) {
   }
   if (!next) return std::noop_coroutine();
-  // Resumed by a driver: hand the continuation back to it instead of nesting.
+  // Resumed by a driver: hand the continuation back to it instead of nesting (a step drain
+  // follows it under the same mark: keep-in-place, task_module.hpp).
   if (ResumeDriver* driver = currentDriver; driver && driver->current == self.address()) {
     driver->next = next;
     return std::noop_coroutine();

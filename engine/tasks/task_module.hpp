@@ -74,6 +74,35 @@ struct StepEntry {
 };
 }  // namespace Detail
 
+// Keep-in-place: how the token-less NextFrame/Yield waits of a frame loop of thousands of tasks
+// cost one resume and no queue traffic per task per frame. This is the one statement of it; the
+// code is TaskModule's step lists here (EnqueueStep, PushStepOnCurrent) and, in task_module.cpp,
+// DrainSteps, FollowStep and FinishFrame.
+// - Lists. Each wait queue has two step lists: the one its next drain resumes and the one after.
+//   A wait picks its list when it begins; a NextFrame made in a frame before its stage drained
+//   goes to the later list, so it never resumes in the frame it was made in. Every entry of the
+//   drained list is due, so the drain is a bare resume loop.
+// - Entries. A task's entry is its bare handle: a task frame is only ever destroyed while
+//   suspended, by the module's shutdown, which drops the lists with it. Any other coroutine, whose
+//   frame may be destroyed while it waits, also records its place (Detail::StepPlace), and a wait
+//   destroyed while suspended clears its own entry.
+// - The mark. While a queue drains, drainDrivers_ publishes the drain's resume driver, and before
+//   each resume the drain sets the driver's `current` to the frame it resumes (an idle driver,
+//   whose `current` matches no frame, stands in otherwise).
+// - Keeping. A task that waits again on the queue that is resuming it finds its own frame in the
+//   mark: it clears the mark and enqueues nothing, so its entry stays where it is and the drain
+//   moves on. A mark still set after the resume means the frame did not wait again here: it waited
+//   elsewhere, or it finished and handed an awaiter back to the driver (FinishFrame puts it in the
+//   driver's `next` instead of resuming it nested). FollowStep resumes those awaiters under the
+//   same mark; the last of them to wait again on this queue takes over the entry, else it is
+//   cleared.
+// - Closing up. After the loop the cleared entries are closed up, and the entries of waits begun
+//   during the drain (in the other list) are appended behind, each wait with a place told where
+//   it went.
+// The order rule that follows, pinned by a test: waits of one stage resume in the order they
+// began, except that a task waiting again from inside its own resumption keeps its place (an
+// awaiter that a finishing task hands on takes over that place).
+
 // Per-engine state of the task library: the frame-loop wait queues, CancelAfter timers and the
 // list of live coroutine frames. At Player::Reset, Shutdown destroys every frame that is still
 // suspended (their awaiters unhook themselves), so waits that will never resume leak nothing.
@@ -113,9 +142,7 @@ class TaskModule final : public IEngineModule {
     return steps_[static_cast<int>(queue)].drainedFrame == Frame();
   }
 
-  // Token-less NextFrame (`yield` false) and Yield. Each queue has two lists: the one its next
-  // drain resumes and the one after. A NextFrame made in a frame before its stage was drained
-  // goes to the later list, so it never resumes in the frame it was made in.
+  // Token-less NextFrame (`yield` false) and Yield, on the step lists (keep-in-place, above).
   void EnqueueStep(Detail::StepPlace& place, std::coroutine_handle<> handle, Detail::WaitQueue queue, bool yield) {
     StepQueue& q = steps_[static_cast<int>(queue)];
     const int buffer = q.next ^ static_cast<int>(!yield && q.drainedFrame != Frame());
@@ -127,18 +154,13 @@ class TaskModule final : public IEngineModule {
     place.queue = static_cast<int8_t>(queue);
     place.buffer = static_cast<uint8_t>(buffer);
   }
-  // The same for a task's frame, on the running engine's module. A task's entry needs no way
-  // back to its wait: a task frame is only ever destroyed while suspended by the module's
-  // shutdown, which drops the lists with it. A task that waits again on the queue that is resuming
-  // it keeps its entry where it is, which is what makes a frame loop of thousands of waiting tasks
-  // cheap: it clears the drain driver's mark and the drain moves on. Creating the module is a tail
-  // call, so the inlined fast path keeps nothing alive across a call.
+  // The same for a task's frame, on the running engine's module, with the keep test first.
+  // Creating the module is a tail call, so the inlined fast path keeps nothing alive across a call.
   static void PushStepOnCurrent(std::coroutine_handle<> handle, Detail::WaitQueue queue, bool yield) {
-    // The keep test first, on the one driver the running engine drains this queue with (an idle
-    // driver whose `current` matches no frame while none does).
+    // The idle driver's `current` matches no frame while no drain runs.
     Detail::ResumeDriver* const d = drainDrivers_[static_cast<int>(queue)];
     if (d->current == handle.address()) [[likely]] {
-      d->current = nullptr;  // kept: see DrainSteps
+      d->current = nullptr;  // kept in place
       return;
     }
     if (TaskModule* m = current_.load(std::memory_order_relaxed)) [[likely]]
@@ -172,6 +194,11 @@ class TaskModule final : public IEngineModule {
   size_t LiveFrameCount() const;
 
  private:
+  static constexpr int kQueues = static_cast<int>(Detail::WaitQueue::Count);
+  // Frames that shutdown destroys before it decides coroutines keep starting as fast as it ends
+  // them, logs that and stops.
+  static constexpr size_t kMaxShutdownDestroys = 10'000'000;
+
   struct Queue {
     std::vector<Detail::WaitNode*> buffers[2];
     int current = 0;
@@ -212,21 +239,20 @@ class TaskModule final : public IEngineModule {
   }
 
   inline static std::atomic<TaskModule*> current_{nullptr};
-  // Per queue, while it drains: the driver that resumes its entries (its `current` is the frame
-  // being resumed, or null once that frame asked to keep its entry); otherwise the idle driver.
-  // Drains run on the main thread, one per queue at a time.
+  // Per queue, the driver whose `current` is the keep-in-place mark (above): the draining one, or
+  // the idle driver. Drains run on the main thread, one per queue at a time.
   inline static Detail::ResumeDriver idleDriver_{};
-  inline static Detail::ResumeDriver* drainDrivers_[static_cast<int>(Detail::WaitQueue::Count)] = {
+  inline static Detail::ResumeDriver* drainDrivers_[kQueues] = {
       &idleDriver_, &idleDriver_, &idleDriver_};
   const int64_t* worldFrame_;
 
-  Queue queues_[static_cast<int>(Detail::WaitQueue::Count)];
+  Queue queues_[kQueues];
   Detail::WaitNode* polling_ = nullptr;
-  StepQueue steps_[static_cast<int>(Detail::WaitQueue::Count)];
+  StepQueue steps_[kQueues];
   std::vector<Timer> timers_;
   uint64_t nextTimerId_ = 1;
   uint64_t generation_;
-  Player::HookId hooks_[3] = {0, 0, 0};
+  Player::HookId hooks_[kQueues] = {0, 0, 0};
 
   mutable std::mutex framesMutex_;
   Detail::FrameLink* frames_ = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/math/quaternion.hpp"
+#include "engine/registry/field_codec.hpp"
 #include "engine/templates/local_ids.hpp"
 
 namespace Engine {

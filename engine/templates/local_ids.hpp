@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/field_codec.hpp"
 
 namespace Engine::TemplatesDetail {
 

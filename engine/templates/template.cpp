@@ -6,6 +6,7 @@
 #include "engine/assets/assets.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/registry/field_codec.hpp"
 #include "engine/templates/local_ids.hpp"
 
 namespace Engine {
@@ -303,17 +304,20 @@ void PushPath(ReadContext& ctx, const std::string& path, int& pushed) {
 
 }  // namespace
 
+Template::Template() = default;
+Template::~Template() = default;
+
 std::shared_ptr<Template> Template::Parse(const Json& json, const std::string& file, std::string& error) {
   if (NestedDeeperThan(json, kMaxDepth)) {
     error = file + ": nested deeper than " + std::to_string(kMaxDepth) + " levels of objects and lists";
     return nullptr;
   }
   auto result = std::make_shared<Template>();
-  result->doc_ = json;
+  result->doc_ = std::make_unique<const Json>(json);
   result->file_ = file;
   ReadContext ctx(file);
   std::unordered_set<std::string> ids;
-  const Json& doc = result->doc_;
+  const Json& doc = *result->doc_;
   if (doc.is_array()) {
     result->isScene_ = true;
     result->roots_.resize(doc.size());

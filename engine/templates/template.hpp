@@ -56,6 +56,9 @@ class Template final : public Asset {
   // Cached load through Assets; logs and returns null on failure.
   static std::shared_ptr<Template> Load(std::string_view path);
 
+  Template();
+  ~Template() override;
+
   const std::vector<NodeSpec>& Roots() const { return roots_; }
   bool IsScene() const { return isScene_; }
   const std::string& File() const { return file_; }
@@ -66,7 +69,9 @@ class Template final : public Asset {
   }
 
  private:
-  Json doc_;
+  // The parsed document the field specs point into; held apart so that this header needs no JSON
+  // parser.
+  std::unique_ptr<const Json> doc_;
   std::string file_;
   bool isScene_ = false;
   std::vector<NodeSpec> roots_;

@@ -1,5 +1,8 @@
 #pragma once
-// Internal to engine/tween: the pooled tween records and the module that advances them.
+// Internal to engine/tween: the pooled tween records and the module that advances them. The
+// module's parts: the record table and update list (tween_records.cpp), playing one record
+// (tween_engine.cpp), paths (tween_path.cpp), sequences (tween_sequence.cpp) and the update loop
+// with its fast step (tween_fast_step.cpp).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -28,6 +31,15 @@ enum class Kind : uint8_t {
   Callback,  // a delayed call: no value, only its end
 };
 
+// The components a kind writes (bit 0 = x).
+inline uint8_t FullMask(Kind kind) {
+  switch (kind) {
+    case Kind::AnchorPosition: return 0x3;
+    case Kind::Value: return 0xF;
+    default: return 0x7;
+  }
+}
+
 struct PathData {
   std::vector<Vector3> waypoints;  // as given
   std::vector<Vector3> points;     // start + waypoints (+ start when closed)
@@ -36,6 +48,8 @@ struct PathData {
   PathOptions options;
   bool local = false;
   float length = 0.0f;
+  // Samples the curve through `start` and the waypoints (tween_path.cpp).
+  void Build(const Vector3& start);
   Vector3 Evaluate(float fraction) const;
 };
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "kel/sheet/rsd_row_types.hpp"
+#include "kel/sheet/rsd_row_builder.hpp"
 
 namespace Kel::Localization {
 namespace {

@@ -2,7 +2,6 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
-#include "engine/registry/type_registry.hpp"
 #include "engine/tasks/async.hpp"
 #include "kel/localization/localization_data.hpp"
 #include "kel/services/service_locator.hpp"
@@ -76,21 +75,6 @@ Engine::Task<> TextMeshLocalizer::WaitAndRegister(std::shared_ptr<TextMeshLocali
   self->waiting_ = false;
   if (self->IsDestroyed() || self->IsDestroyPending()) co_return;
   if (auto service = Service()) self->RegisterWith(*service);
-}
-
-void RegisterLocalizationTypes() {
-  LocalizationData::RegisterRowType();
-  auto& registry = Engine::TypeRegistry::Instance();
-  registry.Register<Strings::StringProcessor>("Kel.Strings.StringProcessor")
-      .Field("_modifiers", &Strings::StringProcessor::_modifiers);
-  registry.Register<TextLocalizerBase>("Kel.Localization.TextLocalizerBase")
-      .Base<Engine::Component>()
-      .NoFactory()
-      .Field("textComponent", &TextLocalizerBase::textComponent)
-      .Field("id", &TextLocalizerBase::id)
-      .Field("_stringProcessor", &TextLocalizerBase::_stringProcessor);
-  registry.Register<TextLocalizer>("Kel.Localization.TextLocalizer").Base<TextLocalizerBase>();
-  registry.Register<TextMeshLocalizer>("Kel.Localization.TextMeshLocalizer").Base<TextLocalizerBase>();
 }
 
 }  // namespace Kel::Localization

@@ -57,7 +57,4 @@ class TextMeshLocalizer : public TextLocalizerBase {
   bool waiting_ = false;
 };
 
-// Declares the localizer components and the row type with the type registry (idempotent).
-void RegisterLocalizationTypes();
-
 }  // namespace Kel::Localization

@@ -6,9 +6,6 @@
 
 namespace Kel::Module {
 
-// Declares the installer components to the type registry.
-void RegisterModuleTypes();
-
 // An optional game module with an awaitable life cycle.
 class IModule {
  public:

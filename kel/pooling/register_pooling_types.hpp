@@ -1,9 +1,13 @@
 #pragma once
 
+namespace Engine {
+class TypeRegistry;
+}
+
 namespace Kel::Pooling {
 
 // Declares the pooling components to the type registry (templates and clones need them).
 // Idempotent.
-void RegisterPoolingTypes();
+void RegisterPoolingTypes(Engine::TypeRegistry& registry);
 
 }  // namespace Kel::Pooling

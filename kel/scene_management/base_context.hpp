@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/assets/asset_ref.hpp"
+#include "engine/registry/type_ref.hpp"
 #include "engine/registry/type_registry.hpp"
 #include "engine/routines/routine.hpp"
 #include "engine/scenes/scene_manager.hpp"

@@ -1,6 +1,6 @@
 #include "kel/scene_management/register_scene_management_types.hpp"
 
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "kel/brimsel/fade_image_loading_scene.hpp"
 #include "kel/scene_management/base_context.hpp"
 #include "kel/scene_management/loading_scene.hpp"
@@ -14,9 +14,8 @@
 
 namespace Kel::SceneManagement {
 
-void RegisterSceneManagementTypes() {
+void RegisterSceneManagementTypes(Engine::TypeRegistry& r) {
   using Engine::Component;
-  auto& r = Engine::TypeRegistry::Instance();
   r.Register<SceneData>("Kel.SceneManagement.SceneData")
       .Base<Engine::DataAsset>()
       .Field("_sceneName", &SceneData::_sceneName)

@@ -7,6 +7,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/log.hpp"
 #include "engine/tasks/async.hpp"
+#include "kel/scene_management/base_context.hpp"
 #include "kel/util/type_name.hpp"
 
 namespace Kel::UI {
@@ -128,12 +129,6 @@ class BaseSceneControllerOf<TContext, void> : public BaseSceneController {
     return Detail::TypedOrNull<TContext>(BaseSceneController::Context(), "Context");
   }
 };
-
-}  // namespace Kel::SceneManagement
-
-#include "kel/scene_management/base_context.hpp"
-
-namespace Kel::SceneManagement {
 
 template <class T>
 void BaseSceneController::RequestAsset(const std::string& id, const std::string& path) {

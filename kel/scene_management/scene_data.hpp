@@ -4,7 +4,9 @@
 #include <typeindex>
 #include <optional>
 
+#include "engine/assets/asset_ref.hpp"
 #include "engine/assets/data_asset.hpp"
+#include "engine/registry/type_ref.hpp"
 #include "engine/registry/type_registry.hpp"
 #include "engine/templates/template.hpp"
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
+#include "engine/registry/type_registry.hpp"
 
 namespace Kel::Sheet {
 
@@ -100,25 +101,6 @@ std::vector<std::string> RSDAsset::FieldNamesOf(std::type_index type) const {
     if (info && info->cppType == type) return desc.FieldNames();
   }
   return {};
-}
-
-void RSDAsset::RegisterTypes() {
-  auto& registry = Engine::TypeRegistry::Instance();
-  registry.RegisterEnum<RSDSheetDesc::Dimension>(
-      "Kel.Sheet.RSDSheetDesc.Dimension",
-      {{"Rows", RSDSheetDesc::Dimension::Rows}, {"Columns", RSDSheetDesc::Dimension::Columns}});
-  registry.Register<RSDSheetDesc>("Kel.Sheet.RSDSheetDesc")
-      .Field("_sheetName", &RSDSheetDesc::_sheetName)
-      .Field("_targetClass", &RSDSheetDesc::_targetClass)
-      .Field("_majorDimension", &RSDSheetDesc::_majorDimension)
-      .Field("_fieldNames", &RSDSheetDesc::_fieldNames);
-  registry.Register<RSDAsset>("Kel.Sheet.RSDAsset")
-      .Base<Engine::DataAsset>()
-      .Field("_serverURL", &RSDAsset::_serverURL)
-      .Field("_spreadsheetId", &RSDAsset::_spreadsheetId)
-      .Field("_idLookupFileName", &RSDAsset::_idLookupFileName)
-      .Field("_sheets", &RSDAsset::_sheets)
-      .Field("_cachedJsonData", &RSDAsset::_cachedJsonData);
 }
 
 }  // namespace Kel::Sheet

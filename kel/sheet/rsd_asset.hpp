@@ -81,10 +81,7 @@ class RSDAsset : public Engine::DataAsset {
     return FieldNamesOf(typeid(T));
   }
 
-  // Declares the asset and its sheet description with the type registry (idempotent).
-  static void RegisterTypes();
-
-  // Asset data; public so the type registry can declare them.
+  // Asset data; public so the type registry can declare them (register_sheet_types.cpp).
   std::string _serverURL;
   std::string _spreadsheetId;
   std::string _idLookupFileName = "SheetIds";

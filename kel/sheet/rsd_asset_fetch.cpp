@@ -1,6 +1,7 @@
 #include "kel/sheet/rsd_asset_fetch.hpp"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.hpp"
 #include "engine/net/http.hpp"

@@ -48,7 +48,7 @@ class RSDRowBuilder;
 class RSDRowTypes {
  public:
   // Registers T with the type registry under `fullName` and opens its row declaration. Declaring
-  // again replaces a member of the same name.
+  // again replaces a member of the same name. Defined in rsd_row_builder.hpp.
   template <class T>
   static RSDRowBuilder<T> Register(std::string fullName);
 
@@ -64,55 +64,5 @@ class RSDRowTypes {
   friend class RSDRowBuilder;
   static RSDRowInfo& Open(std::type_index type, const Engine::TypeInfo& info, std::function<std::shared_ptr<void>()> create);
 };
-
-template <class T>
-class RSDRowBuilder {
- public:
-  explicit RSDRowBuilder(RSDRowInfo& info) : info_(info) {}
-
-  template <class M>
-  RSDRowBuilder& Property(std::string name, M T::*member) {
-    Add(info_.properties, std::move(name), member);
-    return *this;
-  }
-  template <class M>
-  RSDRowBuilder& Field(std::string name, M T::*member) {
-    Add(info_.fields, std::move(name), member);
-    return *this;
-  }
-
- private:
-  template <class M>
-  static void Add(std::vector<RSDMember>& list, std::string name, M T::*member) {
-    RSDMember m;
-    m.name = std::move(name);
-    m.type = &RSDType::Of<M>();
-    m.set = [member](void* row, const std::any& value) {
-      M& slot = static_cast<T*>(row)->*member;
-      if (!value.has_value())
-        slot = M{};
-      else
-        slot = std::any_cast<const M&>(value);
-    };
-    for (auto& existing : list)
-      if (existing.name == m.name) {
-        existing = std::move(m);
-        return;
-      }
-    list.push_back(std::move(m));
-  }
-
-  RSDRowInfo& info_;
-};
-
-template <class T>
-RSDRowBuilder<T> RSDRowTypes::Register(std::string fullName) {
-  static_assert(std::is_class_v<T> && !std::is_base_of_v<Engine::Object, T>, "row types are plain records");
-  static_assert(std::is_default_constructible_v<T>, "row types need a constructor without arguments");
-  auto& registry = Engine::TypeRegistry::Instance();
-  registry.Register<T>(std::move(fullName));
-  const Engine::TypeInfo* info = registry.Find<T>();
-  return RSDRowBuilder<T>(Open(typeid(T), *info, [] { return std::static_pointer_cast<void>(std::make_shared<T>()); }));
-}
 
 }  // namespace Kel::Sheet

@@ -1,6 +1,6 @@
 #include "kel/taggers/register_tagger_types.hpp"
 
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "kel/taggers/multi_tag_manager.hpp"
 #include "kel/taggers/scene_object_tagger.hpp"
 #include "kel/taggers/tag_database.hpp"
@@ -8,8 +8,7 @@
 
 namespace Kel::Taggers {
 
-void RegisterTaggerTypes() {
-  auto& registry = Engine::TypeRegistry::Instance();
+void RegisterTaggerTypes(Engine::TypeRegistry& registry) {
   registry.Register<MultiTagManager>("Kel.Taggers.MultiTagManager");
   registry.Register<SceneObjectTagger>("Kel.Taggers.SceneObjectTagger").Field("_tags", &SceneObjectTagger::tags_);
   registry.Register<Tagger>("Kel.Taggers.Tagger").Property("_tags", &Tagger::Tags, &Tagger::SetTags);

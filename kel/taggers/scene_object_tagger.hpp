@@ -6,9 +6,13 @@
 #include "engine/core/component.hpp"
 #include "kel/taggers/tagger.hpp"
 
+namespace Engine {
+class TypeRegistry;
+}
+
 namespace Kel::Taggers {
 
-void RegisterTaggerTypes();
+void RegisterTaggerTypes(Engine::TypeRegistry& registry);
 
 // Tags of a scene object, known to the scene's MultiTagManager while switched on. Its identifier
 // is its object's, so two taggers on one object cannot both be registered.
@@ -32,7 +36,7 @@ class SceneObjectTagger : public Engine::Component, public ITagger {
   void OnDisable() override;
 
  private:
-  friend void RegisterTaggerTypes();
+  friend void RegisterTaggerTypes(Engine::TypeRegistry& registry);
   void RebuildSet();
   std::vector<std::string> tags_;
   std::unordered_set<std::string> hashTags_;

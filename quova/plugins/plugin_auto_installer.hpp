@@ -8,7 +8,7 @@ namespace Quova::Games::Plugins {
 // these phases: a failure reaches the log as an unobserved task error.
 class PluginAutoInstaller : public MonoPluginInstaller {
  public:
-  explicit PluginAutoInstaller(bool persistent = false) : persistent(persistent) {}
+  explicit PluginAutoInstaller(bool keepAcrossScenes = false) : persistent(keepAcrossScenes) {}
 
   // Set in the template, read at creation and destruction.
   bool persistent = false;

@@ -1,8 +1,12 @@
 #pragma once
 
+namespace Engine {
+class TypeRegistry;
+}
+
 namespace Quova::Games::Plugins {
 
 // Declares the installers to the type registry so scene templates can place them. Idempotent.
-void RegisterPluginTypes();
+void RegisterPluginTypes(Engine::TypeRegistry& registry);
 
 }  // namespace Quova::Games::Plugins

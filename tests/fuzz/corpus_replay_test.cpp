@@ -35,6 +35,6 @@ TEST_P(FuzzCorpus, EveryInputRunsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, FuzzCorpus, ::testing::ValuesIn(Fuzz::Targets()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "engine/assets/assets.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/field_codec.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "engine/templates/template.hpp"
 #include "kel/inspector/asset_path.hpp"

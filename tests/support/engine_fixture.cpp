@@ -11,6 +11,7 @@
 #include "engine/core/time.hpp"
 #include "engine/registry/type_registry.hpp"
 #include "engine/runtime/process_state.hpp"
+#include "engine/runtime/register_engine_types.hpp"
 
 namespace TestSupport {
 

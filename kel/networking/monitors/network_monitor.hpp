@@ -7,9 +7,6 @@
 
 namespace Kel::Networking::Monitors {
 
-// Declares NetworkMonitor to the type registry, with its template fields.
-void RegisterMonitorTypes();
-
 class INetworkMonitor {
  public:
   virtual ~INetworkMonitor() = default;

@@ -5,7 +5,7 @@
 
 #include "engine/core/format.hpp"
 #include "kel/sheet/rsd_asset_fetch.hpp"
-#include "kel/sheet/rsd_row_types.hpp"
+#include "kel/sheet/rsd_row_builder.hpp"
 
 namespace Kel::RemoteConfig {
 

@@ -246,12 +246,13 @@ template <class T>
 class AsyncPublishFilter : public IAsyncPublishFilter {
  public:
   using TypedNext = std::function<Engine::Task<>(const T& msg, Engine::CancellationToken cancellation)>;
-  virtual Engine::Task<> PublishFilterAsync(const T& msg, Engine::CancellationToken cancellation, TypedNext next) = 0;
+  // The typed step, named apart so that overriding it does not hide the erased one.
+  virtual Engine::Task<> FilterAsync(const T& msg, Engine::CancellationToken cancellation, TypedNext next) = 0;
 
   Engine::Task<> PublishFilterAsync(std::type_index type, const void* msg, Engine::CancellationToken cancellation,
                                     Next next) final {
     if (type != std::type_index(typeid(T))) return next(msg, std::move(cancellation));
-    return PublishFilterAsync(*static_cast<const T*>(msg), std::move(cancellation),
+    return FilterAsync(*static_cast<const T*>(msg), std::move(cancellation),
                               [next = std::move(next)](const T& m, Engine::CancellationToken token) {
                                 return next(&m, std::move(token));
                               });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/clock.hpp"
 #include "engine/core/format.hpp"
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "engine/core/application.hpp"
 #include "engine/core/player.hpp"
+#include "engine/core/prefs.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -225,18 +226,59 @@ TEST_F(LifecycleTest, HooksRunInStageOrderAndMayRemoveThemselves) {
   EXPECT_EQ(order, (Seq{"early-once", "update0", "update10", "late", "update0", "update10", "late"}));
 }
 
-}  // namespace
-
-#include "engine/core/prefs.hpp"
-
-namespace {
-
 TEST_F(LifecycleTest, PauseAndQuitWriteStoredPreferences) {
-  Engine::Prefs::SetInt("k", 7);
+  struct Case {
+    const char* name;
+    void (*queue)();
+    bool saves;
+  };
+  const Case cases[] = {
+      {"pause", [] { Engine::Application::QueuePause(true); }, true},
+      {"quit", [] { Engine::Application::QueueQuit(); }, true},
+      {"resume", [] { Engine::Application::QueuePause(false); }, false},
+      {"focus lost", [] { Engine::Application::QueueFocus(false); }, false},
+  };
+  int value = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Prefs::SetInt("k", ++value);
+    c.queue();
+    StepFrames(1);
+    Engine::Prefs::Reset();  // drop the in-memory copy: the value must come back from the file
+    if (c.saves)
+      EXPECT_EQ(Engine::Prefs::GetInt("k", 0), value);
+    else
+      EXPECT_NE(Engine::Prefs::GetInt("k", 0), value);
+    Engine::Player::Reset();  // the store's subscription is process-wide: it outlives the engine
+    value = Engine::Prefs::GetInt("k", 0);
+  }
+}
+
+// Process-wide listeners hear each event once every component had it, and outlive the engine.
+TEST_F(LifecycleTest, ApplicationEventListenersFollowTheComponents) {
+  auto object = SceneObject::Create("a");
+  object->AddComponent<Recorder>();
+  StepFrames(1);
+  Take();
+  const auto id = Engine::Application::AddEventListener([](Engine::ApplicationEvent event, bool value) {
+    const char* names[] = {"Pause", "Focus", "Quit"};
+    Calls().push_back(std::string("listener:") + names[static_cast<int>(event)] + (value ? "+" : "-"));
+  });
+  Engine::Application::QueuePause(true);
+  Engine::Application::QueueFocus(false);
+  Engine::Application::QueueQuit();
+  StepFrames(1);
+  EXPECT_EQ(Take(), (Seq{"r:Pause", "listener:Pause+", "r:Blur", "listener:Focus-", "r:Quit", "listener:Quit+",
+                         "r:Update", "r:LateUpdate"}));
+  Engine::Player::Reset();
+  Take();
+  Engine::Application::QueuePause(false);
+  StepFrames(1);
+  EXPECT_EQ(Take(), (Seq{"listener:Pause-"}));
+  Engine::Application::RemoveEventListener(id);
   Engine::Application::QueuePause(true);
   StepFrames(1);
-  Engine::Prefs::Reset();  // drop the in-memory copy: the value must come back from the file
-  EXPECT_EQ(Engine::Prefs::GetInt("k", 0), 7);
+  EXPECT_EQ(Take(), Seq{});
 }
 
 }  // namespace
@@ -264,6 +306,63 @@ TEST_F(LifecycleTest, ParentAwakeFindsChildrenThatActivateWithIt) {
   root->SetActive(false);
   EXPECT_FALSE(child->ActiveInHierarchy());
   EXPECT_EQ(Take(), (Seq{"c:OnDisable"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Destroying it destroys a fresh copy of itself, for as long as `more` says.
+class Respawner : public Engine::Component {
+ public:
+  std::shared_ptr<bool> more;
+  std::shared_ptr<int> count;
+
+ protected:
+  void OnDestroy() override {
+    ++*count;
+    if (!*more) return;
+    auto next = SceneObject::Create("next");
+    auto copy = next->AddComponent<Respawner>();
+    copy->more = more;
+    copy->count = count;
+    Object::Destroy(next);
+  }
+};
+
+// Callbacks that keep adding work stop the frame's catch-up loops after a bounded number of
+// passes; the loop says which and why, and the rest is done next frame.
+TEST_F(LifecycleTest, EndlessStartOrDestroyChainsStopWithAWarningAndGoOnNextFrame) {
+  auto more = std::make_shared<bool>(true);
+  auto starts = std::make_shared<int>(0);
+  auto object = SceneObject::Create("a");
+  std::function<void(Recorder&)> spawnAnother = [&](Recorder& r) {
+    ++*starts;
+    if (*more) r.GetSceneObject().AddComponent<Recorder>("n")->onStart = spawnAnother;
+  };
+  object->AddComponent<Recorder>("a")->onStart = spawnAnother;
+  StepFrames(1);
+  EXPECT_EQ(*starts, 64);
+  EXPECT_TRUE(LogCapture().Contains(LogLevel::Warning, "kept adding components during Start"));
+  *more = false;
+  StepFrames(1);
+  EXPECT_EQ(*starts, 65);
+
+  LogCapture().Clear();
+  *more = true;
+  auto destroys = std::make_shared<int>(0);
+  auto first = SceneObject::Create("first");
+  auto respawner = first->AddComponent<Respawner>();
+  respawner->more = more;
+  respawner->count = destroys;
+  Object::Destroy(first);
+  StepFrames(1);
+  EXPECT_EQ(*destroys, 64);
+  EXPECT_TRUE(LogCapture().Contains(LogLevel::Warning, "OnDestroy callbacks kept destroying objects"));
+  *more = false;
+  StepFrames(1);
+  EXPECT_EQ(*destroys, 65);
+  EXPECT_EQ(LogCapture().Count(LogLevel::Warning), 1u);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(RandomTest, FloatRangeStaysInsideAndValueIsUnit) {
 TEST_F(RandomTest, SameSeedSameSequenceAcrossRuns) {
   auto sequence = [] {
     std::vector<double> out;
-    for (int i = 0; i < 20; ++i) out.push_back(i % 2 ? Random::Range(0, 1000) : Random::Value());
+    for (int i = 0; i < 20; ++i) out.push_back(i % 2 ? static_cast<double>(Random::Range(0, 1000)) : static_cast<double>(Random::Value()));
     return out;
   };
   Random::InitState(42);

@@ -73,7 +73,8 @@ TEST_P(CameraRoundTrip, ScreenWorldScreenAndRaysAgree) {
   auto cam = MakeCamera(c.ortho, c.position, c.euler);
   cam->SetRect(c.rect);
   const Vector3 screens[] = {{0, 0, 1}, {static_cast<float>(c.width), static_cast<float>(c.height), 7.5f},
-                             {c.width * 0.3f, c.height * 0.8f, 25}, {c.width * 0.5f, c.height * 0.5f, 0.5f}};
+                             {static_cast<float>(c.width) * 0.3f, static_cast<float>(c.height) * 0.8f, 25},
+                             {static_cast<float>(c.width) * 0.5f, static_cast<float>(c.height) * 0.5f, 0.5f}};
   for (const Vector3& s : screens) {
     const Vector3 world = cam->ScreenToWorldPoint(s);
     ExpectNear(cam->WorldToScreenPoint(world), s, 2e-3f * std::max(1.0f, s.z));

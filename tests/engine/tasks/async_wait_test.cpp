@@ -53,8 +53,8 @@ TEST_F(AsyncWaitTest, WaitUntilFirstPollsInTheNextFramesUpdatePhase) {
   EXPECT_TRUE(polls.empty());  // never polled inside the call
   StepFrames(3);
   ASSERT_EQ(polls.size(), 3u);  // once per frame
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(polls[i].first, 2 + i);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(polls[i].first, static_cast<long>(2 + i));
     EXPECT_EQ(polls[i].second, FrameStage::EarlyUpdate);
   }
   open = true;

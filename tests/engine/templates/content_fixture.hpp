@@ -8,7 +8,8 @@
 #include "engine/assets/data_asset.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/core/scene_object.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
+#include "engine/runtime/register_engine_types.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace ContentTests {

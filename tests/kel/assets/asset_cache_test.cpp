@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"AtlasExact", true, "hero", 1, true, ""},
         ReadCase{"AtlasBaseTypeRefused", true, "hero", 0, false, "Wrong type of cached asset id hero"},
         ReadCase{"AtlasEmptyLikeMissing", true, "empty", 1, false, "empty"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(AssetCacheTest, AtlasDuplicateTextAndNoAsyncLoads) {
   SpriteAtlasCache cache(nullptr);

@@ -9,6 +9,9 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/layer_mask.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/render/texture.hpp"
 #include "kel/extensions/scene_object_extension.hpp"
 #include "kel/extensions/transform_extension.hpp"
 #include "kel/extensions/vector3_extension.hpp"
@@ -212,14 +215,6 @@ TEST_F(SceneExtensionTest, VectorHelpers) {
   EXPECT_THROW(Vector3Extension::Round(Vector3(1.0f), 16), std::out_of_range);
   EXPECT_THROW(Vector3Extension::Round(Engine::Vector2(1.0f), -1), std::out_of_range);
 }
-
-}  // namespace
-
-#include "engine/render/renderer.hpp"
-#include "engine/render/sprite.hpp"
-#include "engine/render/texture.hpp"
-
-namespace {
 
 TEST_F(SceneExtensionTest, CombineBoundsCoversActiveRenderersBelow) {
   auto sprite = Engine::Sprite::Create(Engine::Texture2D::Create(100, 100));  // 1x1 unit, centred

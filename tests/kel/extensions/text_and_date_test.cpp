@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/application.hpp"
+#include "engine/core/clock.hpp"
 #include "engine/core/date_time.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/scene_object.hpp"

@@ -2,9 +2,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/registry/type_registry.hpp"
+#include "engine/runtime/register_engine_types.hpp"
 #include "kel/localization/localization_data.hpp"
 #include "kel/localization/localization_service.hpp"
+#include "kel/localization/register_localization_types.hpp"
 #include "kel/localization/text_localizer.hpp"
+#include "kel/sheet/register_sheet_types.hpp"
 #include "kel/sheet/rsd_asset.hpp"
 #include "tests/support/kel_fixture.hpp"
 
@@ -30,8 +34,8 @@ class LocalizationTest : public TestSupport::KelTest {
   void SetUp() override {
     KelTest::SetUp();
     Engine::RegisterEngineTypes();
-    Kel::Sheet::RSDAsset::RegisterTypes();
-    Kel::Localization::RegisterLocalizationTypes();
+    Kel::Sheet::RegisterSheetTypes(Engine::TypeRegistry::Instance());
+    Kel::Localization::RegisterLocalizationTypes(Engine::TypeRegistry::Instance());
     sheet_ = MakeSheet(kSheets);
     service_ = std::make_shared<Kel::Localization::LocalizationService>(sheet_.get());
     LogCapture().Clear();

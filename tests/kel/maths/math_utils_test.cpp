@@ -230,7 +230,7 @@ TEST_F(MathUtilsTest, CircleGcdRoundUpDigits) {
   const auto points = MathUtils::GetPositionsInCircle({1, 1, 7}, 2, 4);
   ASSERT_EQ(points.size(), 4u);
   const Engine::Vector3 expected[] = {{3, 1, 7}, {1, 3, 7}, {-1, 1, 7}, {1, -1, 7}};
-  for (int i = 0; i < 4; ++i)
+  for (size_t i = 0; i < 4; ++i)
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(points[i][k], expected[i][k], 1e-5f) << i;
   EXPECT_TRUE(MathUtils::GetPositionsInCircle({}, 1, 0).empty());
 

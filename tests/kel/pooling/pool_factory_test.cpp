@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParticleAutoDestructTest,
                                            ParticleCase{"AfterDuration", 2.0f, false, 1.0f, 25, true},
                                            ParticleCase{"PausedGameTime", 2.0f, false, 0.0f, 40, false},
                                            ParticleCase{"UnscaledIgnoresPause", 2.0f, true, 0.0f, 25, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PoolFactoryTest, PooledEffectReturnsToItsPoolAndPlaysInFullWhenReused) {
   auto source = MakeTemplate("Burst", R"(, {"type": "Kel.Pooling.ParticleAutoDestruct", "fields": {"_duration": 1.0}})");

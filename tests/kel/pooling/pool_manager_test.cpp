@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PoolForeignDespawnTest,
                                            ForeignCase{"SceneObject", 1, true, false},
                                            ForeignCase{"HandedOutBeforeReset", 2, true, false},
                                            ForeignCase{"SecondDespawnKeepsThePoolItem", 3, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PoolTest, ResetDestroysNothingAndLaterSpawnsArePlainCopies) {
   auto source = MakeTemplate("Dialog");

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "engine/core/scene_object.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
+#include "engine/runtime/register_engine_types.hpp"
 #include "engine/templates/template.hpp"
 #include "kel/pooling/pool_manager.hpp"
 #include "kel/pooling/register_pooling_types.hpp"
@@ -26,7 +27,7 @@ class PoolTest : public TestSupport::KelTest {
   void SetUp() override {
     KelTest::SetUp();
     Engine::RegisterEngineTypes();
-    Kel::Pooling::RegisterPoolingTypes();
+    Kel::Pooling::RegisterPoolingTypes(Engine::TypeRegistry::Instance());
     Engine::TypeRegistry::Instance().Register<Marker>("Tests.Marker");
     Marker::awakes = 0;
     auto keeperObject = Engine::SceneObject::Create("Pools");

@@ -12,7 +12,8 @@
 #include "engine/core/paths.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
+#include "engine/runtime/register_engine_types.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "kel/localization/i_localization_service.hpp"
 #include "kel/pooling/i_pool_service.hpp"
@@ -229,7 +230,7 @@ class RecordingTransition : public Kel::SceneManagement::NullSceneTransition {
 inline void RegisterSceneTestTypes() {
   using namespace Kel::SceneManagement;
   Engine::RegisterEngineTypes();
-  RegisterSceneManagementTypes();
+  RegisterSceneManagementTypes(Engine::TypeRegistry::Instance());
   auto& r = Engine::TypeRegistry::Instance();
   r.Register<TestSettings>("Tests.TestSettings").Base<Engine::DataAsset>().Field("value", &TestSettings::value);
   r.Register<GameContext>("Tests.GameContext").Base<BaseContext>().Field("autoInitialize", &GameContext::autoInitialize);

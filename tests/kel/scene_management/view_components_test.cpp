@@ -48,13 +48,13 @@ class HoldTest : public SceneTest {
     button->AddComponent<Engine::Image>();
     trigger = button->AddComponent<HoldEventTrigger>();
     trigger->OnDown().AddListener([this] { events.push_back("down"); });
-    trigger->OnHold().AddListener([this] { holdFrames.push_back(Engine::Time::FrameCount()); });
+    trigger->OnHold().AddListener([this] { holdFrames.push_back(static_cast<int>(Engine::Time::FrameCount())); });
     trigger->OnUnhold().AddListener([this] { events.push_back("unhold"); });
     StepFrames(1, kTick);
   }
   void Press() {
     Engine::EventSystem::InjectPointer(0, kOn, true);
-    pressFrame = Engine::Time::FrameCount() + 1;
+    pressFrame = static_cast<int>(Engine::Time::FrameCount()) + 1;
   }
   static void Release() { Engine::EventSystem::InjectPointer(0, kOn, false); }
 

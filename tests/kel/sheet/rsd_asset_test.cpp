@@ -208,7 +208,7 @@ TEST_P(RSDReaderTest, RowTypesResolveOnlyThroughTheRegistry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, RSDReaderTest, ::testing::Values(Reader::Mini, Reader::Lit),
-                         [](const auto& info) { return info.param == Reader::Mini ? "Mini" : "Lit"; });
+                         [](const auto& testInfo) { return testInfo.param == Reader::Mini ? "Mini" : "Lit"; });
 
 TEST_F(RSDAssetTest, StrictReaderFailsOnDuplicateIdsNullMembersAndNonObjectRows) {
   const char* cases[] = {

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
+#include "engine/runtime/register_engine_types.hpp"
+#include "kel/sheet/register_sheet_types.hpp"
 #include "kel/sheet/rsd_asset.hpp"
-#include "kel/sheet/rsd_row_types.hpp"
+#include "kel/sheet/rsd_row_builder.hpp"
 
 namespace SheetTests {
 
@@ -33,7 +35,7 @@ struct NumberedRow {
 
 inline void RegisterSheetTestTypes() {
   Engine::RegisterEngineTypes();
-  Kel::Sheet::RSDAsset::RegisterTypes();
+  Kel::Sheet::RegisterSheetTypes(Engine::TypeRegistry::Instance());
   Engine::TypeRegistry::Instance().RegisterEnum<Tint>("SheetTests.Tint",
                                                       {{"Red", Tint::Red}, {"Green", Tint::Green}, {"Blue", Tint::Blue}});
   Kel::Sheet::RSDRowTypes::Register<LevelRow>("SheetTests.LevelRow")

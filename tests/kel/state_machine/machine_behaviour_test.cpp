@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         TransitionCase{"ThreeBackToB", {'B', 'C', 'B'}, {"A:exit", "B:enter", "B:exec"}, 'B'},
         TransitionCase{"SameStateReenters", {'A'}, {"A:exit", "A:enter", "A:exec"}, 'A'},
         TransitionCase{"AwayAndBackReenters", {'C', 'A'}, {"A:exit", "A:enter", "A:exec"}, 'A'}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MachineBehaviourTest, MissingStateIsLoggedAndChangesNothing) {
   StartInA();

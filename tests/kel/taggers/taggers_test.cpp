@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/scene_object.hpp"
+#include "engine/runtime/register_engine_types.hpp"
+#include "engine/registry/type_registry.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "kel/taggers/multi_tag_manager.hpp"
 #include "kel/taggers/register_tagger_types.hpp"
@@ -113,7 +115,7 @@ TEST_F(SceneTaggerTest, SecondTaggerOnOneObjectIsRefusedAndCannotUnregisterTheFi
 
 TEST_F(SceneTaggerTest, TemplateTagsFillTheSetOfACopy) {
   Engine::RegisterEngineTypes();
-  RegisterTaggerTypes();
+  RegisterTaggerTypes(Engine::TypeRegistry::Instance());
   std::string error;
   auto source = Engine::Template::Parse(
       Engine::Json::parse(R"({"name": "Crate", "components": [{"type": "Kel.Taggers.SceneObjectTagger", "fields": {"_tags": ["wood", "box"]}}]})"),

@@ -1,10 +1,11 @@
+#include "engine/runtime/register_engine_types.hpp"
 #include "kel/util/singleton_component.hpp"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/object.hpp"
 #include "engine/core/scene_object.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "engine/templates/template.hpp"
 #include "tests/support/kel_fixture.hpp"
 

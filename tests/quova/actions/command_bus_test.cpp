@@ -20,7 +20,7 @@ struct Duck : ICommand {};
 // Records what it handled; `result` is the task it hands back.
 class JumpHandler : public ICommandHandler<Jump> {
  public:
-  explicit JumpHandler(std::string name) : name(std::move(name)) {}
+  explicit JumpHandler(std::string handlerName) : name(std::move(handlerName)) {}
   Engine::Task<> Handle(const Jump& command) override {
     handled.push_back(name + ":" + std::to_string(command.height));
     return result.IsValid() ? result : Engine::Task<>::CompletedTask();
@@ -140,14 +140,14 @@ class LateReader final : public ICommandHandler<Jump> {
 };
 
 TEST_F(CommandBusTest, AHandlerReadsTheCommandAfterItsWait) {
-  CommandBus bus;
+  CommandBus commands;
   auto handler = std::make_shared<LateReader>();
-  bus.RegisterHandler<Jump>(handler);
+  commands.RegisterHandler<Jump>(handler);
   Engine::Task<> done;
   {
     auto command = std::make_unique<Jump>();
     command->height = 9;
-    done = bus.Execute(*command);
+    done = commands.Execute(*command);
   }
   EXPECT_FALSE(done.IsCompleted());
   StepFrames(1);
@@ -160,16 +160,16 @@ TEST_F(CommandBusTest, AHandlerReadsTheCommandAfterItsWait) {
 struct HighJump : Jump {};
 
 TEST_F(CommandBusTest, AHandlerOfABaseCommandServesADerivedCommand) {
-  CommandBus bus;
+  CommandBus commands;
   auto handler = std::make_shared<JumpHandler>("base");
-  bus.RegisterHandler<HighJump, Jump>(handler);
+  commands.RegisterHandler<HighJump, Jump>(handler);
   HighJump command;
   command.height = 4;
-  EXPECT_TRUE(bus.Execute(command).IsCompletedSuccessfully());
+  EXPECT_TRUE(commands.Execute(command).IsCompletedSuccessfully());
   EXPECT_EQ(handler->handled, (std::vector<std::string>{"base:4"}));
-  EXPECT_FALSE(bus.HasHandler(typeid(Jump)));
-  bus.RemoveHandler<JumpHandler>();
-  EXPECT_FALSE(bus.HasHandler(typeid(HighJump)));
+  EXPECT_FALSE(commands.HasHandler(typeid(Jump)));
+  commands.RemoveHandler<JumpHandler>();
+  EXPECT_FALSE(commands.HasHandler(typeid(HighJump)));
 }
 
 }  // namespace Quova::Actions::Async::Bus::Testing

@@ -26,7 +26,7 @@ using namespace Quova::Games::AssetManagement;
 // A second asset type over the same files, as a sprite would be beside a template.
 class TestSprite final : public Engine::Asset {
  public:
-  explicit TestSprite(std::string pixels) : pixels(std::move(pixels)) {}
+  explicit TestSprite(std::string data) : pixels(std::move(data)) {}
   std::string pixels;
 };
 

@@ -316,7 +316,7 @@ class Doubler final : public Quova::Events::AsyncBus::AsyncPublishFilter<Ping> {
  public:
   explicit Doubler(std::vector<std::string>& log) : log_(log) {}
   bool stop = false;
-  Task<> PublishFilterAsync(const Ping& msg, CancellationToken token, TypedNext next) override {
+  Task<> FilterAsync(const Ping& msg, CancellationToken token, TypedNext next) override {
     log_.push_back("doubler in " + std::to_string(msg.value));
     if (stop) return CompletedTask();
     Ping doubled;

@@ -10,7 +10,8 @@
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/core/player.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
+#include "engine/runtime/register_engine_types.hpp"
 #include "engine/tasks/async.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "engine/templates/template.hpp"
@@ -206,7 +207,7 @@ class PluginTemplateTest : public PluginInstallerTest {
   void SetUp() override {
     PluginInstallerTest::SetUp();
     Engine::RegisterEngineTypes();
-    Quova::Games::Plugins::RegisterPluginTypes();
+    Quova::Games::Plugins::RegisterPluginTypes(Engine::TypeRegistry::Instance());
     Engine::TypeRegistry::Instance()
         .Register<TestPlugin>("Tests.TestPlugin")
         .Base<MonoPlugin>()

@@ -2,7 +2,9 @@
 
 namespace Engine {
 
+class TypeRegistry;
+
 // Touch selection and dragging components. Called by RegisterEngineTypes.
-void RegisterTouchTypes();
+void RegisterTouchTypes(TypeRegistry& registry);
 
 }  // namespace Engine

@@ -1,14 +1,13 @@
-#include "engine/physics/physics_types.hpp"
+#include "engine/physics/register_physics_types.hpp"
 
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics3d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 
 namespace Engine {
 
-void RegisterPhysicsTypes() {
-  auto& r = TypeRegistry::Instance();
+void RegisterPhysicsTypes(TypeRegistry& r) {
   r.RegisterEnum<RigidbodyType2D>("Engine.RigidbodyType2D", {{"Dynamic", RigidbodyType2D::Dynamic},
                                                              {"Kinematic", RigidbodyType2D::Kinematic},
                                                              {"Static", RigidbodyType2D::Static}});

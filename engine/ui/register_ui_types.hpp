@@ -2,7 +2,9 @@
 
 namespace Engine {
 
+class TypeRegistry;
+
 // Canvas, graphics and controls with their enums and records. Called by RegisterEngineTypes.
-void RegisterUITypes();
+void RegisterUITypes(TypeRegistry& registry);
 
 }  // namespace Engine

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/assets/asset.hpp"
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_registry.hpp"  // Json
 #include "engine/render/sprite.hpp"
 
 namespace Engine {
@@ -26,10 +26,5 @@ class SpriteAtlas : public Asset {
  private:
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
 };
-
-// Render data types, their enums and the texture and sprite loaders (PNG files as Texture2D; a
-// PNG as one centred sprite at 100 pixels per unit, or a sheet's sprites by "sheet[name]").
-// Called by RegisterEngineTypes.
-void RegisterRenderTypes();
 
 }  // namespace Engine

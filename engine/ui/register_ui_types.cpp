@@ -1,6 +1,6 @@
-#include "engine/ui/ui_types.hpp"
+#include "engine/ui/register_ui_types.hpp"
 
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
@@ -14,30 +14,30 @@ namespace Engine {
 namespace {
 
 template <class E>
-void Enum(std::string name, std::vector<std::pair<std::string, E>> values) {
-  TypeRegistry::Instance().RegisterEnum<E>(std::move(name), std::move(values));
+void Enum(TypeRegistry& r, std::string name, std::vector<std::pair<std::string, E>> values) {
+  r.RegisterEnum<E>(std::move(name), std::move(values));
 }
 
-void RegisterUIEnums() {
-  Enum<RenderMode>("Engine.RenderMode", {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
+void RegisterUIEnums(TypeRegistry& r) {
+  Enum<RenderMode>(r, "Engine.RenderMode", {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
                                          {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
                                          {"WorldSpace", RenderMode::WorldSpace}});
-  Enum<CanvasScaleMode>("Engine.CanvasScaleMode", {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
+  Enum<CanvasScaleMode>(r, "Engine.CanvasScaleMode", {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
                                                    {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize},
                                                    {"ConstantPhysicalSize", CanvasScaleMode::ConstantPhysicalSize}});
-  Enum<ScreenMatchMode>("Engine.ScreenMatchMode", {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+  Enum<ScreenMatchMode>(r, "Engine.ScreenMatchMode", {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
                                                    {"Expand", ScreenMatchMode::Expand},
                                                    {"Shrink", ScreenMatchMode::Shrink}});
-  Enum<ImageType>("Engine.ImageType", {{"Simple", ImageType::Simple},
+  Enum<ImageType>(r, "Engine.ImageType", {{"Simple", ImageType::Simple},
                                        {"Sliced", ImageType::Sliced},
                                        {"Tiled", ImageType::Tiled},
                                        {"Filled", ImageType::Filled}});
-  Enum<FillMethod>("Engine.FillMethod", {{"Horizontal", FillMethod::Horizontal},
+  Enum<FillMethod>(r, "Engine.FillMethod", {{"Horizontal", FillMethod::Horizontal},
                                          {"Vertical", FillMethod::Vertical},
                                          {"Radial90", FillMethod::Radial90},
                                          {"Radial180", FillMethod::Radial180},
                                          {"Radial360", FillMethod::Radial360}});
-  Enum<TextAnchor>("Engine.TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
+  Enum<TextAnchor>(r, "Engine.TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
                                          {"UpperCenter", TextAnchor::UpperCenter},
                                          {"UpperRight", TextAnchor::UpperRight},
                                          {"MiddleLeft", TextAnchor::MiddleLeft},
@@ -46,30 +46,29 @@ void RegisterUIEnums() {
                                          {"LowerLeft", TextAnchor::LowerLeft},
                                          {"LowerCenter", TextAnchor::LowerCenter},
                                          {"LowerRight", TextAnchor::LowerRight}});
-  Enum<FontStyle>("Engine.FontStyle", {{"Normal", FontStyle::Normal},
+  Enum<FontStyle>(r, "Engine.FontStyle", {{"Normal", FontStyle::Normal},
                                        {"Bold", FontStyle::Bold},
                                        {"Italic", FontStyle::Italic},
                                        {"BoldAndItalic", FontStyle::BoldAndItalic}});
-  Enum<HorizontalWrapMode>("Engine.HorizontalWrapMode",
+  Enum<HorizontalWrapMode>(r, "Engine.HorizontalWrapMode",
                            {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}});
-  Enum<VerticalWrapMode>("Engine.VerticalWrapMode",
+  Enum<VerticalWrapMode>(r, "Engine.VerticalWrapMode",
                          {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}});
-  Enum<SelectableTransition>("Engine.SelectableTransition",
+  Enum<SelectableTransition>(r, "Engine.SelectableTransition",
                              {{"None", SelectableTransition::None}, {"ColorTint", SelectableTransition::ColorTint}});
-  Enum<SliderDirection>("Engine.SliderDirection", {{"LeftToRight", SliderDirection::LeftToRight},
+  Enum<SliderDirection>(r, "Engine.SliderDirection", {{"LeftToRight", SliderDirection::LeftToRight},
                                                    {"RightToLeft", SliderDirection::RightToLeft},
                                                    {"BottomToTop", SliderDirection::BottomToTop},
                                                    {"TopToBottom", SliderDirection::TopToBottom}});
-  Enum<ScrollMovementType>("Engine.ScrollMovementType", {{"Unrestricted", ScrollMovementType::Unrestricted},
+  Enum<ScrollMovementType>(r, "Engine.ScrollMovementType", {{"Unrestricted", ScrollMovementType::Unrestricted},
                                                          {"Elastic", ScrollMovementType::Elastic},
                                                          {"Clamped", ScrollMovementType::Clamped}});
 }
 
 }  // namespace
 
-void RegisterUITypes() {
-  auto& r = TypeRegistry::Instance();
-  RegisterUIEnums();
+void RegisterUITypes(TypeRegistry& r) {
+  RegisterUIEnums(r);
   r.Register<Rect>("Engine.Rect").Field("x", &Rect::x).Field("y", &Rect::y).Field("width", &Rect::width).Field("height", &Rect::height);
   r.Register<ColorBlock>("Engine.ColorBlock")
       .Field("normalColor", &ColorBlock::normalColor)

@@ -2,7 +2,9 @@
 
 namespace Engine {
 
+class TypeRegistry;
+
 // 2D and 3D collider and body components and their enums. Called by RegisterEngineTypes.
-void RegisterPhysicsTypes();
+void RegisterPhysicsTypes(TypeRegistry& registry);
 
 }  // namespace Engine

@@ -1,32 +1,9 @@
-#include "engine/routines/routine_scheduler.hpp"
 #include "kel/pooling/auto_destroy_pool.hpp"
-#include "kel/pooling/internal_pool_service.hpp"
+
+#include "engine/routines/routine_scheduler.hpp"
 #include "kel/pooling/pool_manager.hpp"
-#include "kel/pooling/pool_service_access.hpp"
-#include "kel/services/service_locator.hpp"
 
 namespace Kel::Pooling {
-
-void InternalPoolService::Preload(const TemplatePtr& source, int amount) { PoolManager::WarmPool(source, amount); }
-InternalPoolService::ObjectRef InternalPoolService::Spawn(const TemplatePtr& source) {
-  return PoolManager::SpawnObject(source);
-}
-InternalPoolService::ObjectRef InternalPoolService::Spawn(const TemplatePtr& source, const Engine::Vector3& position,
-                                                          const Engine::Quaternion& rotation) {
-  return PoolManager::SpawnObject(source, position, rotation);
-}
-void InternalPoolService::Despawn(const ObjectRef& go) { PoolManager::ReleaseObject(go); }
-void InternalPoolService::Reset() { PoolManager::ResetPool(); }
-
-bool DespawnThroughPoolService(const Engine::Ref<Engine::SceneObject>& go) {
-  auto service = Services::ServiceLocator::GetService<Pools::IPoolService>();
-  if (!service) {
-    Engine::Log::Error("[PoolService] Despawn : no pool service registered");
-    return false;
-  }
-  service->Despawn(go);
-  return true;
-}
 
 namespace {
 SpawnDelegate Handler(AutoDestroyPool* self, void (AutoDestroyPool::*method)(Engine::Ref<Engine::SceneObject>)) {

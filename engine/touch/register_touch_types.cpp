@@ -1,13 +1,12 @@
-#include "engine/touch/touch_types.hpp"
+#include "engine/touch/register_touch_types.hpp"
 
-#include "engine/registry/type_registry.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "engine/touch/drag_translate.hpp"
 #include "engine/touch/touch_selectable.hpp"
 
 namespace Engine {
 
-void RegisterTouchTypes() {
-  auto& r = TypeRegistry::Instance();
+void RegisterTouchTypes(TypeRegistry& r) {
   r.Register<TouchSelectable>("Engine.TouchSelectable")
       .Base<Component>()
       .Field("deselectOnUp", &TouchSelectable::deselectOnUp)

@@ -1,0 +1,196 @@
+#include "engine/tween/tween_engine.hpp"
+
+#include <typeinfo>
+
+#include "engine/core/time.hpp"
+#include "engine/core/transform.hpp"
+
+namespace Engine::TweenDetail {
+namespace {
+
+// The common curves evaluated in place for t in (0, 1] (the hot loop cannot inline across files);
+// each gives exactly what Eases::Evaluate gives with the default shape.
+inline float FastEase(Ease ease, float t) {
+  switch (ease) {
+    case Ease::Linear: return t;
+    case Ease::InQuad: return t * t;
+    case Ease::OutQuad: return t * (2.0f - t);
+    case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+    case Ease::InCubic: return t * t * t;
+    case Ease::OutCubic: {
+      const float u = t - 1.0f;
+      return u * u * u + 1.0f;
+    }
+    default: return Eases::Evaluate(ease, t);
+  }
+}
+
+// Curves whose shape the overshoot, amplitude or period settings change.
+bool UsesShape(Ease ease) {
+  switch (ease) {
+    case Ease::InElastic: case Ease::OutElastic: case Ease::InOutElastic:
+    case Ease::InBack: case Ease::OutBack: case Ease::InOutBack:
+    case Ease::Flash: case Ease::InFlash: case Ease::OutFlash: case Ease::InOutFlash:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The curves the fast step specialises on; any other built-in curve goes through Eases::Evaluate.
+constexpr Ease kFastEases[] = {Ease::Linear,  Ease::InQuad,  Ease::OutQuad,
+                               Ease::InOutQuad, Ease::InCubic, Ease::OutCubic};
+constexpr int kEaseRoads = 7;  // the six above and "other"
+constexpr Kind kFastKinds[] = {Kind::Position, Kind::LocalPosition, Kind::Scale};
+constexpr int kKindRoads = 3;
+
+int EaseRoad(Ease ease) {
+  for (int k = 0; k < 6; ++k)
+    if (kFastEases[k] == ease) return k;
+  return 6;
+}
+
+}  // namespace
+
+// Writes the pose of an exact Transform, whose change hook is empty, without the virtual call:
+// that saves the frame a cache line per tween.
+struct PoseWriter {
+  static void SetLocalPosition(Transform& t, Float4 v) {
+    t.localPosition_ = Vector3(v[0], v[1], v[2]);
+    t.StampPose();
+  }
+  static void SetLocalScale(Transform& t, Float4 v) {
+    t.localScale_ = Vector3(v[0], v[1], v[2]);
+    t.StampPose();
+  }
+};
+
+namespace {
+
+// One frame of one fast entry; false when it must take the full step (its last frame, or its
+// target was destroyed). Specialised per kind, curve and transform type (Plain: exactly a
+// Transform) so the common case runs straight through.
+template <Kind K, int E, bool Plain>
+inline bool FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, const double* step, bool checkDeaths) {
+  Transform* t = m.transform;
+  const double dt = step[a.unscaled];
+  const double to = elapsed + dt;
+  // Fast transforms are watched: their destroyed flags (a cache line of their own, mostly) are
+  // read only in frames after one of them died.
+  if (checkDeaths && t->IsDestroyed()) [[unlikely]]
+    return false;
+  if (dt <= 0.0) [[unlikely]]
+    return true;
+  if (!(to < m.duration)) [[unlikely]]
+    return false;
+  elapsed = to;
+  const float x = static_cast<float>(to / m.duration);
+  float e;
+  if constexpr (E < 6)
+    e = FastEase(kFastEases[E], x);
+  else
+    e = Eases::Evaluate(a.ease, x);
+  // The same lerp as the full step (start * (1 - e) + end * e), so either road reads the same.
+  const float u = 1.0f - e;
+  const Float4 r = m.start * Float4{u, u, u, u} + m.end * Float4{e, e, e, e};
+  if constexpr (K == Kind::Scale) {
+    if constexpr (Plain)
+      PoseWriter::SetLocalScale(*t, r);
+    else
+      t->SetLocalScale(Vector3(r[0], r[1], r[2]));
+  } else if (K == Kind::LocalPosition || !t->Parent()) [[likely]] {
+    // A root's world position is its local one.
+    if constexpr (Plain)
+      PoseWriter::SetLocalPosition(*t, r);
+    else
+      t->SetLocalPosition(Vector3(r[0], r[1], r[2]));
+  } else {
+    t->SetPosition(Vector3(r[0], r[1], r[2]));
+  }
+  return true;
+}
+
+}  // namespace
+
+void TweenModule::Update() {
+  if (active_.Empty()) return;
+  const float scaled = Time::DeltaTime();
+  const float unscaled = Time::UnscaledDeltaTime();
+  const double step[2] = {scaled, unscaled};
+  ++depth_;
+  const size_t n = active_.Size();
+  // Local views of the arrays; a full step may run callbacks that add tweens, so they are taken
+  // again after each one.
+  const ActiveEntry* entries = active_.entries.data();
+  const FastMove* moves = active_.moves.data();
+  double* elapsed = active_.elapsed.data();
+  const uint64_t deaths = Transform::WatchedDeaths();
+  bool checkDeaths = deaths != seenDeaths_;
+  for (size_t i = 0; i < n; ++i) {
+    const ActiveEntry& a = entries[i];
+    bool done;
+    switch (a.road) {
+#define KEL_FAST_ROAD(p, k, e)                                                           \
+  case 1 + ((p) * kKindRoads + (k)) * kEaseRoads + (e):                                  \
+    done = FastStep<kFastKinds[k], e, (p) == 1>(a, moves[i], elapsed[i], step, checkDeaths); \
+    break;
+#define KEL_FAST_KIND(p, k)                                                              \
+  KEL_FAST_ROAD(p, k, 0) KEL_FAST_ROAD(p, k, 1) KEL_FAST_ROAD(p, k, 2)                   \
+  KEL_FAST_ROAD(p, k, 3) KEL_FAST_ROAD(p, k, 4) KEL_FAST_ROAD(p, k, 5) KEL_FAST_ROAD(p, k, 6)
+      KEL_FAST_KIND(0, 0)
+      KEL_FAST_KIND(0, 1)
+      KEL_FAST_KIND(0, 2)
+      KEL_FAST_KIND(1, 0)
+      KEL_FAST_KIND(1, 1)
+      KEL_FAST_KIND(1, 2)
+#undef KEL_FAST_KIND
+#undef KEL_FAST_ROAD
+      default: done = false; break;
+    }
+    if (done) [[likely]]
+      continue;
+    // The full step: a slow record, or a fast one on its completing frame or with a dead target.
+    if (a.road) Demote(At(a.slot));
+    Step(i, scaled, unscaled);
+    entries = active_.entries.data();
+    moves = active_.moves.data();
+    elapsed = active_.elapsed.data();
+    // Its callbacks may have destroyed objects that later entries move.
+    checkDeaths = checkDeaths || Transform::WatchedDeaths() != deaths;
+  }
+  // Deaths during this loop are checked again next frame.
+  seenDeaths_ = deaths;
+  --depth_;
+  Flush();
+}
+
+void TweenModule::TryPromote(size_t index) {
+  ActiveEntry& a = active_.entries[index];
+  Record& r = At(a.slot);
+  // Only what the fast loop reproduces exactly: one loop of a full-vector move or scale of the
+  // transform that is also the target (its destroyed flag then sits on the object being written),
+  // with the ease's default shape and nothing to call before the completing frame, which always
+  // takes the full step.
+  if (r.fast || !r.alive || r.nested || !r.playing || !r.started || !r.delayDone || r.complete) return;
+  if (r.kind != Kind::Position && r.kind != Kind::LocalPosition && r.kind != Kind::Scale) return;
+  if (r.loops != 1 || r.axisMask != 0x7 || r.ease == Ease::Custom || r.duration <= 0.0f) return;
+  if (UsesShape(r.ease) && (r.easeParam >= 0.0f || r.easePeriod > 0.0f)) return;
+  if (!r.transform || r.target.get() != static_cast<Object*>(r.transform) || r.activeIndex != index) return;
+  if (r.extras && r.extras->onUpdate) return;
+  FastMove& m = active_.moves[index];
+  r.transform->WatchDestruction();
+  m.transform = r.transform;
+  m.duration = r.duration;
+  m.start = Float4{r.start.x, r.start.y, r.start.z, 0.0f};
+  m.end = Float4{r.end.x, r.end.y, r.end.z, 0.0f};
+  active_.elapsed[index] = r.elapsed;
+  const int kind = r.kind == Kind::Position ? 0 : r.kind == Kind::LocalPosition ? 1 : 2;
+  const int plain = typeid(*r.transform) == typeid(Transform) ? 1 : 0;
+  a.kind = r.kind;
+  a.ease = r.ease;
+  a.unscaled = r.unscaled;
+  a.road = static_cast<uint8_t>(1 + (plain * kKindRoads + kind) * kEaseRoads + EaseRoad(r.ease));
+  r.fast = true;
+}
+
+}  // namespace Engine::TweenDetail

@@ -1,0 +1,63 @@
+#include "engine/tween/tween_engine.hpp"
+
+#include <algorithm>
+
+namespace Engine::TweenDetail {
+namespace {
+
+constexpr int kCurveSamplesPerSegment = 16;
+
+Vector3 CatmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3, float t) {
+  const float t2 = t * t;
+  const float t3 = t2 * t;
+  return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
+                 (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+}
+
+}  // namespace
+
+void PathData::Build(const Vector3& start) {
+  points.clear();
+  points.push_back(start);
+  points.insert(points.end(), waypoints.begin(), waypoints.end());
+  if (options.closed && points.size() > 1) points.push_back(start);
+  samples.clear();
+  const auto& p = points;
+  const size_t n = p.size();
+  if (options.type == PathType::Linear || n < 2) {
+    samples = p;
+  } else {
+    // Closed paths wrap their control points; open ones repeat the end points.
+    auto at = [&](long i) -> const Vector3& {
+      if (options.closed) {
+        const long m = static_cast<long>(n) - 1;  // last point repeats the first
+        return p[static_cast<size_t>(((i % m) + m) % m)];
+      }
+      return p[static_cast<size_t>(std::clamp(i, 0L, static_cast<long>(n) - 1))];
+    };
+    samples.push_back(p[0]);
+    for (long i = 0; i + 1 < static_cast<long>(n); ++i)
+      for (int s = 1; s <= kCurveSamplesPerSegment; ++s)
+        samples.push_back(CatmullRom(at(i - 1), at(i), at(i + 1), at(i + 2),
+                                     static_cast<float>(s) / kCurveSamplesPerSegment));
+  }
+  sampleLength.assign(samples.size(), 0.0f);
+  for (size_t i = 1; i < samples.size(); ++i)
+    sampleLength[i] = sampleLength[i - 1] + glm::length(samples[i] - samples[i - 1]);
+  length = sampleLength.empty() ? 0.0f : sampleLength.back();
+}
+
+Vector3 PathData::Evaluate(float fraction) const {
+  if (samples.empty()) return Vector3(0.0f);
+  if (length <= 0.0f || fraction <= 0.0f) return samples.front();
+  if (fraction >= 1.0f) return samples.back();
+  const float target = fraction * length;
+  auto it = std::upper_bound(sampleLength.begin(), sampleLength.end(), target);
+  const size_t j = std::clamp<size_t>(static_cast<size_t>(it - sampleLength.begin()), 1, samples.size() - 1);
+  const float a = sampleLength[j - 1];
+  const float b = sampleLength[j];
+  const float t = b > a ? (target - a) / (b - a) : 0.0f;
+  return samples[j - 1] + (samples[j] - samples[j - 1]) * t;
+}
+
+}  // namespace Engine::TweenDetail
