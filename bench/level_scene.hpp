@@ -26,7 +26,6 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/graphic.hpp"
-#include "engine/ui/ui_types.hpp"
 #include "kel/event_system/messenger.hpp"
 
 namespace LevelScene {
