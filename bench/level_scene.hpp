@@ -2,7 +2,7 @@
 // A scene built the way a level is: a hierarchy of sprites, updating components, routines, tasks
 // waiting on delays and conditions with cancellation tokens, mixed tweens, physics bodies in
 // walls, a canvas with images, finger drags on selectable tiles and a broadcast every ten frames.
-// Shared by the level benchmark and the counted zero-allocation test, so both measure one scene.
+// A header, so a counted test can build the very scene the benchmark times.
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +26,6 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/graphic.hpp"
-#include "engine/ui/ui_types.hpp"
 #include "kel/event_system/messenger.hpp"
 
 namespace LevelScene {

@@ -4,6 +4,7 @@
 
 #include "engine/core/player.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/scratch_vector.hpp"
 #include "engine/core/world.hpp"
 
 namespace Engine {
@@ -31,8 +32,10 @@ Scene& Scene::Persistent() { return Player::CurrentWorld().PersistentScene(); }
 void Scene::VisitAllRoots(const std::function<bool(SceneObject&)>& visit) {
   auto& world = Player::CurrentWorld();
   for (Scene* scene : {&world.ActiveScene(), &world.PersistentScene()}) {
-    auto roots = scene->roots_;
-    for (auto& r : roots)
+    // A copy, so a visit that adds or removes roots leaves the walk whole.
+    ScratchVector<std::shared_ptr<SceneObject>> roots;
+    roots->assign(scene->roots_.begin(), scene->roots_.end());
+    for (auto& r : *roots)
       if (!r->IsDestroyed() && !visit(*r)) return;
   }
 }

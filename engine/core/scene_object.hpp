@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,8 +35,13 @@ class SceneObject final : public Object {
   void SetActive(bool active);
 
   const std::string& Tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    ++tagChanges_;
+  }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  // Counts tag changes of every object, so a lookup by tag can keep its answer while it is unchanged.
+  static uint64_t TagChanges() { return tagChanges_; }
   int Layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
 
@@ -137,6 +143,7 @@ class SceneObject final : public Object {
   void SetSceneRecursive(Scene* scene);
 
   std::string tag_ = "Untagged";
+  static inline uint64_t tagChanges_ = 0;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;

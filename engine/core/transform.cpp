@@ -16,7 +16,7 @@ Transform::~Transform() = default;
 
 void Transform::SetLocalRotation(const Quaternion& q) {
   localRotation_ = Quat::Normalize(q);
-  OnPoseChanged();
+  PoseChanged();
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
@@ -31,14 +31,14 @@ Vector3 Transform::PositionUnderParent() const { return parent_->TransformPoint(
 
 void Transform::SetPositionUnderParent(const Vector3& world) {
   localPosition_ = parent_->InverseTransformPoint(world);
-  OnPoseChanged();
+  PoseChanged();
 }
 
 Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(const Quaternion& world) {
   localRotation_ = Quat::Normalize(parent_ ? Quat::Inverse(parent_->Rotation()) * world : world);
-  OnPoseChanged();
+  PoseChanged();
 }
 
 Vector3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
@@ -149,7 +149,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                           safeDiv(worldScale.z, parentScale.z));
   }
   OnParentChanged();
-  OnPoseChanged();
+  PoseChanged();
   self.UpdateActiveInHierarchy(parent ? parent->GetSceneObject().activeInHierarchy_ : true);
 }
 
@@ -234,6 +234,7 @@ void Transform::CopyHierarchyFrom(Transform& other) {
   localRotation_ = other.localRotation_;
   localScale_ = other.localScale_;
   parent_ = other.parent_;
+  StampPose();
   children_ = std::move(other.children_);
   other.children_.clear();
   other.parent_ = nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -27,14 +28,14 @@ class Transform : public Component {
   const Vector3& LocalPosition() const { return localPosition_; }
   void SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
-    OnPoseChanged();
+    PoseChanged();
   }
   const Quaternion& LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const Quaternion& q);
   const Vector3& LocalScale() const { return localScale_; }
   void SetLocalScale(const Vector3& s) {
     localScale_ = s;
-    OnPoseChanged();
+    PoseChanged();
   }
 
   // Without a parent the world position is the local one; that case stays inline for the hot
@@ -46,7 +47,7 @@ class Transform : public Component {
       return;
     }
     localPosition_ = world;
-    OnPoseChanged();
+    PoseChanged();
   }
   Quaternion Rotation() const;
   void SetRotation(const Quaternion& world);
@@ -103,11 +104,28 @@ class Transform : public Component {
   void WatchDestruction() { watched_ = true; }
   static uint64_t WatchedDeaths() { return watchedDeaths_; }
 
+  // Change tracking for systems that mirror world poses (the physics sync): every change of a
+  // local pose or of the parent stamps the transform with the pose clock. A reader takes
+  // AdvancePoseClock() when it copies poses; a transform whose WorldPoseStamp() is at most that
+  // value has the world pose the reader copied. Stamping is a load and a store, no counting.
+  static uint64_t AdvancePoseClock() { return poseClock_++; }
+  // The latest stamp of this transform and its ancestors.
+  uint64_t WorldPoseStamp() const {
+    uint64_t stamp = poseStamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) stamp = std::max(stamp, t->poseStamp_);
+    return stamp;
+  }
+
  protected:
   // Empty here: the tween fast path writes the pose of exact Transforms without calling it
   // (TweenDetail::PoseWriter), so a body added here must also end that shortcut.
   virtual void OnPoseChanged() {}
   virtual void OnParentChanged() {}
+  void PoseChanged() {
+    StampPose();
+    OnPoseChanged();
+  }
+  void StampPose() { poseStamp_ = poseClock_; }
 
  private:
   friend class SceneObject;
@@ -127,9 +145,12 @@ class Transform : public Component {
   Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vector3 localScale_{1.0f};
   bool watched_ = false;
+  uint64_t poseStamp_ = poseClock_;
   std::vector<std::shared_ptr<SceneObject>> children_;
   // Only ever grows; main thread.
   inline static uint64_t watchedDeaths_ = 0;
+  // Starts at 1 so a reader that has seen nothing yet (0) treats every transform as changed.
+  inline static uint64_t poseClock_ = 1;
   void MarkDestroyedTransform() {
     MarkDestroyed();
     if (watched_) ++watchedDeaths_;

@@ -114,36 +114,30 @@ bool Collider2D::IsTouching(const Ref<Collider2D>& other) const {
   return o && IsTouching(*o);
 }
 
-void BoxCollider2D::Describe(std::vector<ColliderShape2D>& out) const {
+void BoxCollider2D::Describe(ColliderShapeList2D& out) const {
   const Vector2 h = size_ * 0.5f, o = Offset();
-  ColliderShape2D s;
-  s.points = {o + Vector2(-h.x, -h.y), o + Vector2(h.x, -h.y), o + Vector2(h.x, h.y), o + Vector2(-h.x, h.y)};
-  out.push_back(std::move(s));
+  out.Add(ColliderShape2D::Kind::Polygon)
+      .points.assign({o + Vector2(-h.x, -h.y), o + Vector2(h.x, -h.y), o + Vector2(h.x, h.y), o + Vector2(-h.x, h.y)});
 }
 
-void CircleCollider2D::Describe(std::vector<ColliderShape2D>& out) const {
-  ColliderShape2D s;
-  s.kind = ColliderShape2D::Kind::Circle;
+void CircleCollider2D::Describe(ColliderShapeList2D& out) const {
+  ColliderShape2D& s = out.Add(ColliderShape2D::Kind::Circle);
   s.center = Offset();
   s.radius = radius_;
-  out.push_back(std::move(s));
 }
 
 PolygonCollider2D::PolygonCollider2D() : points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}} {}
 
-void PolygonCollider2D::Describe(std::vector<ColliderShape2D>& out) const {
-  ColliderShape2D s;
+void PolygonCollider2D::Describe(ColliderShapeList2D& out) const {
+  ColliderShape2D& s = out.Add(ColliderShape2D::Kind::Polygon);
   for (const Vector2& p : points_) s.points.push_back(p + Offset());
-  out.push_back(std::move(s));
 }
 
 EdgeCollider2D::EdgeCollider2D() : points_{{-0.5f, 0.0f}, {0.5f, 0.0f}} {}
 
-void EdgeCollider2D::Describe(std::vector<ColliderShape2D>& out) const {
-  ColliderShape2D s;
-  s.kind = ColliderShape2D::Kind::Chain;
+void EdgeCollider2D::Describe(ColliderShapeList2D& out) const {
+  ColliderShape2D& s = out.Add(ColliderShape2D::Kind::Chain);
   for (const Vector2& p : points_) s.points.push_back(p + Offset());
-  out.push_back(std::move(s));
 }
 
 }  // namespace Engine

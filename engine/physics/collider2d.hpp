@@ -24,6 +24,30 @@ struct ColliderShape2D {
   float radius = 0.0f;          // circle
 };
 
+// The shapes a collider describes itself with. Clearing keeps every slot and its points' storage,
+// so the physics world describes a collider again without touching the heap.
+class ColliderShapeList2D {
+ public:
+  // A fresh shape of the kind, in a reused slot (points empty, circle zeroed).
+  ColliderShape2D& Add(ColliderShape2D::Kind kind) {
+    if (count_ == slots_.size()) slots_.emplace_back();
+    ColliderShape2D& s = slots_[count_++];
+    s.kind = kind;
+    s.points.clear();
+    s.center = Vector2(0.0f);
+    s.radius = 0.0f;
+    return s;
+  }
+  void Clear() { count_ = 0; }
+  size_t Size() const { return count_; }
+  const ColliderShape2D* begin() const { return slots_.data(); }
+  const ColliderShape2D* end() const { return slots_.data() + count_; }
+
+ private:
+  std::vector<ColliderShape2D> slots_;
+  size_t count_ = 0;
+};
+
 // Base of the 2D colliders. Without a Rigidbody2D on its object or a parent it is a static
 // collider that follows its transform; with one it moves with that body. The transform's rotation
 // about z and its x/y scale shape the collider; depth plays no part.
@@ -53,8 +77,8 @@ class Collider2D : public Component {
   bool IsTouching(const Ref<Collider2D>& other) const;
   Ref<Rigidbody2D> AttachedRigidbody() const;
 
-  // The collider's geometry in its own space; subclasses describe their shape.
-  virtual void Describe(std::vector<ColliderShape2D>& out) const = 0;
+  // The collider's geometry in its own space; subclasses add their shapes to `out`.
+  virtual void Describe(ColliderShapeList2D& out) const = 0;
 
  protected:
   void OnEnable() override;
@@ -79,6 +103,10 @@ class Collider2D : public Component {
   std::vector<b2Fixture*> fixtures_;
   Matrix4x4 shapeMatrix_{0.0f};  // collider space to body space used for the current fixtures
   WorldPoseCache seenPose_;
+  // Pose clock and rigidbody registrations at the last full sync: while neither the transform
+  // chain nor the registrations changed, body, placement and shape are still right.
+  uint64_t syncedStamp_ = 0;
+  uint64_t syncedBodies_ = 0;
 };
 
 class BoxCollider2D : public Collider2D {
@@ -88,7 +116,7 @@ class BoxCollider2D : public Collider2D {
     size_ = size;
     MarkShapeDirty();
   }
-  void Describe(std::vector<ColliderShape2D>& out) const override;
+  void Describe(ColliderShapeList2D& out) const override;
 
  private:
   Vector2 size_{1.0f, 1.0f};
@@ -101,7 +129,7 @@ class CircleCollider2D : public Collider2D {
     radius_ = radius;
     MarkShapeDirty();
   }
-  void Describe(std::vector<ColliderShape2D>& out) const override;
+  void Describe(ColliderShapeList2D& out) const override;
 
  private:
   float radius_ = 0.5f;
@@ -116,7 +144,7 @@ class PolygonCollider2D : public Collider2D {
     points_ = std::move(points);
     MarkShapeDirty();
   }
-  void Describe(std::vector<ColliderShape2D>& out) const override;
+  void Describe(ColliderShapeList2D& out) const override;
 
  private:
   std::vector<Vector2> points_;
@@ -131,7 +159,7 @@ class EdgeCollider2D : public Collider2D {
     points_ = std::move(points);
     MarkShapeDirty();
   }
-  void Describe(std::vector<ColliderShape2D>& out) const override;
+  void Describe(ColliderShapeList2D& out) const override;
 
  private:
   std::vector<Vector2> points_;

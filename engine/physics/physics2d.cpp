@@ -5,6 +5,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/scratch_vector.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d_world.hpp"
@@ -138,16 +139,25 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(const Vector2& origin, const Vec
 }
 
 std::vector<RaycastHit2D> Physics2D::GetRayIntersectionAll(const Ray& ray, float distance, int layerMask) {
+  std::vector<RaycastHit2D> out;
+  GetRayIntersectionAll(ray, out, distance, layerMask);
+  return out;
+}
+
+void Physics2D::GetRayIntersectionAll(const Ray& ray, std::vector<RaycastHit2D>& out, float distance, int layerMask) {
+  out.clear();
   auto& w = Physics2DWorld::Instance();
   w.SyncAll();
   struct Candidate {
     RaycastHit2D hit;
     size_t order;
   };
-  std::vector<Candidate> found;
-  const std::vector<Collider2D*> colliders = w.Colliders();
-  for (size_t i = 0; i < colliders.size(); ++i) {
-    Collider2D* c = colliders[i];
+  ScratchVector<Candidate> found;
+  // A copy: overlap tests may sync, and syncing may change the list.
+  ScratchVector<Collider2D*> colliders;
+  colliders->assign(w.Colliders().begin(), w.Colliders().end());
+  for (size_t i = 0; i < colliders->size(); ++i) {
+    Collider2D* c = (*colliders)[i];
     if (!w.Accepts(*c, layerMask)) continue;
     const float z = c->GetTransform().Position().z;
     float t = 0.0f;
@@ -161,13 +171,13 @@ std::vector<RaycastHit2D> Physics2D::GetRayIntersectionAll(const Ray& ray, float
     if (!c->OverlapPoint({p.x, p.y})) continue;
     RaycastHit2D hit{
         RefTo(c), {p.x, p.y}, {0.0f, 0.0f}, t, std::isfinite(distance) && distance > 0 ? t / distance : 0.0f};
-    found.push_back({hit, i});
+    found->push_back({hit, i});
   }
-  std::stable_sort(found.begin(), found.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.hit.distance < b.hit.distance; });
-  std::vector<RaycastHit2D> out;
-  for (auto& f : found) out.push_back(f.hit);
-  return out;
+  // Ties keep the colliders' order; a plain sort on (distance, order) needs no merge buffer.
+  std::sort(found->begin(), found->end(), [](const Candidate& a, const Candidate& b) {
+    return a.hit.distance != b.hit.distance ? a.hit.distance < b.hit.distance : a.order < b.order;
+  });
+  for (auto& f : *found) out.push_back(f.hit);
 }
 
 RaycastHit2D Physics2D::GetRayIntersection(const Ray& ray, float distance, int layerMask) {

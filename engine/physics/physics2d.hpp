@@ -92,6 +92,9 @@ class Physics2D {
                                          int layerMask = DefaultRaycastLayers);
   static std::vector<RaycastHit2D> GetRayIntersectionAll(const Ray& ray, float distance = Infinity,
                                                          int layerMask = DefaultRaycastLayers);
+  // The same into `out` (emptied first), reusing its storage.
+  static void GetRayIntersectionAll(const Ray& ray, std::vector<RaycastHit2D>& out, float distance = Infinity,
+                                    int layerMask = DefaultRaycastLayers);
 
   // Whether the two colliders were touching after the last physics step.
   static bool IsTouching(const Collider2D& a, const Collider2D& b);

@@ -1,11 +1,14 @@
 #include "engine/physics/physics2d_world.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "engine/core/component_cast.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/scratch_vector.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/math/quaternion.hpp"
@@ -36,7 +39,9 @@ Pose2D PoseOf(const Transform& t) {
 
 // Whether the transform's world pose differs from the one last seen (and remembers it): a resting
 // body skips turning its pose into an angle every step.
-bool PoseChanged(const Transform& t, WorldPoseCache& seen) {
+bool PoseChanged(const Transform& t, WorldPoseCache& seen, uint64_t now) {
+  if (seen.valid && t.WorldPoseStamp() <= seen.stamp) return false;
+  seen.stamp = now;
   const Vector3 p = t.Position();
   const Quaternion q = t.Rotation();
   if (seen.valid && p == seen.position && q == seen.rotation) return false;
@@ -75,7 +80,7 @@ float Cross(const Vector2& o, const Vector2& a, const Vector2& b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-float SignedArea(const std::vector<Vector2>& pts) {
+float SignedArea(std::span<const Vector2> pts) {
   float area = 0.0f;
   for (size_t i = 0; i < pts.size(); ++i) {
     const Vector2& a = pts[i];
@@ -96,9 +101,13 @@ bool InTriangle(const Vector2& p, const Vector2& a, const Vector2& b, const Vect
   return Cross(a, b, p) >= 0.0f && Cross(b, c, p) >= 0.0f && Cross(c, a, p) >= 0.0f;
 }
 
+using Triangle = std::array<Vector2, 3>;
+
 // Ear clipping of a simple counter-clockwise polygon. Returns false when the outline is not simple.
-bool Triangulate(const std::vector<Vector2>& pts, std::vector<std::vector<Vector2>>& out) {
-  std::vector<size_t> idx(pts.size());
+bool Triangulate(const std::vector<Vector2>& pts, std::vector<Triangle>& out) {
+  ScratchVector<size_t> indices;
+  std::vector<size_t>& idx = *indices;
+  idx.resize(pts.size());
   for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
   size_t guard = 0;
   while (idx.size() > 3) {
@@ -127,7 +136,7 @@ bool Triangulate(const std::vector<Vector2>& pts, std::vector<std::vector<Vector
 }
 
 // Box2D asserts on degenerate polygons; only hand it pieces it can hull.
-bool UsablePolygon(const std::vector<Vector2>& pts) {
+bool UsablePolygon(std::span<const Vector2> pts) {
   if (pts.size() < 3 || pts.size() > static_cast<size_t>(b2_maxPolygonVertices)) return false;
   for (size_t i = 0; i < pts.size(); ++i)
     if (glm::length(pts[(i + 1) % pts.size()] - pts[i]) <= b2_linearSlop) return false;
@@ -186,12 +195,14 @@ void Physics2DWorld::Unregister(Collider2D& c) {
 
 void Physics2DWorld::Register(Rigidbody2D& rb) {
   if (shutdown_ || rb.body_) return;
+  ++bodyChanges_;
   bodies_.push_back(&rb);
   const Pose2D pose = PoseOf(rb.GetTransform());
   b2BodyDef def;
   def.position.Set(pose.position.x, pose.position.y);
   def.angle = pose.angleDegrees * kDegToRad;
   rb.body_ = world_->CreateBody(&def);
+  rb.bodyPoseKnown_ = false;
   rb.syncedPosition_ = pose.position;
   rb.syncedAngle_ = pose.angleDegrees;
   rb.seenPose_.valid = false;
@@ -201,6 +212,7 @@ void Physics2DWorld::Register(Rigidbody2D& rb) {
 }
 
 void Physics2DWorld::Unregister(Rigidbody2D& rb) {
+  ++bodyChanges_;
   std::erase(bodies_, &rb);
   if (shutdown_ || !rb.body_) {
     rb.body_ = nullptr;
@@ -248,11 +260,14 @@ Rigidbody2D* Physics2DWorld::ResolveRigidbody(const Collider2D& c) const {
 }
 
 void Physics2DWorld::SyncBody(Rigidbody2D& rb) {
-  if (!rb.body_ || !PoseChanged(rb.GetTransform(), rb.seenPose_)) return;
+  if (!rb.body_ || !PoseChanged(rb.GetTransform(), rb.seenPose_, syncClock_)) return;
   const Pose2D pose = PoseOf(rb.GetTransform());
   if (pose.position != rb.syncedPosition_ || pose.angleDegrees != rb.syncedAngle_) {
     rb.body_->SetTransform(b2Vec2(pose.position.x, pose.position.y), pose.angleDegrees * kDegToRad);
     rb.body_->SetAwake(true);
+    rb.bodyPosition_ = {rb.body_->GetPosition().x, rb.body_->GetPosition().y};
+    rb.bodyAngle_ = rb.body_->GetAngle();
+    rb.bodyPoseKnown_ = true;
     rb.syncedPosition_ = pose.position;
     rb.syncedAngle_ = pose.angleDegrees;
   }
@@ -260,13 +275,23 @@ void Physics2DWorld::SyncBody(Rigidbody2D& rb) {
 
 void Physics2DWorld::Sync(Collider2D& c) {
   if (shutdown_ || std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) return;
+  syncClock_ = Transform::AdvancePoseClock();
+  SyncRegistered(c);
+}
+
+void Physics2DWorld::SyncRegistered(Collider2D& c) {
+  if (c.body_ && !c.shapeDirty_ && c.syncedBodies_ == bodyChanges_ &&
+      c.GetTransform().WorldPoseStamp() <= c.syncedStamp_) {
+    if (c.rigidbody_) SyncBody(*c.rigidbody_);
+    return;
+  }
   Rigidbody2D* rb = ResolveRigidbody(c);
   b2Body* target = nullptr;
   if (rb) {
     SyncBody(*rb);
     if (c.ownBody_) DestroyOwnBody(c);
     target = rb->body_;
-  } else if (!c.ownBody_ || PoseChanged(c.GetTransform(), c.seenPose_)) {
+  } else if (!c.ownBody_ || PoseChanged(c.GetTransform(), c.seenPose_, syncClock_)) {
     const Pose2D pose = PoseOf(c.GetTransform());
     const b2Vec2 p(pose.position.x, pose.position.y);
     const float angle = pose.angleDegrees * kDegToRad;
@@ -296,19 +321,26 @@ void Physics2DWorld::Sync(Collider2D& c) {
     Rebuild(c, toBody);
     if (rb) ApplyMass(*rb);
   }
+  c.syncedStamp_ = syncClock_;
+  c.syncedBodies_ = bodyChanges_;
 }
 
 void Physics2DWorld::SyncAll() {
   if (shutdown_) return;
+  syncClock_ = Transform::AdvancePoseClock();
   for (Rigidbody2D* rb : bodies_) SyncBody(*rb);
-  for (Collider2D* c : colliders_) Sync(*c);
+  for (Collider2D* c : colliders_) SyncRegistered(*c);
 }
 
 void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
   DestroyFixtures(c);
   c.shapeMatrix_ = toBody;
   c.shapeDirty_ = false;
-  std::vector<ColliderShape2D> shapes;
+  // Scratch taken out of the world while in use: a log listener that syncs again mid-rebuild
+  // gets fresh storage instead of this one's.
+  ColliderShapeList2D shapes = std::move(scratchShapes_);
+  std::vector<Vector2> pts = std::move(scratchPoints_);
+  shapes.Clear();
   c.Describe(shapes);
 
   b2FixtureDef def;
@@ -317,7 +349,7 @@ void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
   def.restitution = c.bounciness_;
   def.isSensor = c.isTrigger_;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-  auto addPolygon = [&](const std::vector<Vector2>& piece) {
+  auto addPolygon = [&](std::span<const Vector2> piece) {
     if (!UsablePolygon(piece)) return;
     b2Vec2 verts[b2_maxPolygonVertices];
     for (size_t i = 0; i < piece.size(); ++i) verts[i].Set(piece[i].x, piece[i].y);
@@ -342,7 +374,7 @@ void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
         break;
       }
       case ColliderShape2D::Kind::Polygon: {
-        std::vector<Vector2> pts;
+        pts.clear();
         for (const Vector2& p : s.points) {
           const Vector2 q = Apply(toBody, p);
           if (pts.empty() || glm::length(q - pts.back()) > b2_linearSlop) pts.push_back(q);
@@ -354,10 +386,10 @@ void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
           addPolygon(pts);
           break;
         }
-        std::vector<std::vector<Vector2>> pieces;
-        if (!Triangulate(pts, pieces))
+        ScratchVector<Triangle> pieces;
+        if (!Triangulate(pts, *pieces))
           Log::Warning("PolygonCollider2D on '" + c.GetSceneObject().Name() + "': outline is not a simple polygon.");
-        for (const auto& piece : pieces) addPolygon(piece);
+        for (const Triangle& piece : *pieces) addPolygon(piece);
         break;
       }
       case ColliderShape2D::Kind::Chain: {
@@ -373,6 +405,8 @@ void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
       }
     }
   }
+  scratchShapes_ = std::move(shapes);
+  scratchPoints_ = std::move(pts);
 }
 
 void Physics2DWorld::ApplyMass(Rigidbody2D& rb) {
@@ -404,7 +438,12 @@ bool Physics2DWorld::Accepts(const Collider2D& c, int layerMask) const {
 void Physics2DWorld::WriteBack(Rigidbody2D& rb) {
   if (!rb.body_ || rb.body_->GetType() == b2_staticBody) return;
   const b2Vec2 p = rb.body_->GetPosition();
-  const float angle = rb.body_->GetAngle() * kRadToDeg;
+  const float raw = rb.body_->GetAngle();
+  if (rb.bodyPoseKnown_ && Vector2(p.x, p.y) == rb.bodyPosition_ && raw == rb.bodyAngle_) return;
+  rb.bodyPosition_ = {p.x, p.y};
+  rb.bodyAngle_ = raw;
+  rb.bodyPoseKnown_ = true;
+  const float angle = raw * kRadToDeg;
   Transform& t = rb.GetTransform();
   if (Vector2(p.x, p.y) == rb.syncedPosition_ && angle == rb.syncedAngle_) return;
   const Vector3 old = t.Position();
@@ -414,7 +453,9 @@ void Physics2DWorld::WriteBack(Rigidbody2D& rb) {
   const Pose2D pose = PoseOf(t);
   rb.syncedPosition_ = pose.position;
   rb.syncedAngle_ = pose.angleDegrees;
-  PoseChanged(t, rb.seenPose_);
+  // The write just made counts as seen by the body.
+  rb.seenPose_.valid = false;
+  PoseChanged(t, rb.seenPose_, Transform::AdvancePoseClock());
 }
 
 void Physics2DWorld::Step(float dt) {

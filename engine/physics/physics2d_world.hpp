@@ -8,6 +8,7 @@
 
 #include "engine/core/player.hpp"
 #include "engine/math/vector.hpp"
+#include "engine/physics/collider2d.hpp"
 
 namespace Engine {
 
@@ -71,6 +72,8 @@ class Physics2DWorld final : public IEngineModule {
   };
 
   void SyncBody(Rigidbody2D& rb);
+  // Sync of a collider known to be registered, at the pose clock taken by the caller.
+  void SyncRegistered(Collider2D& c);
   Rigidbody2D* ResolveRigidbody(const Collider2D& c) const;
   void Rebuild(Collider2D& c, const Matrix4x4& toBody);
   void DestroyFixtures(Collider2D& c);
@@ -90,8 +93,12 @@ class Physics2DWorld final : public IEngineModule {
   std::vector<PairState> now_;
   std::vector<ContactEvent> events_;
   std::vector<b2Fixture*> near_;
+  ColliderShapeList2D scratchShapes_;  // storage reused by every rebuild
+  std::vector<Vector2> scratchPoints_;
   Player::HookId hook_ = 0;
   bool shutdown_ = false;
+  uint64_t syncClock_ = 0;    // pose clock taken by the sync in progress
+  uint64_t bodyChanges_ = 1;  // counts rigidbody registrations, so colliders see a body come or go
 };
 
 }  // namespace Engine

@@ -90,6 +90,12 @@ class Rigidbody2D : public Component {
   float angularBeforeMove_ = 0.0f;
   bool restoreVelocity_ = false;
   WorldPoseCache seenPose_;
+  // The body's own pose (Box2D's numbers) when it was last written back or set from the
+  // transform: a body that has not moved since writes nothing, though its angle read back through
+  // the transform differs in the last bits.
+  Vector2 bodyPosition_{0.0f};
+  float bodyAngle_ = 0.0f;
+  bool bodyPoseKnown_ = false;
 };
 
 }  // namespace Engine

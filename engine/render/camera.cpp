@@ -13,27 +13,46 @@ namespace Engine {
 
 namespace {
 
-// Enabled cameras in enable order.
+// Enabled cameras in enable order, and the main camera found last: kept while no camera was
+// enabled or disabled and no tag changed.
 struct CameraRegistry : IEngineModule {
   std::vector<Camera*> cameras;
+  Camera* main = nullptr;
+  bool mainKnown = false;
+  uint64_t mainTagChanges = 0;
 };
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 }  // namespace
 
-void Camera::OnEnable() { Player::Module<CameraRegistry>().cameras.push_back(this); }
+void Camera::OnEnable() {
+  auto& reg = Player::Module<CameraRegistry>();
+  reg.cameras.push_back(this);
+  reg.mainKnown = false;
+}
 
 void Camera::OnDisable() {
-  if (auto* reg = Player::TryModule<CameraRegistry>()) std::erase(reg->cameras, this);
+  if (auto* reg = Player::TryModule<CameraRegistry>()) {
+    std::erase(reg->cameras, this);
+    reg->mainKnown = false;
+  }
 }
 
 Ref<Camera> Camera::Main() {
   auto* reg = Player::TryModule<CameraRegistry>();
   if (!reg) return {};
+  if (reg->mainKnown && reg->mainTagChanges == SceneObject::TagChanges() && (!reg->main || !reg->main->IsDestroyed()))
+    return reg->main ? RefTo(reg->main) : Ref<Camera>();
+  reg->main = nullptr;
   for (Camera* c : reg->cameras)
-    if (!c->IsDestroyed() && c->GetSceneObject().CompareTag("MainCamera")) return RefTo(c);
-  return {};
+    if (!c->IsDestroyed() && c->GetSceneObject().CompareTag("MainCamera")) {
+      reg->main = c;
+      break;
+    }
+  reg->mainKnown = true;
+  reg->mainTagChanges = SceneObject::TagChanges();
+  return reg->main ? RefTo(reg->main) : Ref<Camera>();
 }
 
 std::vector<Ref<Camera>> Camera::AllCameras() {

@@ -1,6 +1,7 @@
 #include "engine/touch/drag_translate.hpp"
 
 #include "engine/core/scene_object.hpp"
+#include "engine/core/scratch_vector.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/touch/touch.hpp"
 
@@ -12,22 +13,22 @@ void DragTranslate::Update() {
 }
 
 void DragTranslate::Translate() {
-  std::vector<Finger*> fingers;
+  ScratchVector<Finger*> fingers;
   if (requireSelection) {
     auto selectable = GetComponent<TouchSelectable>();
     if (!selectable || !selectable->IsSelected()) return;
     if (selectable->SelectedByFinger()) {
       // Only the finger that took it; once that finger is gone nothing moves it.
       Finger* f = selectable->SelectingFinger();
-      if (f && f->set) fingers.push_back(f);
+      if (f && f->set) fingers->push_back(f);
     } else {
-      fingers = Touch::GetFingers(false, ignoreStartedOverGui);
+      Touch::GetFingers(*fingers, false, ignoreStartedOverGui);
     }
   } else {
-    fingers = Touch::GetFingers(false, ignoreStartedOverGui);
+    Touch::GetFingers(*fingers, false, ignoreStartedOverGui);
   }
-  if (fingers.empty()) return;
-  const Vector2 delta = Touch::GetScreenDelta(fingers) * sensitivity;
+  if (fingers->empty()) return;
+  const Vector2 delta = Touch::GetScreenDelta(*fingers) * sensitivity;
   if (delta == Vector2(0.0f)) return;
   Ref<Camera> cam = camera ? camera : Camera::Main();
   if (!cam) return;

@@ -5,6 +5,7 @@
 
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/scratch_vector.hpp"
 #include "engine/core/time.hpp"
 #include "engine/ui/event_system.hpp"
 
@@ -52,13 +53,18 @@ Finger* Touch::FindBySerial(uint64_t serial) {
 
 std::vector<Finger*> Touch::GetFingers(bool ignoreOverGui, bool ignoreStartedOverGui) {
   std::vector<Finger*> out;
+  GetFingers(out, ignoreOverGui, ignoreStartedOverGui);
+  return out;
+}
+
+void Touch::GetFingers(std::vector<Finger*>& out, bool ignoreOverGui, bool ignoreStartedOverGui) {
+  out.clear();
   for (Finger* f : Instance().view_) {
     if (!f->set) continue;
     if (ignoreOverGui && f->isOverGui) continue;
     if (ignoreStartedOverGui && f->startedOverGui) continue;
     out.push_back(f);
   }
-  return out;
 }
 
 bool Touch::PointOverGui(const Vector2& screen) {
@@ -89,7 +95,10 @@ void Touch::RebuildView() {
 
 void Touch::Process() {
   // Fingers lifted last frame have had their frame.
-  std::erase_if(fingers_, [](const std::unique_ptr<Finger>& f) { return !f->set; });
+  // Their objects are kept for the next fingers, so a touch starting allocates nothing.
+  for (auto& f : fingers_)
+    if (!f->set) spare_.push_back(std::move(f));
+  std::erase_if(fingers_, [](const std::unique_ptr<Finger>& f) { return !f; });
   for (auto& f : fingers_) {
     f->lastSet = f->set;
     f->lastScreenPosition = f->screenPosition;
@@ -98,14 +107,21 @@ void Touch::Process() {
 
   const double now = Time::UnscaledElapsed();
   const float dt = Time::UnscaledDeltaTime();
-  std::vector<int> reported;
+  ScratchVector<int> reported;
   for (const Injection& in : injected_) {
     auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f->index == in.index; });
     Finger* f = it == fingers_.end() ? nullptr : it->get();
-    reported.push_back(in.index);
+    reported->push_back(in.index);
     if (in.down) {
       if (!f) {
-        auto created = std::make_unique<Finger>();
+        std::unique_ptr<Finger> created;
+        if (spare_.empty()) {
+          created = std::make_unique<Finger>();
+        } else {
+          created = std::move(spare_.back());
+          spare_.pop_back();
+          *created = Finger{};
+        }
         created->index = in.index;
         created->serial = ++nextSerial_;
         created->startScreenPosition = created->lastScreenPosition = in.position;
@@ -125,7 +141,7 @@ void Touch::Process() {
   }
   injected_.clear();
   for (auto& f : fingers_)
-    if (f->set && std::find(reported.begin(), reported.end(), f->index) == reported.end()) f->set = false;
+    if (f->set && std::find(reported->begin(), reported->end(), f->index) == reported->end()) f->set = false;
 
   const float threshold = ScaledSwipeThreshold();
   for (auto& f : fingers_) {
@@ -150,22 +166,24 @@ void Touch::Process() {
   RebuildView();
 
   // Raised over a copy: a handler that injects or queries fingers must not disturb the walk.
-  const std::vector<Finger*> frame = view_;
-  for (Finger* f : frame)
+  ScratchVector<Finger*> frame;
+  frame->assign(view_.begin(), view_.end());
+  for (Finger* f : *frame)
     if (f->Down()) select_.Raise(*f);
-  for (Finger* f : frame)
+  for (Finger* f : *frame)
     if (f->Down()) down_.Raise(*f);
-  for (Finger* f : frame)
+  for (Finger* f : *frame)
     if (f->set) update_.Raise(*f);
-  for (Finger* f : frame)
+  for (Finger* f : *frame)
     if (f->Up()) up_.Raise(*f);
-  for (Finger* f : frame)
+  for (Finger* f : *frame)
     if (f->tap) tap_.Raise(*f);
-  for (Finger* f : frame)
+  for (Finger* f : *frame)
     if (f->swipe) swipe_.Raise(*f);
   if (!touching_.empty()) {
-    const std::vector<Finger*> touching = touching_;
-    gesture_.Raise(touching);
+    ScratchVector<Finger*> touching;
+    touching->assign(touching_.begin(), touching_.end());
+    gesture_.Raise(*touching);
   }
 }
 

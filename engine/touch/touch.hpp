@@ -48,6 +48,8 @@ class Touch final : public IEngineModule {
   static const std::vector<Finger*>& Fingers() { return Instance().view_; }
   // Fingers touching the screen, optionally without those over the UI or that started over it.
   static std::vector<Finger*> GetFingers(bool ignoreOverGui = false, bool ignoreStartedOverGui = false);
+  // The same into `out` (emptied first), reusing its storage.
+  static void GetFingers(std::vector<Finger*>& out, bool ignoreOverGui = false, bool ignoreStartedOverGui = false);
   static Finger* FindFinger(int index);
   // The finger of that touch while it is still in the list; null after it was dropped.
   static Finger* FindBySerial(uint64_t serial);
@@ -91,6 +93,7 @@ class Touch final : public IEngineModule {
   FingerEvent select_, down_, update_, up_, tap_, swipe_;
   GestureEvent gesture_;
   std::vector<std::unique_ptr<Finger>> fingers_;
+  std::vector<std::unique_ptr<Finger>> spare_;  // lifted fingers, reused by the next touches
   std::vector<Finger*> view_;
   std::vector<Finger*> touching_;
   std::vector<Injection> injected_;

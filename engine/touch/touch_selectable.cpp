@@ -5,6 +5,7 @@
 
 #include "engine/core/player.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/scratch_vector.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/render/renderer.hpp"
@@ -47,14 +48,16 @@ struct SelectorModule final : IEngineModule {
   }
 
   void DeselectByFinger(const TouchSelectable* keep) {
-    const std::vector<TouchSelectableByFinger*> all = byFinger;
-    for (TouchSelectableByFinger* s : all)
+    ScratchVector<TouchSelectableByFinger*> all;
+    all->assign(byFinger.begin(), byFinger.end());
+    for (TouchSelectableByFinger* s : *all)
       if (s != keep && !s->IsDestroyed() && s->IsSelected()) s->Deselect();
   }
 
   void OnUp(Finger& finger) {
-    const std::vector<TouchSelectable*> snapshot = selected;
-    for (TouchSelectable* s : snapshot) {
+    ScratchVector<TouchSelectable*> snapshot;
+    snapshot->assign(selected.begin(), selected.end());
+    for (TouchSelectable* s : *snapshot) {
       // A handler may have deselected or destroyed a later one already.
       if (std::find(selected.begin(), selected.end(), s) == selected.end() || s->IsDestroyed()) continue;
       if (!s->IsSelected() || s->SelectingFinger() != &finger) continue;
@@ -145,8 +148,9 @@ void Selector::EnsureActive() { SelectorModule::Get().Listen(); }
 void Selector::DeselectAll() {
   auto* module = SelectorModule::TryGet();
   if (!module) return;
-  const std::vector<TouchSelectable*> snapshot = module->selected;
-  for (TouchSelectable* s : snapshot)
+  ScratchVector<TouchSelectable*> snapshot;
+  snapshot->assign(module->selected.begin(), module->selected.end());
+  for (TouchSelectable* s : *snapshot)
     if (!s->IsDestroyed()) s->Deselect();
 }
 
@@ -158,7 +162,9 @@ Ref<TouchSelectableByFinger> Selector::PickAt(const Vector2& screen) {
   const Ray ray = camera->ScreenPointToRay(screen);
   TouchSelectableByFinger* best = nullptr;
   float bestDistance = 0.0f;
-  for (const RaycastHit2D& hit : Physics2D::GetRayIntersectionAll(ray, Physics2D::Infinity, module.layerMask)) {
+  ScratchVector<RaycastHit2D> hits;
+  Physics2D::GetRayIntersectionAll(ray, *hits, Physics2D::Infinity, module.layerMask);
+  for (const RaycastHit2D& hit : *hits) {
     Collider2D* collider = hit.collider.TryGet();
     if (!collider) continue;
     auto candidateRef = collider->GetComponentInParent<TouchSelectableByFinger>();

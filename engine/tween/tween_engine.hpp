@@ -246,6 +246,7 @@ class TweenModule final : public IEngineModule {
   std::vector<uint32_t> free_;
   ActiveList active_;                // top-level and nested records, in creation order
   std::vector<uint32_t> toRelease_;  // killed, freed when nothing walks the tables
+  std::vector<uint32_t> releasing_;  // the batch Flush is releasing (Flush never nests)
   std::vector<std::unique_ptr<Extras>> extrasPool_;
   uint32_t nextFresh_ = 1;  // slot 0 is never used, so 0 can mean "none"
   int depth_ = 0;

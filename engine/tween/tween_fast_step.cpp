@@ -68,8 +68,14 @@ int EaseRoad(Ease ease) {
 // Writes the pose of an exact Transform, whose change hook is empty, without the virtual call:
 // that saves the frame a cache line per tween.
 struct PoseWriter {
-  static void SetLocalPosition(Transform& t, Float4 v) { t.localPosition_ = Vector3(v[0], v[1], v[2]); }
-  static void SetLocalScale(Transform& t, Float4 v) { t.localScale_ = Vector3(v[0], v[1], v[2]); }
+  static void SetLocalPosition(Transform& t, Float4 v) {
+    t.localPosition_ = Vector3(v[0], v[1], v[2]);
+    t.StampPose();
+  }
+  static void SetLocalScale(Transform& t, Float4 v) {
+    t.localScale_ = Vector3(v[0], v[1], v[2]);
+    t.StampPose();
+  }
 };
 
 namespace {

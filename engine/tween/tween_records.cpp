@@ -145,10 +145,11 @@ void TweenModule::Flush() {
     }
     active_.Resize(kept);
   }
+  // Swapped, not moved: both lists keep their storage, so a warm kill queues without allocating.
   while (!toRelease_.empty()) {
-    auto batch = std::move(toRelease_);
-    toRelease_.clear();
-    for (uint32_t slot : batch) Release(slot);
+    releasing_.swap(toRelease_);
+    for (uint32_t slot : releasing_) Release(slot);
+    releasing_.clear();
   }
   flushing_ = false;
 }

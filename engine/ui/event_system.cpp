@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/player.hpp"
+#include "engine/core/scratch_vector.hpp"
 #include "engine/core/time.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/ui_draw_list.hpp"
@@ -224,13 +225,26 @@ void EventSystem::Process() {
   });
 }
 
-std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPosition) {
-  std::vector<RaycastResult> hits;
-  auto items = CollectUIDrawList();
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+namespace {
+
+// Calls hit(item) for each raycast target under the point, topmost first, until it returns false.
+template <class Hit>
+void ForEachTargetAt(const Vector2& screenPosition, Hit&& hit) {
+  ScratchVector<UIDrawItem> items;
+  CollectUIDrawList(*items);
+  for (auto it = items->rbegin(); it != items->rend(); ++it) {
     const UIDrawItem& item = *it;
     if (!item.raycaster || !item.graphic->raycastTarget || !item.group.blocksRaycasts) continue;
     if (!item.graphic->Raycast(screenPosition)) continue;
+    if (!hit(item)) return;
+  }
+}
+
+}  // namespace
+
+std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPosition) {
+  std::vector<RaycastResult> hits;
+  ForEachTargetAt(screenPosition, [&](const UIDrawItem& item) {
     RaycastResult r;
     r.gameObject = item.graphic->SceneObjectRef();
     r.graphic = RefTo(item.graphic);
@@ -239,7 +253,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPosition
     r.sortingOrder = item.sortingOrder;
     r.depth = item.depth;
     hits.push_back(std::move(r));
-  }
+    return true;
+  });
   return hits;
 }
 
@@ -253,7 +268,14 @@ std::vector<RaycastResult> GraphicRaycaster::Raycast(const Vector2& screenPositi
   return hits;
 }
 
-bool EventSystem::IsPointerOverGameObject(const Vector2& screenPosition) { return !RaycastAll(screenPosition).empty(); }
+bool EventSystem::IsPointerOverGameObject(const Vector2& screenPosition) {
+  bool over = false;
+  ForEachTargetAt(screenPosition, [&](const UIDrawItem&) {
+    over = true;
+    return false;
+  });
+  return over;
+}
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) {
   auto* state = Player::TryModule<EventSystemState>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/component_cast.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/render/sorting_layer.hpp"
 #include "engine/ui/event_system.hpp"
@@ -22,7 +23,7 @@ void Visit(const SceneObject& object, Context ctx, int& depth, std::vector<UIDra
   const auto& components = object.Components();
   for (const auto& c : components) {
     if (c->IsDestroyed()) continue;
-    if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
+    if (auto* canvas = ComponentCast<Canvas>(c.get())) {
       // A disabled canvas hides its whole subtree, nested canvases included.
       if (!canvas->Enabled()) return;
       const bool isRoot = ctx.canvas == nullptr;
@@ -33,7 +34,7 @@ void Visit(const SceneObject& object, Context ctx, int& depth, std::vector<UIDra
       if (isRoot) canvas->UpdateRootLayout();
       ctx.raycaster = nullptr;
       for (const auto& r : components) {
-        auto* raycaster = dynamic_cast<GraphicRaycaster*>(r.get());
+        auto* raycaster = ComponentCast<GraphicRaycaster>(r.get());
         if (raycaster && !raycaster->IsDestroyed() && raycaster->Enabled()) {
           ctx.raycaster = raycaster;
           break;
@@ -43,7 +44,7 @@ void Visit(const SceneObject& object, Context ctx, int& depth, std::vector<UIDra
     }
   }
   for (const auto& c : components) {
-    auto* group = dynamic_cast<CanvasGroup*>(c.get());
+    auto* group = ComponentCast<CanvasGroup>(c.get());
     if (!group || group->IsDestroyed() || !group->Enabled()) continue;
     if (group->ignoreParentGroups) ctx.group = CanvasGroupState{};
     ctx.group.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
@@ -52,7 +53,7 @@ void Visit(const SceneObject& object, Context ctx, int& depth, std::vector<UIDra
   }
   if (ctx.canvas) {
     for (const auto& c : components) {
-      auto* graphic = dynamic_cast<Graphic*>(c.get());
+      auto* graphic = ComponentCast<Graphic>(c.get());
       if (!graphic || graphic->IsDestroyed() || !graphic->Enabled() || !graphic->GetRectTransform()) continue;
       UIDrawItem item;
       item.graphic = graphic;
@@ -74,17 +75,23 @@ void Visit(const SceneObject& object, Context ctx, int& depth, std::vector<UIDra
 
 std::vector<UIDrawItem> CollectUIDrawList() {
   std::vector<UIDrawItem> out;
+  CollectUIDrawList(out);
+  return out;
+}
+
+void CollectUIDrawList(std::vector<UIDrawItem>& out) {
+  out.clear();
   int depth = 0;
   Scene::VisitAllRoots([&](SceneObject& root) {
     Visit(root, Context{}, depth, out);
     return true;
   });
-  std::stable_sort(out.begin(), out.end(), [](const UIDrawItem& a, const UIDrawItem& b) {
+  // Depths are unique, so a plain sort gives the stable order without a merge buffer.
+  std::sort(out.begin(), out.end(), [](const UIDrawItem& a, const UIDrawItem& b) {
     if (a.sortingLayerValue != b.sortingLayerValue) return a.sortingLayerValue < b.sortingLayerValue;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     return a.depth < b.depth;
   });
-  return out;
 }
 
 }  // namespace Engine

@@ -25,5 +25,7 @@ struct UIDrawItem {
 // order (sorting layer, sorting order, then hierarchy): the last item is drawn on top. Root
 // canvases are laid over the screen first.
 std::vector<UIDrawItem> CollectUIDrawList();
+// The same into `out` (emptied first), reusing its storage.
+void CollectUIDrawList(std::vector<UIDrawItem>& out);
 
 }  // namespace Engine

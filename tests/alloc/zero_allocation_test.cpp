@@ -11,9 +11,16 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/tasks/async.hpp"
 #include "engine/tasks/cancellation.hpp"
+#include "engine/touch/drag_translate.hpp"
+#include "engine/touch/touch.hpp"
+#include "engine/touch/touch_selectable.hpp"
 #include "engine/tween/tween.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/graphic.hpp"
 #include "kel/event_system/messenger.hpp"
 #include "quova/events/async_bus/async_message_bus.hpp"
 #include "tests/alloc/allocation_counter.hpp"
@@ -151,6 +158,89 @@ TEST_F(ZeroAllocationTest, PhysicsStepsWithContactListeners) {
   StepFrames(60, 0.02f);
   EXPECT_EQ(scope.Count(), 0);
   EXPECT_GT(listeners[0]->stays, 0);
+}
+
+// Static colliders whose transforms grow and shrink: every step describes and rebuilds their
+// shapes (boxes, circles, polygons, edges), which reuses the world's storage.
+TEST_F(ZeroAllocationTest, ColliderShapesRebuiltEveryStep) {
+  using namespace Engine;
+  std::vector<Ref<SceneObject>> objects;
+  for (int i = 0; i < 8; ++i) {
+    auto o = SceneObject::Create("shape");
+    o->GetTransform().SetPosition({static_cast<float>(i), 0, 0});
+    switch (i % 4) {
+      case 0:
+        o->AddComponent<BoxCollider2D>();
+        break;
+      case 1:
+        o->AddComponent<CircleCollider2D>();
+        break;
+      case 2:
+        o->AddComponent<PolygonCollider2D>()->SetPoints({{0, 0}, {1, 0}, {1, 1}, {0.5f, 0.3f}, {0, 1}});
+        break;
+      default:
+        o->AddComponent<EdgeCollider2D>()->SetPoints({{0, 0}, {1, 0}, {1, 1}});
+        break;
+    }
+    objects.push_back(o);
+  }
+  auto grow = [&](int frame) {
+    for (auto& o : objects) o->GetTransform().SetLocalScale(Vector3(1.0f + 0.01f * static_cast<float>(frame % 50)));
+    Physics2D::SyncTransforms();
+  };
+  for (int f = 0; f < 60; ++f) grow(f);
+  AllocationScope scope;
+  for (int f = 0; f < 60; ++f) grow(f);
+  EXPECT_EQ(scope.Count(), 0);
+  EXPECT_GT(objects[0]->GetComponent<BoxCollider2D>()->Bounds().Size().x, 1.0f);
+}
+
+// Fingers dragging selectable tiles through a camera, with a canvas on screen for the over-UI
+// test: a touch beginning, being held and moved, and lifting, all once warm.
+TEST_F(ZeroAllocationTest, FingerDragsOnSelectableTiles) {
+  using namespace Engine;
+  auto camObj = SceneObject::Create("Main Camera");
+  camObj->SetTag("MainCamera");
+  camObj->GetTransform().SetPosition({0, 0, -10});
+  auto cam = camObj->AddComponent<Camera>();
+  cam->SetOrthographic(true);
+  cam->SetOrthographicSize(5);
+  auto canvas = SceneObject::CreateUI("Canvas");
+  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<GraphicRaycaster>();
+  for (int i = 0; i < 5; ++i) {
+    auto image = SceneObject::CreateUI("Image", &canvas->GetTransform());
+    auto& rect = static_cast<RectTransform&>(image->GetTransform());
+    rect.SetAnchorMin(Vector2(0.0f));
+    rect.SetAnchorMax(Vector2(0.0f));
+    rect.SetSizeDelta({60, 60});
+    rect.SetAnchoredPosition({40.0f + 70.0f * static_cast<float>(i), 1800.0f});
+    image->AddComponent<Image>();
+  }
+  std::vector<Ref<SceneObject>> tiles;
+  for (int i = 0; i < 4; ++i) {
+    auto tile = SceneObject::Create("tile");
+    tile->GetTransform().SetPosition({-1.5f + static_cast<float>(i), 0, 0});
+    tile->AddComponent<BoxCollider2D>()->SetSize({0.8f, 0.8f});
+    tile->AddComponent<TouchSelectableByFinger>()->deselectOnUp = true;
+    tile->AddComponent<DragTranslate>();
+    tiles.push_back(tile);
+  }
+  // One touch per tile: down on it, dragged right for 20 frames, lifted (192 pixels per unit).
+  auto cycle = [&](int i) {
+    const Vector3 p = tiles[static_cast<size_t>(i)]->GetTransform().Position();
+    for (int f = 0; f < 20; ++f) {
+      Touch::InjectFinger(0, {540 + (p.x + 0.01f * static_cast<float>(f)) * 192, 960 + p.y * 192}, true);
+      StepFrames(1);
+    }
+    StepFrames(2);
+  };
+  for (int i = 0; i < 4; ++i) cycle(i);
+  const float before = tiles[0]->GetTransform().Position().x;
+  AllocationScope scope;
+  for (int i = 0; i < 4; ++i) cycle(i);
+  EXPECT_EQ(scope.Count(), 0);
+  EXPECT_GT(tiles[0]->GetTransform().Position().x, before + 0.1f);
 }
 
 Engine::Task<> SubWait(Engine::CancellationToken token) { co_await Engine::Async::NextFrame(token); }

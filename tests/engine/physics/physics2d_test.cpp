@@ -54,6 +54,34 @@ TEST_F(Physics2DTest, OverlapPointFollowsShapesAndTransforms) {
   EXPECT_TRUE(Physics2D::OverlapPoint({10, 10}) == box);
 }
 
+// The sync skips colliders whose transforms show no change; a change that reaches a collider only
+// through its ancestors, a new parent, or a body arriving above it must still be seen.
+TEST_F(Physics2DTest, SyncSeesChangesMadeAboveTheCollider) {
+  auto root = SceneObject::Create("root");
+  auto mid = SceneObject::Create("mid", &root->GetTransform());
+  auto leaf = SceneObject::Create("leaf", &mid->GetTransform());
+  auto box = leaf->AddComponent<BoxCollider2D>();
+  EXPECT_TRUE(Physics2D::OverlapPoint({0, 0}) == box);
+  root->GetTransform().SetPosition({5, 0, 0});
+  EXPECT_FALSE(Physics2D::OverlapPoint({0, 0}));
+  EXPECT_TRUE(Physics2D::OverlapPoint({5, 0}) == box);
+  mid->GetTransform().SetLocalScale({4, 1, 1});
+  EXPECT_TRUE(Physics2D::OverlapPoint({6.9f, 0}) == box);
+  auto other = SceneObject::Create("other");
+  other->GetTransform().SetPosition({-5, 0, 0});
+  leaf->GetTransform().SetParent(&other->GetTransform(), false);
+  EXPECT_TRUE(Physics2D::OverlapPoint({-5, 0}) == box);
+  EXPECT_FALSE(Physics2D::OverlapPoint({5, 0}));
+  auto rb = other->AddComponent<Rigidbody2D>();
+  rb->SetGravityScale(0);
+  Physics2D::SyncTransforms();
+  EXPECT_TRUE(box->AttachedRigidbody() == rb);
+  Object::DestroyImmediate(rb);
+  Physics2D::SyncTransforms();
+  EXPECT_FALSE(box->AttachedRigidbody());
+  EXPECT_TRUE(Physics2D::OverlapPoint({-5, 0}) == box);
+}
+
 TEST_F(Physics2DTest, OverlapPointAllAndLayerMasks) {
   LayerMask::SetLayerName(8, "Items");
   auto a = Make<BoxCollider2D>("a", {0, 0, 0});

@@ -127,6 +127,15 @@ TEST_F(CameraTest, MainIsFirstEnabledTaggedCameraAndAllSortByDepth) {
   ASSERT_EQ(all.size(), 2u);
   EXPECT_TRUE(all[0] == c);
   EXPECT_TRUE(all[1] == a);
+  // The answer is kept between calls; a tag change or an object switched off is seen at once.
+  c->GetSceneObject().SetTag("Untagged");
+  EXPECT_FALSE(Camera::Main());
+  c->GetSceneObject().SetTag("MainCamera");
+  EXPECT_TRUE(Camera::Main() == c);
+  c->GetSceneObject().SetActive(false);
+  EXPECT_FALSE(Camera::Main());
+  c->GetSceneObject().SetActive(true);
+  EXPECT_TRUE(Camera::Main() == c);
   Object::DestroyImmediate(c->SceneObjectRef());
   EXPECT_FALSE(Camera::Main());
 }
