@@ -43,32 +43,11 @@ int main(int argc, char** argv) {
   int lastOrPrevious = 0, failedLoads = 0, wrongSave = 0, damagedRecord = 0, killsAfterSave = 0;
   int known = 0;
   for (int round = 0; round < rounds; ++round) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-      std::perror("pipe");
+    const int lastReported = SaveLoadTests::SaveAndKill(known, std::chrono::microseconds(delayMicros(random)));
+    if (lastReported < 0) {
+      std::perror("pipe or fork");
       return 2;
     }
-    const pid_t child = ::fork();
-    if (child < 0) {
-      std::perror("fork");
-      return 2;
-    }
-    if (child == 0) {
-      ::close(fds[0]);
-      SaveLoadTests::SaveForever(fds[1]);
-    }
-    ::close(fds[1]);
-    // Wait (bounded) for the first completed save, so the kill lands among saves, not at start-up.
-    int lastReported = known;
-    std::int32_t level = 0;
-    pollfd ready{fds[0], POLLIN, 0};
-    if (::poll(&ready, 1, 3000) == 1 && ::read(fds[0], &level, sizeof level) == sizeof level) lastReported = level;
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    while (::read(fds[0], &level, sizeof level) == sizeof level) lastReported = level;
-    ::close(fds[0]);
     if (lastReported != known) ++killsAfterSave;
 
     const SaveLoadTests::AfterKill after = SaveLoadTests::LoadAfterKill();

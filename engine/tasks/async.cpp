@@ -65,7 +65,7 @@ FrameWait::FrameWait(FrameWait&& other) noexcept
 // Yield resumes later in this frame when its queue has not begun draining yet, the same rule the
 // token-less form follows (a continuation resumed by that drain waits for the next frame's).
 int64_t FrameWait::YieldFrame(int64_t frame) const {
-  return TaskModule::Get().DrainedThisFrame(QueueOf(phase_)) ? frame + 1 : frame;
+  return TaskModule::Get().DrainedThisFrame(Detail::QueueOf(phase_)) ? frame + 1 : frame;
 }
 
 void FrameWait::Unhook() noexcept {

@@ -19,6 +19,21 @@ namespace Engine {
 // EndOfFrame stage.
 enum class FramePhase : uint8_t { Update, LateUpdate, EndOfFrame };
 
+namespace Detail {
+// The wait queue that resumes a wait for `phase`.
+inline WaitQueue QueueOf(FramePhase phase) {
+  switch (phase) {
+    case FramePhase::LateUpdate:
+      return WaitQueue::PreLateUpdate;
+    case FramePhase::EndOfFrame:
+      return WaitQueue::EndOfFrame;
+    case FramePhase::Update:
+      break;
+  }
+  return WaitQueue::EarlyUpdate;
+}
+}  // namespace Detail
+
 // The awaitable of every frame-loop wait. Awaiting it directly costs no allocation; AsTask() (or
 // the implicit conversion to Task<>) starts it as a task for WhenAll, WhenAny or Forget. It is
 // lazy: the wait starts when awaited. Cancellation through the token ends the wait at once,
@@ -57,7 +72,7 @@ class [[nodiscard]] FrameWait {
     TaskModule& module = TaskModule::Get();
     node_.handle = handle;
     node_.minFrame = kind_ == Kind::Yield ? YieldFrame(module.Frame()) : module.Frame() + 1;
-    module.Enqueue(node_, QueueOf(phase_));
+    module.Enqueue(node_, Detail::QueueOf(phase_));
     if (token_.CanBeCanceled()) RegisterCancellation();
   }
   void await_resume() {
@@ -71,17 +86,6 @@ class [[nodiscard]] FrameWait {
 
  private:
   friend struct Detail::FrameWaitAccess;
-  static Detail::WaitQueue QueueOf(FramePhase phase) {
-    switch (phase) {
-      case FramePhase::LateUpdate:
-        return Detail::WaitQueue::PreLateUpdate;
-      case FramePhase::EndOfFrame:
-        return Detail::WaitQueue::EndOfFrame;
-      case FramePhase::Update:
-        break;
-    }
-    return Detail::WaitQueue::EarlyUpdate;
-  }
   int64_t YieldFrame(int64_t frame) const;
   void Unhook() noexcept;
   void RegisterCancellation();
@@ -113,7 +117,7 @@ class [[nodiscard]] NextFrameWait {
   template <class Promise>
   void await_suspend(std::coroutine_handle<Promise> handle) {
     // Read first, so the compiler keeps them as constants of the call site.
-    const Detail::WaitQueue queue = QueueOf(phase_);
+    const Detail::WaitQueue queue = Detail::QueueOf(phase_);
     const bool yield = yield_;
     if constexpr (std::is_base_of_v<Detail::PromiseBase, Promise>)
       TaskModule::PushStepOnCurrent(handle, queue, yield);
@@ -127,18 +131,6 @@ class [[nodiscard]] NextFrameWait {
   operator FrameWait() &&;  // NOLINT(google-explicit-constructor)
 
  private:
-  static Detail::WaitQueue QueueOf(FramePhase phase) {
-    switch (phase) {
-      case FramePhase::LateUpdate:
-        return Detail::WaitQueue::PreLateUpdate;
-      case FramePhase::EndOfFrame:
-        return Detail::WaitQueue::EndOfFrame;
-      case FramePhase::Update:
-        break;
-    }
-    return Detail::WaitQueue::EarlyUpdate;
-  }
-
   Detail::StepPlace place_;
   FramePhase phase_;
   bool yield_;

@@ -27,28 +27,8 @@ TEST_F(SaveCrashIntegration, KilledWhileSavingLoadsTheLastOrPreviousSave) {
   int known = 0;  // level of the save the last check loaded
   int killedAfterSaves = 0;
   for (int round = 0; round < 30; ++round) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(fds[0]);
-      SaveForever(fds[1]);
-    }
-    ::close(fds[1]);
-    // Wait (bounded) for the child's first completed save, so that on a loaded machine the kill
-    // still lands while saves are being written rather than during start-up.
-    int lastReported = known;
-    std::int32_t level = 0;
-    pollfd ready{fds[0], POLLIN, 0};
-    if (::poll(&ready, 1, 3000) == 1 && ::read(fds[0], &level, sizeof level) == sizeof level) lastReported = level;
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-
-    while (::read(fds[0], &level, sizeof level) == sizeof level) lastReported = level;
-    ::close(fds[0]);
+    const int lastReported = SaveAndKill(known, std::chrono::microseconds(delayMicros(random)));
+    ASSERT_GE(lastReported, 0) << "pipe or fork failed";
     if (lastReported != known) ++killedAfterSaves;
 
     const AfterKill after = LoadAfterKill();
