@@ -25,6 +25,7 @@
 #include "quova/events/async_bus/async_message_bus.hpp"
 #include "tests/alloc/allocation_counter.hpp"
 #include "tests/support/kel_fixture.hpp"
+#include "tests/support/scene_helpers.hpp"
 
 namespace {
 
@@ -199,12 +200,7 @@ TEST_F(ZeroAllocationTest, ColliderShapesRebuiltEveryStep) {
 // test: a touch beginning, being held and moved, and lifting, all once warm.
 TEST_F(ZeroAllocationTest, FingerDragsOnSelectableTiles) {
   using namespace Engine;
-  auto camObj = SceneObject::Create("Main Camera");
-  camObj->SetTag("MainCamera");
-  camObj->GetTransform().SetPosition({0, 0, -10});
-  auto cam = camObj->AddComponent<Camera>();
-  cam->SetOrthographic(true);
-  cam->SetOrthographicSize(5);
+  TestSupport::CreateMainCamera();
   auto canvas = SceneObject::CreateUI("Canvas");
   canvas->AddComponent<Canvas>();
   canvas->AddComponent<GraphicRaycaster>();

@@ -9,6 +9,7 @@
 #include "engine/touch/touch.hpp"
 #include "engine/touch/touch_selectable.hpp"
 #include "tests/support/engine_fixture.hpp"
+#include "tests/support/scene_helpers.hpp"
 #include "tests/support/touch_script.hpp"
 
 namespace {
@@ -21,12 +22,7 @@ class SelectionTest : public TestSupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    auto camObj = SceneObject::Create("Main Camera");
-    camObj->SetTag("MainCamera");
-    camObj->GetTransform().SetPosition({0, 0, -10});
-    auto cam = camObj->AddComponent<Camera>();
-    cam->SetOrthographic(true);
-    cam->SetOrthographicSize(5);
+    TestSupport::CreateMainCamera();
   }
   static Vector2 Screen(float x, float y) { return {540 + x * 192, 960 + y * 192}; }
   Ref<TouchSelectableByFinger> Item(const char* name, const Vector3& pos) {

@@ -11,6 +11,7 @@
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/graphic.hpp"
 #include "tests/support/engine_fixture.hpp"
+#include "tests/support/scene_helpers.hpp"
 #include "tests/support/touch_script.hpp"
 
 namespace {
@@ -23,12 +24,7 @@ class TouchWiringTest : public TestSupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    auto camObj = SceneObject::Create("Main Camera");
-    camObj->SetTag("MainCamera");
-    camObj->GetTransform().SetPosition({0, 0, -10});
-    camera = camObj->AddComponent<Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(5);
+    camera = TestSupport::CreateMainCamera();
   }
   static Vector2 Screen(float x, float y) { return {540 + x * 192, 960 + y * 192}; }
   Ref<Camera> camera;
