@@ -1,6 +1,5 @@
 #include "kel/process_state.hpp"
 
-#include "engine/runtime/process_state.hpp"
 #include "kel/event_system/messenger.hpp"
 #include "kel/services/service_locator.hpp"
 
@@ -10,11 +9,6 @@ void ResetFrameworkState() {
   // Listeners and services may hold scene objects, so they go before the engine's scene does.
   EventSystem::Messenger::Cleanup(true);
   Services::ServiceLocator::Clear();
-}
-
-void ResetProcessState() {
-  ResetFrameworkState();
-  Engine::ResetProcessState();
 }
 
 }  // namespace Kel

@@ -2,10 +2,8 @@
 
 namespace Kel {
 
-// The framework's process-wide state (service locator, event hub) back to its start state.
+// The framework's process-wide state (service locator, event hub) back to its start state; runs
+// before Engine::ResetProcessState, since listeners and services may hold scene objects.
 void ResetFrameworkState();
-
-// Everything process-wide below the game: the framework's state, then the engine's.
-void ResetProcessState();
 
 }  // namespace Kel
