@@ -26,7 +26,22 @@ EventListeners& Listeners() {
 
 const DeviceFacts& Application::Device() { return Player::CurrentWorld().app.device; }
 void Application::SetDevice(const DeviceFacts& facts) { Player::CurrentWorld().app.device = facts; }
-bool Application::IsEditor() { return Device().isEditor; }
+PlatformKind KindOf(RuntimePlatform platform) {
+  switch (platform) {
+    case RuntimePlatform::Android:
+    case RuntimePlatform::IPhonePlayer:
+      return PlatformKind::Mobile;
+    case RuntimePlatform::LinuxPlayer:
+      return PlatformKind::Desktop;
+    case RuntimePlatform::LinuxEditor:
+      return PlatformKind::Editor;
+  }
+  return PlatformKind::Desktop;
+}
+
+bool Application::IsEditor() { return Kind() == PlatformKind::Editor; }
+bool Application::IsMobile() { return Kind() == PlatformKind::Mobile; }
+PlatformKind Application::Kind() { return KindOf(Device().platform); }
 bool Application::IsPlaying() { return true; }
 RuntimePlatform Application::Platform() { return Device().platform; }
 const std::string& Application::Version() { return Device().appVersion; }

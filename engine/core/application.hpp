@@ -9,6 +9,12 @@ namespace Engine {
 
 enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer, LinuxEditor };
 
+// The kind of host the game runs on. It is derived from the one platform setting
+// (`DeviceFacts::platform`) so no second flag can disagree with it: every stand-in and game rule
+// that differs between the editor, a desktop build and a phone asks this.
+enum class PlatformKind { Editor, Desktop, Mobile };
+PlatformKind KindOf(RuntimePlatform platform);
+
 // Facts about the device, set by the host or a test before the game starts.
 struct DeviceFacts {
   SystemLanguage systemLanguage = SystemLanguage::English;
@@ -22,8 +28,8 @@ struct DeviceFacts {
   int screenHeight = 1920;
   float screenDpi = 440.0f;
   int systemMemoryMegabytes = 4096;
+  // The platform setting; `Application::Kind()` and `IsEditor()` derive from it.
   RuntimePlatform platform = RuntimePlatform::Android;
-  bool isEditor = false;
   bool internetReachable = true;
 };
 
@@ -38,6 +44,8 @@ class Application {
   static const DeviceFacts& Device();
   static void SetDevice(const DeviceFacts& facts);
   static bool IsEditor();
+  static bool IsMobile();
+  static PlatformKind Kind();
   static bool IsPlaying();
   static RuntimePlatform Platform();
   static const std::string& Version();

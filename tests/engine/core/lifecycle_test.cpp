@@ -380,3 +380,21 @@ TEST_F(LifecycleTest, EndlessStartOrDestroyChainsStopWithAWarningAndGoOnNextFram
 }
 
 }  // namespace
+
+TEST_F(LifecycleTest, EveryPlatformKindDerivesFromTheOnePlatformSetting) {
+  const struct {
+    RuntimePlatform platform;
+    PlatformKind kind;
+  } rows[] = {{RuntimePlatform::Android, PlatformKind::Mobile},
+              {RuntimePlatform::IPhonePlayer, PlatformKind::Mobile},
+              {RuntimePlatform::LinuxPlayer, PlatformKind::Desktop},
+              {RuntimePlatform::LinuxEditor, PlatformKind::Editor}};
+  for (const auto& row : rows) {
+    DeviceFacts facts;
+    facts.platform = row.platform;
+    Application::SetDevice(facts);
+    EXPECT_EQ(Application::Kind(), row.kind);
+    EXPECT_EQ(Application::IsEditor(), row.kind == PlatformKind::Editor);
+    EXPECT_EQ(Application::IsMobile(), row.kind == PlatformKind::Mobile);
+  }
+}
