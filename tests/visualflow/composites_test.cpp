@@ -104,7 +104,10 @@ TEST_F(CompositesTest, ReactionTable) {
   const Reaction waitLogged{Outcome::Completes, LogLevel::Error, std::string("Wait Exception: ") + kCanceled};
   const Reaction waitAnyLogged{Outcome::Completes, LogLevel::Error, std::string("WaitAny Exception: ") + kCanceled};
   const Row rows[] = {
-      {"Sequence", AroundChild<Sequence>(), exceptionLogged, exceptionLogged,
+      {"Sequence",
+       AroundChild<Sequence>(),
+       exceptionLogged,
+       exceptionLogged,
        {Outcome::Completes, LogLevel::Exception, "boom"}},
       {"Loop", LoopAround, exceptionLogged, exceptionLogged, {Outcome::Completes, LogLevel::Exception, "boom"}},
       {"Parallel", AroundChild<Parallel>(), quiet, quiet, failsError},

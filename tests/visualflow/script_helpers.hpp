@@ -50,7 +50,8 @@ class Probe : public VisualFlow::Actions::VisualAction {
       case Mode::Error:
         throw std::runtime_error("boom");
       case Mode::Gate:
-        co_await VisualFlow::Actions::PollUntil(*this, [] { return false; }, token);
+        co_await VisualFlow::Actions::PollUntil(
+            *this, [] { return false; }, token);
         break;
     }
   }
@@ -64,15 +65,16 @@ class TriggeredStep : public VisualFlow::Actions::VisualAction, public VisualFlo
 
  protected:
   Engine::Task<> OnExecuting(Engine::CancellationToken token) override {
-    co_await VisualFlow::Actions::PollUntil(*this, [this] { return trigger_; }, token);
+    co_await VisualFlow::Actions::PollUntil(
+        *this, [this] { return trigger_; }, token);
   }
 
  private:
   bool trigger_ = false;
 };
 
-inline Engine::Ref<Engine::SceneObject> Node(const std::string& name, const Engine::Ref<Engine::SceneObject>& parent = {},
-                                             bool active = true) {
+inline Engine::Ref<Engine::SceneObject> Node(const std::string& name,
+                                             const Engine::Ref<Engine::SceneObject>& parent = {}, bool active = true) {
   return Engine::SceneObject::Create(name, parent ? &parent->GetTransform() : nullptr, active);
 }
 

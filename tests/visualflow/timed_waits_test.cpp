@@ -67,8 +67,8 @@ TEST_F(TimedWaitsTest, TimingTable) {
          return Ref<VisualAction>(root->AddComponent<WaitAny>());
        },
        5},
-      {"WaitMs 1000 with the time scale 0 for 2 s in the middle ends at 3 s", [] { return Ref<VisualAction>(WaitOf(1000)); },
-       30, false,
+      {"WaitMs 1000 with the time scale 0 for 2 s in the middle ends at 3 s",
+       [] { return Ref<VisualAction>(WaitOf(1000)); }, 30, false,
        [](int frame) {
          if (frame == 5) Engine::Time::SetTimeScale(0.0f);
          if (frame == 25) Engine::Time::SetTimeScale(1.0f);

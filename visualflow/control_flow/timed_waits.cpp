@@ -7,7 +7,8 @@
 namespace VisualFlow::ControlFlow {
 
 Engine::Task<> WaitCondition::OnExecuting(Engine::CancellationToken cancellationToken) {
-  co_await Actions::PollUntil(*this, [this] { return condition->Check(); }, cancellationToken);
+  co_await Actions::PollUntil(
+      *this, [this] { return condition->Check(); }, cancellationToken);
 }
 
 Engine::Task<> WaitMs::OnExecuting(Engine::CancellationToken cancellationToken) {
