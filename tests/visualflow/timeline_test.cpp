@@ -10,6 +10,7 @@
 #include "visualflow/control_flow/parallel.hpp"
 #include "visualflow/control_flow/sequence.hpp"
 #include "visualflow/control_flow/timed_waits.hpp"
+#include "visualflow/control_flow/wait.hpp"
 #include "visualflow/timelines/timeline.hpp"
 
 namespace {
@@ -59,6 +60,39 @@ constexpr const char* kLevel = R"({
   ]
 })";
 
+// The rest of the flow steps as content writes them.
+constexpr const char* kFlowLevel = R"({
+  "name": "Flow",
+  "components": [{"type": "VisualFlow.Timelines.Timeline", "fields": {"startingAction": "script"}}],
+  "children": [
+    {"name": "Script", "components": [{"type": "VisualFlow.ControlFlow.Sequence", "id": "script"}], "children": [
+      {"name": "Wait", "components": [{"type": "VisualFlow.ControlFlow.Wait", "fields": {"waitAction": "target"}}],
+       "children": [
+         {"name": "Ticks", "components": [{"type": "VisualFlow.ControlFlow.Loop", "fields": {"loopAction": "tick"}}],
+          "children": [{"name": "Tick", "components": [
+            {"type": "VisualFlow.ControlFlow.WaitMs", "id": "tick", "fields": {"ms": 100}}]}]},
+         {"name": "Target", "components": [{"type": "VisualFlow.ControlFlow.WaitMs", "id": "target", "fields": {"ms": 300}}]}
+       ]},
+      {"name": "Any", "components": [{"type": "VisualFlow.ControlFlow.WaitAny"}], "children": [
+        {"name": "Never", "components": [
+          {"type": "VisualFlow.ControlFlow.WaitCondition", "fields": {"condition": "never"}},
+          {"type": "VisualFlow.Conditions.AlwaysTrue", "id": "yes"},
+          {"type": "VisualFlow.Conditions.Invert", "id": "never", "fields": {"condition": "yes"}}]},
+        {"name": "Soon", "components": [{"type": "VisualFlow.ControlFlow.WaitMs", "fields": {"ms": 100}}]}
+      ]},
+      {"name": "Delete", "components": [{"type": "VisualFlow.ControlFlow.WaitDelete", "id": "delete",
+         "fields": {"waitAction": "final"}}], "children": [
+        {"name": "Piece", "components": [{"type": "VisualFlow.ControlFlow.WaitMs", "fields": {"ms": 0}}]},
+        {"name": "Release", "components": [{"type": "VisualFlow.ControlFlow.CompleteAction", "fields": {"action": "tick"}}]},
+        {"name": "Final", "components": [
+          {"type": "VisualFlow.ControlFlow.WaitCondition", "id": "final", "fields": {"condition": "notNo"}},
+          {"type": "VisualFlow.Conditions.AlwaysFalse", "id": "no"},
+          {"type": "VisualFlow.Conditions.Invert", "id": "notNo", "fields": {"condition": "no"}}]}
+      ]}
+    ]}
+  ]
+})";
+
 class TimelineTest : public TestSupport::VisualFlowTest {
  protected:
   void SetUp() override {
@@ -69,10 +103,11 @@ class TimelineTest : public TestSupport::VisualFlowTest {
         .Method("Hit", &Counter::Hit);
     UseTempContentRoot();
     WriteContent("levels/level_test.json", kLevel);
+    WriteContent("levels/level_flow.json", kFlowLevel);
   }
 
-  Ref<Engine::SceneObject> SpawnLevel() {
-    auto level = Engine::Template::Load("levels/level_test");
+  Ref<Engine::SceneObject> SpawnLevel(const char* path = "levels/level_test") {
+    auto level = Engine::Template::Load(path);
     EXPECT_TRUE(level);
     if (!level) return {};
     return Engine::Instantiate(*level);
@@ -119,6 +154,19 @@ TEST_F(TimelineTest, ALevelTemplatePlaysItsScriptToTheEnd) {
   ASSERT_TRUE(reset.IsCompletedSuccessfully());
   EXPECT_EQ(counter->hits, 2);
   EXPECT_EQ(runtimeCalls, 0);
+}
+
+TEST_F(TimelineTest, EveryFlowStepStandsInATemplate) {
+  auto level = SpawnLevel("levels/level_flow");
+  ASSERT_TRUE(level);
+  auto play = level->GetComponent<Timeline>()->Play();
+  for (int frame = 0; frame < 20 && !play.IsCompleted(); ++frame) StepFrames(1, 0.1f);
+  ASSERT_TRUE(play.IsCompletedSuccessfully());
+  auto waitDelete = Child(Child(level, "Script"), "Delete")->GetComponent<WaitDelete>();
+  EXPECT_EQ(waitDelete->ActionsName(), (std::vector<std::string>{"Piece", "Release"}));
+  // The loop was stopped by the Wait's own source (logged by the loop); nothing else complained.
+  EXPECT_EQ(LogCapture().Count(LogLevel::Exception), 1u);
+  EXPECT_EQ(LogCapture().Count(LogLevel::Error), 0u);
 }
 
 TEST_F(TimelineTest, CancelBeforePlayRunsTheTreeWithACancelledToken) {
