@@ -9,7 +9,7 @@ namespace VisualFlow::Actions {
 
 // The waits of level scripts. Both poll once per frame in the update phase, the first poll in
 // the update after the wait starts. A token already cancelled fails the wait at once; one
-// cancelled later is noticed at the next poll (Cancel itself runs no script code). A destroyed
+// cancelled later is noticed at the next poll (Cancel itself resumes no waiting step). A destroyed
 // owner counts as a cancellation, so a step left running never acts for a despawned level.
 
 // Ends in the update in which `done` first returns true; a throwing `done` fails the wait.

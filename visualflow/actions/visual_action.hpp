@@ -52,8 +52,10 @@ class VisualAction : public Engine::Component, public Engine::IDisposable {
   // The first action of each active direct child object, in child order; a fresh list per call.
   std::vector<Engine::Ref<VisualAction>> GetAllChildActions() const;
 
-  void Awake() override;
-  void OnDestroy() override;
+  // Creation and destruction are the contract's own: actions set up in OnInitializing and tear
+  // down in Dispose. Actions that need frame steps override WantsFrameSteps as well.
+  void Awake() final;
+  void OnDestroy() final;
   bool WantsFrameSteps() const override { return false; }
 
  private:
