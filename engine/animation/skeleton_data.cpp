@@ -309,6 +309,9 @@ class SkeletonDataReader {
                 !Number(key, where, "rotation", k.rotation) || !Number(key, where, "scaleX", k.scale.x) ||
                 !Number(key, where, "scaleY", k.scale.y))
               return false;
+            timeline.position = timeline.position || key.contains("x") || key.contains("y");
+            timeline.rotation = timeline.rotation || key.contains("rotation");
+            timeline.scale = timeline.scale || key.contains("scaleX") || key.contains("scaleY");
             timeline.keys.push_back(k);
           }
           std::stable_sort(timeline.keys.begin(), timeline.keys.end(),
@@ -439,9 +442,9 @@ void AnimationData::Apply(Skeleton& skeleton, float time) const {
       pose.rotation = a.rotation + (b.rotation - a.rotation) * t;
       pose.scale = a.scale + (b.scale - a.scale) * t;
     }
-    bone->SetLocalPosition(pose.position);
-    bone->SetRotation(pose.rotation);
-    bone->SetScale(pose.scale);
+    if (timeline.position) bone->SetLocalPosition(pose.position);
+    if (timeline.rotation) bone->SetRotation(pose.rotation);
+    if (timeline.scale) bone->SetScale(pose.scale);
   }
   for (const AttachmentTimeline& timeline : slots_) {
     const auto& keys = timeline.keys;

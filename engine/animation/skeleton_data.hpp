@@ -40,7 +40,7 @@ struct EventKey {
   std::shared_ptr<const EventData> data;
 };
 
-// A bone's local transform at a time; values the file leaves out are the bone's setup values.
+// A bone's local transform at a time.
 struct BoneKey {
   float time = 0.0f;
   Vector2 position{0.0f};
@@ -48,8 +48,11 @@ struct BoneKey {
   Vector2 scale{1.0f};
 };
 
+// Which of a bone's values a timeline keys: a channel is keyed when any key names it (a key that
+// leaves out a keyed value holds the bone's setup value there); unkeyed channels are left alone.
 struct BoneTimeline {
   int bone = 0;
+  bool position = false, rotation = false, scale = false;
   std::vector<BoneKey> keys;  // by time
 };
 
