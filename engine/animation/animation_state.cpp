@@ -107,8 +107,8 @@ void AnimationState::CollectEvents(const std::shared_ptr<TrackEntry>& entry, std
     const double firstPass = wraps ? std::max(0.0, std::floor(from / span)) : 0.0;
     const double lastPass = wraps ? std::floor(to / span) : 0.0;
     int fired = 0;
-    for (double pass = firstPass; pass <= lastPass && pass - firstPass < kMaxEventsPerApply && fired < kMaxEventsPerApply;
-         ++pass) {
+    for (double pass = firstPass;
+         pass <= lastPass && pass - firstPass < kMaxEventsPerApply && fired < kMaxEventsPerApply; ++pass) {
       for (const EventKey& key : events) {
         if (key.time < start || key.time > end) continue;
         const double at = pass * span + (key.time - start);

@@ -70,8 +70,8 @@ void SkeletonAnimation::Initialize(bool overwrite) {
     if (auto skin = data->FindSkin(initialSkinName_))
       skeleton->SetSkin(std::move(skin));
     else
-      Log::Error("SkeletonAnimation '" + Log::Escape(GetSceneObject().Name()) + "': skin not found: " +
-                 Log::Escape(initialSkinName_));
+      Log::Error("SkeletonAnimation '" + Log::Escape(GetSceneObject().Name()) +
+                 "': skin not found: " + Log::Escape(initialSkinName_));
   }
   skeleton->SetSlotsToSetupPose();
   skeleton->UpdateWorldTransform();

@@ -150,8 +150,9 @@ class SkeletonDataReader {
       depth[i] = steps;
     }
     for (std::size_t i = 0; i < depth.size(); ++i) data_.boneOrder_.push_back(static_cast<int>(i));
-    std::stable_sort(data_.boneOrder_.begin(), data_.boneOrder_.end(),
-                     [&](int a, int b) { return depth[static_cast<std::size_t>(a)] < depth[static_cast<std::size_t>(b)]; });
+    std::stable_sort(data_.boneOrder_.begin(), data_.boneOrder_.end(), [&](int a, int b) {
+      return depth[static_cast<std::size_t>(a)] < depth[static_cast<std::size_t>(b)];
+    });
     return true;
   }
 

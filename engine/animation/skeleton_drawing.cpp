@@ -54,8 +54,7 @@ void DrawSprite(Texture2D& target, const Matrix4x4& localToPixel, const Sprite& 
   const int y1 = static_cast<int>(std::clamp(std::ceil(hi.y), -1.0f, h - 1.0f));
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
-      const Vector4 p =
-          pixelToLocal * Vector4(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0.0f, 1.0f);
+      const Vector4 p = pixelToLocal * Vector4(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0.0f, 1.0f);
       if (p.x < min.x || p.x >= max.x || p.y < min.y || p.y >= max.y) continue;
       Blend(target, x, y, sprite.Sample((p.x - min.x) / size.x, (p.y - min.y) / size.y).ToColor() * tint);
     }
@@ -83,9 +82,9 @@ void DrawSkeletons(Texture2D& target, const Rect& worldRect) {
     if (a.order != b.order) return a.order < b.order;
     return a.z > b.z;
   });
-  Matrix4x4 worldToPixel = glm::scale(Matrix4x4(1.0f), Vector3(static_cast<float>(target.Width()) / worldRect.width,
-                                                             static_cast<float>(target.Height()) / worldRect.height,
-                                                             1.0f));
+  Matrix4x4 worldToPixel =
+      glm::scale(Matrix4x4(1.0f), Vector3(static_cast<float>(target.Width()) / worldRect.width,
+                                          static_cast<float>(target.Height()) / worldRect.height, 1.0f));
   worldToPixel = glm::translate(worldToPixel, Vector3(-worldRect.x, -worldRect.y, 0.0f));
   for (const Item& item : items) {
     const Skeleton& skeleton = *item.animation->GetSkeleton();
@@ -94,7 +93,8 @@ void DrawSkeletons(Texture2D& target, const Rect& worldRect) {
       const auto& attachment = slot->GetAttachment();
       const Bone* bone = skeleton.BoneAt(slot->BoneIndex());
       if (!attachment || !attachment->sprite || !attachment->sprite->GetTexture() || !bone) continue;
-      const glm::mat3 local = bone->WorldMatrix() * Affine2D(attachment->position, attachment->rotation, attachment->scale);
+      const glm::mat3 local =
+          bone->WorldMatrix() * Affine2D(attachment->position, attachment->rotation, attachment->scale);
       DrawSprite(target, toPixel * To3D(local), *attachment->sprite, skeleton.GetColor() * slot->GetColor());
     }
   }

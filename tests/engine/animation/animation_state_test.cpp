@@ -171,9 +171,8 @@ TEST_F(AnimationStateTest, HandlerMayDestroyItsOwnObjectOrReplaceTheEntry) {
   auto other = Spawn("other");
   auto otherState = other->GetAnimationState();
   auto first = otherState->SetAnimation(0, "walk", true);
-  otherState->OnEvent() += [&](TrackEntry& entry, const SkeletonEvent&) {
-    otherState->SetAnimation(entry.TrackIndex(), "wave", false);
-  };
+  otherState->OnEvent() +=
+      [&](TrackEntry& entry, const SkeletonEvent&) { otherState->SetAnimation(entry.TrackIndex(), "wave", false); };
   StepFrames(4, kDt);
   EXPECT_NE(otherState->GetCurrent(0), first);
   EXPECT_EQ(otherState->GetCurrent(0)->Animation().Name(), "wave");

@@ -52,7 +52,8 @@ std::string Nested(int depth) {
 
 std::string ManyBones(std::size_t count) {
   std::string s = R"({"bones": [)";
-  for (std::size_t i = 0; i < count; ++i) s += (i ? "," : "") + std::string(R"({"name": "b)") + std::to_string(i) + "\"}";
+  for (std::size_t i = 0; i < count; ++i)
+    s += (i ? "," : "") + std::string(R"({"name": "b)") + std::to_string(i) + "\"}";
   return s + "]}";
 }
 
@@ -71,8 +72,8 @@ TEST_F(SkeletonTest, MalformedFilesAreRefusedWithTheFileNamed) {
       {"number out of float range", R"({"bones": [{"name": "a", "x": 1e39}]})", "out of range"},
       {"number is text", R"({"bones": [{"name": "a", "rotation": "90"}]})", "not a number"},
       {"slot on unknown bone", R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "z"}]})", "unknown bone"},
-      {"colour outside [0, 1]", R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "color": [2, 0, 0]}]})",
-       "outside [0, 1]"},
+      {"colour outside [0, 1]",
+       R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "color": [2, 0, 0]}]})", "outside [0, 1]"},
       {"skin on unknown slot", R"({"bones": [{"name": "a"}], "skins": [{"name": "k", "attachments": {"s": {}}}]})",
        "unknown slot"},
       {"no duration", R"({"bones": [{"name": "a"}], "animations": [{"name": "w"}]})", "'duration' is missing"},
@@ -114,9 +115,7 @@ TEST_F(SkeletonTest, HugeFilesAndLinksOutOfContentAreRefused) {
   EXPECT_NE(error.find("larger than"), std::string::npos) << error;
 
   const auto outside = DataFolder() / "outside.json";
-  {
-    std::ofstream(outside) << AnimationTests::kHero;
-  }
+  { std::ofstream(outside) << AnimationTests::kHero; }
   std::filesystem::create_symlink(outside, ContentRoot() / "chars" / "link.json");
   EXPECT_FALSE(SkeletonDataAsset::ReadFile("chars/link.json", error));
   EXPECT_NE(error.find("outside the content root"), std::string::npos) << error;
