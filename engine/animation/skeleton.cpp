@@ -82,7 +82,10 @@ std::shared_ptr<Attachment> Skeleton::GetAttachment(int slotIndex, std::string_v
 void Skeleton::SetAttachment(int slotIndex, std::string_view name) {
   Slot* slot = SlotAt(slotIndex);
   if (!slot) return;
-  slot->SetAttachment(GetAttachment(slotIndex, name), std::string(name));
+  auto attachment = GetAttachment(slotIndex, name);
+  // Animations set the same attachment every frame: no copy of the name then.
+  if (attachment == slot->GetAttachment() && (!attachment || slot->AttachmentName() == name)) return;
+  slot->SetAttachment(std::move(attachment), std::string(name));
 }
 
 void Skeleton::SetToSetupPose() {

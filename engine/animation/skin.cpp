@@ -13,12 +13,12 @@ void Skin::SetAttachment(int slotIndex, std::string_view name, std::shared_ptr<A
 }
 
 std::shared_ptr<Attachment> Skin::GetAttachment(int slotIndex, std::string_view name) const {
-  auto it = attachments_.find(Key(slotIndex, std::string(name)));
+  auto it = attachments_.find(KeyView(slotIndex, name));
   return it == attachments_.end() ? nullptr : it->second;
 }
 
 void Skin::RemoveAttachment(int slotIndex, std::string_view name) {
-  auto it = attachments_.find(Key(slotIndex, std::string(name)));
+  auto it = attachments_.find(KeyView(slotIndex, name));
   if (it != attachments_.end()) attachments_.erase(it);
 }
 

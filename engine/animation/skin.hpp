@@ -57,8 +57,19 @@ class Skin {
 
  private:
   using Key = std::pair<int, std::string>;
+  using KeyView = std::pair<int, std::string_view>;
+  // Transparent, so a lookup by a view makes no string (animations look attachments up per frame).
+  struct KeyLess {
+    using is_transparent = void;
+    static KeyView View(const Key& k) { return {k.first, k.second}; }
+    static KeyView View(const KeyView& k) { return k; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return View(a) < View(b);
+    }
+  };
   std::string name_;
-  std::map<Key, std::shared_ptr<Attachment>, std::less<>> attachments_;
+  std::map<Key, std::shared_ptr<Attachment>, KeyLess> attachments_;
   std::vector<int> bones_;
 };
 
