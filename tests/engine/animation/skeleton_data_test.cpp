@@ -35,6 +35,14 @@ TEST_F(SkeletonTest, FileReadsIntoBonesSlotsSkinsEventsAndAnimations) {
   EXPECT_FALSE(data->FindSkin("c"));
   // The default skin's sprite was loaded from content (missing here: logged, drawn as nothing).
   EXPECT_TRUE(LogCapture().Contains(LogLevel::Warning, "art/red"));
+
+  // A cleared asset reads its file again; a component re-initialised over it gets the new data.
+  auto hero = Spawn();
+  auto asset = hero->GetSkeletonDataAsset();
+  asset->Clear();
+  hero->Initialize(true);
+  ASSERT_TRUE(hero->IsValid());
+  EXPECT_NE(&hero->GetSkeleton()->Data(), data.get());
 }
 
 struct BadFile {
