@@ -101,7 +101,7 @@ void AnimationState::CollectEvents(const std::shared_ptr<TrackEntry>& entry, std
   const bool wraps = e.loop_ && span > 0.0;
   // Times as offsets from the start, unwrapped over the passes made so far.
   const double to = wraps ? static_cast<double>(e.trackTime_) : std::min<double>(e.trackTime_, std::max(span, 0.0));
-  const double from = e.animationLast_ < 0.0f ? -1.0 : e.lastPass_ * span + (e.animationLast_ - start);
+  const double from = e.animationLast_ < 0.0f ? -1.0 : (wraps ? e.lastPass_ * span : 0.0) + (e.animationLast_ - start);
   const auto& events = e.animation_->Events();
   if (!events.empty() && to > from) {
     const double firstPass = wraps ? std::max(0.0, std::floor(from / span)) : 0.0;
