@@ -70,8 +70,7 @@ void AudioMixer::Mix(float* interleavedStereo, std::size_t frames, int sampleRat
       }
     }
   }
-  for (std::size_t i = 0; i < 2 * frames; ++i)
-    interleavedStereo[i] = std::clamp(interleavedStereo[i], -1.0f, 1.0f);
+  for (std::size_t i = 0; i < 2 * frames; ++i) interleavedStereo[i] = std::clamp(interleavedStereo[i], -1.0f, 1.0f);
 }
 
 std::size_t AudioMixer::ActiveVoiceCount() const {

@@ -59,12 +59,14 @@ bool Fail(std::string& error, const std::string& name, const std::string& why) {
 bool CheckContainer(std::span<const std::uint8_t> bytes, const std::string& name, std::string& error,
                     const WavLimits& limits) {
   if (bytes.size() > limits.maxFileBytes)
-    return Fail(error, name, "sound file of " + std::to_string(bytes.size()) + " bytes exceeds the limit of " +
-                                 std::to_string(limits.maxFileBytes));
+    return Fail(error, name,
+                "sound file of " + std::to_string(bytes.size()) + " bytes exceeds the limit of " +
+                    std::to_string(limits.maxFileBytes));
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
     return Fail(error, name, "not a RIFF/WAVE file");
   const std::uint64_t riffEnd = std::uint64_t{LittleEndian32(bytes.data() + 4)} + 8;
-  if (riffEnd > bytes.size()) return Fail(error, name, "truncated: the RIFF header claims more bytes than the file has");
+  if (riffEnd > bytes.size())
+    return Fail(error, name, "truncated: the RIFF header claims more bytes than the file has");
   // Walk the chunks: a data chunk must be present and whole.
   std::uint64_t at = 12;
   while (at + 8 <= riffEnd) {

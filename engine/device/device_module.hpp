@@ -24,8 +24,7 @@ struct DeviceModule final : IEngineModule {
 template <class T>
 void RecordBounded(std::vector<T>& calls, T call) {
   constexpr std::size_t kMaxCalls = 4096;
-  if (calls.size() >= kMaxCalls)
-    calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(kMaxCalls / 2));
+  if (calls.size() >= kMaxCalls) calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(kMaxCalls / 2));
   calls.push_back(std::move(call));
 }
 

@@ -6,7 +6,9 @@ namespace Engine {
 
 using Detail::DeviceModule;
 
-void HapticFeedback::Impact(HapticImpact strength) { Detail::RecordBounded(DeviceModule::Instance().haptics, strength); }
+void HapticFeedback::Impact(HapticImpact strength) {
+  Detail::RecordBounded(DeviceModule::Instance().haptics, strength);
+}
 const std::vector<HapticImpact>& HapticFeedback::Calls() { return DeviceModule::Instance().haptics; }
 void HapticFeedback::ClearCalls() { DeviceModule::Instance().haptics.clear(); }
 

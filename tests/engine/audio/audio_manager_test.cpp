@@ -97,9 +97,10 @@ TEST_F(AudioManagerTest, RecordsEveryCallInOrderAndListsGroups) {
   AudioManager::StopSound("Nope");
   AudioManager::SetBusVolume("Music", 0.0f);
   AudioManager::StopBus("SFX");
-  const std::vector<AudioManagerCall> expected = {
-      {Op::PlaySound, "Tap", 0.0f}, {Op::StopSound, "Nope", 0.0f}, {Op::SetBusVolume, "Music", 0.0f},
-      {Op::StopBus, "SFX", 0.0f}};
+  const std::vector<AudioManagerCall> expected = {{Op::PlaySound, "Tap", 0.0f},
+                                                  {Op::StopSound, "Nope", 0.0f},
+                                                  {Op::SetBusVolume, "Music", 0.0f},
+                                                  {Op::StopBus, "SFX", 0.0f}};
   EXPECT_EQ(AudioManager::Calls(), expected);
   EXPECT_EQ(AudioManager::GetSoundGroupNames(), (std::vector<std::string>{"Tap", "Pop", "Theme"}));
   EXPECT_EQ(AudioManager::GetBusNames(), (std::vector<std::string>{"SFX", "Music"}));

@@ -25,7 +25,7 @@ std::vector<float> Pull(AudioMixer& mixer, std::size_t frames, int rate) {
 TEST(AudioMixerTest, SumsTwoVoicesByVolumeAndStopsOneShotsAtTheirEnd) {
   AudioMixer mixer;
   std::vector<AudioVoice> voices;
-  voices.push_back(Voice(1, {0.5f, 0.5f}, 1, 100, 0.5f));                         // mono: both sides
+  voices.push_back(Voice(1, {0.5f, 0.5f}, 1, 100, 0.5f));                             // mono: both sides
   voices.push_back(Voice(2, {0.2f, -0.2f, 0.2f, -0.2f, 0.2f, -0.2f}, 2, 100, 1.0f));  // stereo
   mixer.Publish(std::move(voices));
   const auto out = Pull(mixer, 4, 100);

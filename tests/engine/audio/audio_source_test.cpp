@@ -72,6 +72,33 @@ TEST_F(AudioSourceTest, LoopWrapsAndPlaysUntilStopped) {
   EXPECT_FALSE(source->IsPlaying());
 }
 
+// Plays from a component's first Update, as game code does.
+class PlayOnFirstUpdate : public Component {
+ public:
+  Ref<AudioSource> source;
+  bool played = false;
+
+ protected:
+  void Update() override {
+    if (played) return;
+    played = true;
+    source->Play();
+  }
+};
+
+// The frame that starts a sound does not count towards it: one 1/8 s clip plays through the next
+// frame, whether it was started between frames or inside one.
+TEST_F(AudioSourceTest, StartingFrameDoesNotAdvanceTheSound) {
+  auto inFrame = MakeSource(0.125f, false);
+  auto player = inFrame->GetSceneObject().AddComponent<PlayOnFirstUpdate>();
+  player->source = inFrame;
+  StepFrames(1, kDt);
+  ASSERT_TRUE(inFrame->IsPlaying());
+  EXPECT_EQ(inFrame->Time(), 0.0f);
+  StepFrames(1, kDt);
+  EXPECT_FALSE(inFrame->IsPlaying());
+}
+
 // A paused game (time scale 0) does not hold the sound: it follows unscaled time.
 TEST_F(AudioSourceTest, PlaysOnThroughTimeScaleZero) {
   auto source = MakeSource(0.375f, false);
@@ -118,10 +145,9 @@ TEST_F(AudioSourceTest, WithoutClipNothingPlaysAndVolumeIsClamped) {
 TEST_F(AudioSourceTest, TemplateHoldsSourceWithClipFromContent) {
   WriteContent("sounds/ding.wav", MakeConstantWav(200, 1, 8000));
   std::string error;
-  auto t = Template::Parse(
-      Json::parse(R"({"name": "Bell", "components": [{"type": "Engine.AudioSource",
+  auto t = Template::Parse(Json::parse(R"({"name": "Bell", "components": [{"type": "Engine.AudioSource",
         "fields": {"clip": "sounds/ding", "loop": true, "volume": 0.25}}]})"),
-      "bell.json", error);
+                           "bell.json", error);
   ASSERT_TRUE(t) << error;
   auto bell = Instantiate(*t);
   auto source = bell->GetComponent<AudioSource>();

@@ -6,8 +6,8 @@
 #include "engine/core/application.hpp"
 #include "engine/core/player.hpp"
 #include "engine/device/accelerometer.hpp"
-#include "engine/device/haptic_feedback.hpp"
 #include "engine/device/handheld.hpp"
+#include "engine/device/haptic_feedback.hpp"
 #include "engine/device/vibrator.hpp"
 #include "tests/support/engine_fixture.hpp"
 
@@ -42,9 +42,11 @@ TEST_F(DeviceTest, VibratorAndDeviceVibrationOnlyOnMobile) {
     Vibrator::Vibrate(0);
     Vibrator::VibrateDefault();
     Vibrator::Cancel();
-    const std::vector<VibratorCall> expected = {
-        {Op::Init, 0, false}, {Op::Vibrate, 50, c.mobile}, {Op::Vibrate, 0, false}, {Op::VibrateDefault, 0, c.mobile},
-        {Op::Cancel, 0, false}};
+    const std::vector<VibratorCall> expected = {{Op::Init, 0, false},
+                                                {Op::Vibrate, 50, c.mobile},
+                                                {Op::Vibrate, 0, false},
+                                                {Op::VibrateDefault, 0, c.mobile},
+                                                {Op::Cancel, 0, false}};
     EXPECT_EQ(Vibrator::Calls(), expected);
 
     Handheld::Vibrate();
