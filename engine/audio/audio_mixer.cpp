@@ -23,8 +23,11 @@ void AudioMixer::Publish(std::vector<AudioVoice> voices) {
     for (auto& entry : next)
       for (const auto& old : active_)
         if (old.voice.id == entry.voice.id) {
-          entry.cursor = old.cursor;
-          entry.finished = old.finished;
+          // A voice republished with fewer samples must not leave its cursor past their end.
+          const auto length =
+              static_cast<double>(entry.voice.samples->size() / static_cast<std::size_t>(entry.voice.channels));
+          entry.cursor = old.cursor < length ? old.cursor : 0.0;
+          entry.finished = old.finished || (old.cursor >= length && !entry.voice.loop);
           break;
         }
     active_.swap(next);

@@ -52,8 +52,13 @@ TEST(AudioMixerTest, LoopsWrapAndRepublishingKeepsThePosition) {
   mixer.Publish(voices);
   out = Pull(mixer, 1, 100);
   EXPECT_FLOAT_EQ(out[0], 0.05f);
-  mixer.Publish({});
+  // The same id with fewer samples than its position: it ends rather than reading past them.
+  Pull(mixer, 1, 100);
+  voices[0].samples = std::make_shared<const std::vector<float>>(std::vector<float>{0.4f});
+  voices[0].loop = false;
+  mixer.Publish(voices);
   EXPECT_EQ(Pull(mixer, 1, 100)[0], 0.0f);
+  EXPECT_EQ(mixer.ActiveVoiceCount(), 0u);
 }
 
 TEST(AudioMixerTest, ResamplesLinearlyAndClampsTheSum) {
