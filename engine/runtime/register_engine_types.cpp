@@ -2,6 +2,7 @@
 
 #include "engine/animation/register_animation_types.hpp"
 #include "engine/assets/register_asset_types.hpp"
+#include "engine/audio/register_audio_types.hpp"
 #include "engine/core/register_core_types.hpp"
 #include "engine/physics/register_physics_types.hpp"
 #include "engine/registry/type_registry.hpp"
@@ -24,6 +25,7 @@ void RegisterEngineTypes() {
   RegisterTouchTypes(registry);
   RegisterUITypes(registry);
   RegisterAnimationTypes(registry);
+  RegisterAudioTypes(registry);
 }
 
 }  // namespace Engine

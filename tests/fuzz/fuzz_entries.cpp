@@ -9,6 +9,7 @@
 #include "engine/animation/animation_state.hpp"
 #include "engine/animation/skeleton.hpp"
 #include "engine/animation/skeleton_data.hpp"
+#include "engine/audio/wav_reader.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
@@ -156,13 +157,24 @@ int SkeletonReader(const std::uint8_t* data, std::size_t size) {
   return 0;
 }
 
+int WavReader(const std::uint8_t* data, std::size_t size) {
+  // Small limits so the fuzzer reaches every refusal without huge inputs.
+  Engine::WavLimits limits;
+  limits.maxFileBytes = 1u << 20;
+  limits.maxFrames = 1 << 16;
+  std::string error;
+  (void)Engine::DecodeWav({data, size}, "fuzz.wav", error, limits);
+  return 0;
+}
+
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets{{"template", &TemplateLoader},
                                            {"save", &SaveReader},
                                            {"sheet", &SheetReader},
                                            {"format", &Formatter},
                                            {"remote_config", &RemoteConfigReader},
-                                           {"skeleton", &SkeletonReader}};
+                                           {"skeleton", &SkeletonReader},
+                                           {"wav", &WavReader}};
   return targets;
 }
 
