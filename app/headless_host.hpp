@@ -12,6 +12,8 @@ struct HostOptions {
   float frameSeconds = 1.0f / 60.0f;
   std::string screenshot;  // PNG written after the last frame, when set
   bool quiet = false;      // engine log off (release behaviour)
+  std::string sdkSettings;  // settings file of the SDK keys and unit ids; else KEL_SDK_SETTINGS
+  std::string sdkScenario;  // name of a scenario under content/sdk/scenarios/ for the SDK stand-ins
 };
 
 // Runs the game without a window on the simulated clock: fixed frame steps, no sleeping, so a run
