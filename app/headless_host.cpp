@@ -96,7 +96,8 @@ int RunHeadless(const HostOptions& options) {
   std::printf("Ran %d frames (%.2f s of game time).\n", frame, Engine::Time::Elapsed());
   {
     const auto entries = Engine::Sdk::SdkServices::Get().Journal().Entries();
-    const auto callbacks = std::count_if(entries.begin(), entries.end(), [](const auto& entry) { return entry.isCallback; });
+    const auto callbacks =
+        std::count_if(entries.begin(), entries.end(), [](const auto& entry) { return entry.isCallback; });
     std::printf("SDK stand-ins: %zu calls, %zu callbacks delivered.\n", entries.size() - static_cast<size_t>(callbacks),
                 static_cast<size_t>(callbacks));
   }

@@ -12,8 +12,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr const char* kServices[] = {"mediation",   "bidding",     "mobileAds",      "consent",
-                                     "appUpdate",   "attribution", "installReferrer"};
+constexpr const char* kServices[] = {"mediation", "bidding",     "mobileAds",      "consent",
+                                     "appUpdate", "attribution", "installReferrer"};
 
 bool PlainName(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;
@@ -36,7 +36,8 @@ std::size_t Depth(const Json& value, std::size_t limit) {
 SdkOutcome OutcomeOf(const Json& value, const std::string& where) {
   SdkOutcome outcome;
   if (value.is_string()) {
-    if (!ParseOutcomeKind(value.get<std::string>(), outcome.kind)) throw std::invalid_argument(where + ": unknown kind");
+    if (!ParseOutcomeKind(value.get<std::string>(), outcome.kind))
+      throw std::invalid_argument(where + ": unknown kind");
     return outcome;
   }
   if (!value.is_object()) throw std::invalid_argument(where + ": an outcome is a kind or an object");
@@ -122,8 +123,10 @@ std::optional<SdkScenario> SdkScenario::Parse(std::string_view text, const std::
     for (const auto& [section, body] : document.items()) {
       const std::string where = Log::Escape(section);
       if (section == "delivery") {
-        if (body == "mainThread") scenario.delivery_ = Delivery::MainThread;
-        else if (body == "workerThread") scenario.delivery_ = Delivery::WorkerThread;
+        if (body == "mainThread")
+          scenario.delivery_ = Delivery::MainThread;
+        else if (body == "workerThread")
+          scenario.delivery_ = Delivery::WorkerThread;
         else
           throw std::invalid_argument("delivery: \"mainThread\" or \"workerThread\"");
         continue;
@@ -138,10 +141,13 @@ std::optional<SdkScenario> SdkScenario::Parse(std::string_view text, const std::
             for (const auto& message : member) {
               if (!message.is_object()) throw std::invalid_argument("push.messages: not an object");
               PushMessage push;
-              if (message.contains("from")) push.from = Member(message, "from", &Json::is_string, "push.messages").get<std::string>();
+              if (message.contains("from"))
+                push.from = Member(message, "from", &Json::is_string, "push.messages").get<std::string>();
               if (message.contains("afterFrames")) {
-                const auto frames = Member(message, "afterFrames", &Json::is_number_integer, "push.messages").get<long long>();
-                if (frames < 0 || frames > kMaxDelayFrames) throw std::invalid_argument("push.messages.afterFrames: out of range");
+                const auto frames =
+                    Member(message, "afterFrames", &Json::is_number_integer, "push.messages").get<long long>();
+                if (frames < 0 || frames > kMaxDelayFrames)
+                  throw std::invalid_argument("push.messages.afterFrames: out of range");
                 push.afterFrames = static_cast<int>(frames);
               }
               scenario.messages_.push_back(std::move(push));
@@ -159,20 +165,27 @@ std::optional<SdkScenario> SdkScenario::Parse(std::string_view text, const std::
       for (const auto& [key, member] : body.items()) {
         if (key == "outcomes" && member.is_object()) {
           for (const auto& [call, list] : member.items()) {
-            if (!list.is_array()) throw std::invalid_argument(where + ".outcomes." + Log::Escape(call) + ": not a list");
-            for (const auto& entry : list) script.queued.emplace_back(call, OutcomeOf(entry, where + ".outcomes." + Log::Escape(call)));
+            if (!list.is_array())
+              throw std::invalid_argument(where + ".outcomes." + Log::Escape(call) + ": not a list");
+            for (const auto& entry : list)
+              script.queued.emplace_back(call, OutcomeOf(entry, where + ".outcomes." + Log::Escape(call)));
           }
         } else if (key == "standing" && member.is_object()) {
           for (const auto& [call, entry] : member.items()) {
             script.standing.emplace_back(call, OutcomeOf(entry, where + ".standing." + Log::Escape(call)));
           }
         } else if (section == "mediation" && key == "adInfo" && member.is_object()) {
-          if (member.contains("networkName")) scenario.networkName_ = Member(member, "networkName", &Json::is_string, where).get<std::string>();
-          if (member.contains("revenue")) scenario.revenue_ = Member(member, "revenue", &Json::is_number, where).get<double>();
-          if (member.contains("revenuePrecision")) scenario.revenuePrecision_ = Member(member, "revenuePrecision", &Json::is_string, where).get<std::string>();
+          if (member.contains("networkName"))
+            scenario.networkName_ = Member(member, "networkName", &Json::is_string, where).get<std::string>();
+          if (member.contains("revenue"))
+            scenario.revenue_ = Member(member, "revenue", &Json::is_number, where).get<double>();
+          if (member.contains("revenuePrecision"))
+            scenario.revenuePrecision_ = Member(member, "revenuePrecision", &Json::is_string, where).get<std::string>();
         } else if (section == "mobileAds" && key == "paidValue" && member.is_object()) {
-          if (member.contains("valueMicros")) scenario.paidMicros_ = Member(member, "valueMicros", &Json::is_number_integer, where).get<long long>();
-          if (member.contains("currencyCode")) scenario.paidCurrency_ = Member(member, "currencyCode", &Json::is_string, where).get<std::string>();
+          if (member.contains("valueMicros"))
+            scenario.paidMicros_ = Member(member, "valueMicros", &Json::is_number_integer, where).get<long long>();
+          if (member.contains("currencyCode"))
+            scenario.paidCurrency_ = Member(member, "currencyCode", &Json::is_string, where).get<std::string>();
         } else {
           throw std::invalid_argument(where + ": unknown or mistyped member \"" + Log::Escape(key) + "\"");
         }
@@ -209,7 +222,8 @@ void SdkScenario::Apply(SdkServices& services) const {
   // The token is made up here, so a scenario file holds none.
   if (tokenAfterFrames_) services.PushFake().DeliverToken("scenario-push-token", *tokenAfterFrames_);
   for (const auto& message : messages_) {
-    services.PushFake().DeliverMessage(MessageReceivedEventArgs{message.from, "scenario-message", {}}, message.afterFrames);
+    services.PushFake().DeliverMessage(MessageReceivedEventArgs{message.from, "scenario-message", {}},
+                                       message.afterFrames);
   }
   Log::Info("[SdkScenario] '" + Log::Escape(name_) + "' applied");
 }

@@ -19,11 +19,14 @@ bool HasForm(const std::string& value, Form form) {
     return true;
   };
   switch (form) {
-    case Form::Any: return true;
-    case Form::AlphaNumeric22: return value.size() == 22 && all([](unsigned char c) { return std::isalnum(c) != 0; });
+    case Form::Any:
+      return true;
+    case Form::AlphaNumeric22:
+      return value.size() == 22 && all([](unsigned char c) { return std::isalnum(c) != 0; });
     case Form::SdkKey86:
       return value.size() == 86 && all([](unsigned char c) { return std::isalnum(c) != 0 || c == '-' || c == '_'; });
-    case Form::Hex16: return value.size() == 16 && all([](unsigned char c) { return std::isxdigit(c) != 0; });
+    case Form::Hex16:
+      return value.size() == 16 && all([](unsigned char c) { return std::isxdigit(c) != 0; });
     case Form::Guid: {
       if (value.size() != 36) return false;
       for (std::size_t i = 0; i < value.size(); ++i) {

@@ -46,13 +46,12 @@ std::string FakeAnalytics::UserId() const {
 }
 
 void FakePushMessaging::DeliverToken(std::string token, int delayFrames) {
-  Deliver(
-      "TokenReceived",
-      [this, token]() {
-        const TokenReceivedEventArgs args{token};
-        tokenReceived_.Raise(args);
-      },
-      delayFrames, {token});
+  Deliver("TokenReceived",
+          [this, token]() {
+            const TokenReceivedEventArgs args{token};
+            tokenReceived_.Raise(args);
+          },
+          delayFrames, {token});
 }
 
 void FakePushMessaging::DeliverMessage(MessageReceivedEventArgs message, int delayFrames) {

@@ -6,10 +6,14 @@ namespace Engine::Sdk {
 
 const char* ToString(MediationNetwork network) {
   switch (network) {
-    case MediationNetwork::Custom: return "Custom";
-    case MediationNetwork::GoogleAdMob: return "GoogleAdMob";
-    case MediationNetwork::AppLovinMax: return "AppLovinMax";
-    case MediationNetwork::IronSource: return "IronSource";
+    case MediationNetwork::Custom:
+      return "Custom";
+    case MediationNetwork::GoogleAdMob:
+      return "GoogleAdMob";
+    case MediationNetwork::AppLovinMax:
+      return "AppLovinMax";
+    case MediationNetwork::IronSource:
+      return "IronSource";
   }
   return "Custom";
 }
@@ -55,7 +59,8 @@ std::string FakeAttribution::GetAttributionId() {
 
 void FakeAttribution::SendEvent(std::string_view name, const std::optional<AttributionValues>& values) {
   std::vector<std::string> arguments{std::string(name)};
-  if (!values) arguments.emplace_back("null");
+  if (!values)
+    arguments.emplace_back("null");
   else
     for (const auto& [key, value] : *values) arguments.push_back(key + "=" + value);
   Record("SendEvent", std::move(arguments));
@@ -92,23 +97,24 @@ void FakeAttribution::DeliverToListener(std::string callback, std::function<void
 }
 
 void FakeAttribution::DeliverConversionData(std::string json, int delayFrames) {
-  DeliverToListener("onConversionDataSuccess", [json](IConversionDataListener& l) { l.onConversionDataSuccess(json); },
-                    delayFrames);
+  DeliverToListener(
+      "onConversionDataSuccess", [json](IConversionDataListener& l) { l.onConversionDataSuccess(json); }, delayFrames);
 }
 
 void FakeAttribution::DeliverConversionDataFail(std::string error, int delayFrames) {
-  DeliverToListener("onConversionDataFail", [error](IConversionDataListener& l) { l.onConversionDataFail(error); },
-                    delayFrames);
+  DeliverToListener(
+      "onConversionDataFail", [error](IConversionDataListener& l) { l.onConversionDataFail(error); }, delayFrames);
 }
 
 void FakeAttribution::DeliverAppOpenAttribution(std::string json, int delayFrames) {
-  DeliverToListener("onAppOpenAttribution", [json](IConversionDataListener& l) { l.onAppOpenAttribution(json); },
-                    delayFrames);
+  DeliverToListener(
+      "onAppOpenAttribution", [json](IConversionDataListener& l) { l.onAppOpenAttribution(json); }, delayFrames);
 }
 
 void FakeAttribution::DeliverAppOpenAttributionFailure(std::string error, int delayFrames) {
-  DeliverToListener("onAppOpenAttributionFailure",
-                    [error](IConversionDataListener& l) { l.onAppOpenAttributionFailure(error); }, delayFrames);
+  DeliverToListener(
+      "onAppOpenAttributionFailure", [error](IConversionDataListener& l) { l.onAppOpenAttributionFailure(error); },
+      delayFrames);
 }
 
 std::string FakeAttribution::CustomerUserId() const {

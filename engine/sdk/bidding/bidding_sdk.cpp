@@ -23,7 +23,8 @@ class FakeBidRequest final : public IBidRequest, public std::enable_shared_from_
           const std::shared_ptr<FakeBidRequest> self = weak.lock();  // held: a handler may drop it
           if (!self || self->disposed_) return;
           if (outcome.kind == SdkOutcome::Kind::Success) {
-            self->success_.Raise(BidResponse{outcome.value.empty() ? "bid-" + std::to_string(number) : outcome.value, 0.5});
+            self->success_.Raise(
+                BidResponse{outcome.value.empty() ? "bid-" + std::to_string(number) : outcome.value, 0.5});
           } else {
             self->failure_.Raise(BidError{outcome.code, outcome.message});
           }

@@ -22,9 +22,8 @@ void SdkDispatcher::PostAfter(std::function<void()> action, int delayFrames) {
     return;
   }
   // A drain runs only what was posted before it began, so each re-post waits one frame.
-  MainThreadQueue::Post([action = std::move(action), delayFrames]() mutable {
-    PostAfter(std::move(action), delayFrames - 1);
-  });
+  MainThreadQueue::Post(
+      [action = std::move(action), delayFrames]() mutable { PostAfter(std::move(action), delayFrames - 1); });
 }
 
 void SdkDispatcher::Deliver(std::function<void()> action, int delayFrames) {

@@ -6,8 +6,8 @@
 
 namespace Engine::Sdk {
 
-std::uint64_t SdkJournal::Record(std::string_view service, std::string_view method,
-                                 std::vector<std::string> arguments, bool isCallback) {
+std::uint64_t SdkJournal::Record(std::string_view service, std::string_view method, std::vector<std::string> arguments,
+                                 bool isCallback) {
   std::uint64_t sequence = 0;
   {
     std::lock_guard lock(mutex_);
@@ -15,8 +15,7 @@ std::uint64_t SdkJournal::Record(std::string_view service, std::string_view meth
     entries_.push_back({sequence, std::string(service), std::string(method), std::move(arguments), isCallback});
   }
   // Names only: arguments may be secrets or personal ids.
-  Log::Info(std::string("[Sdk] ") + (isCallback ? "callback " : "") + std::string(service) + "." +
-            std::string(method));
+  Log::Info(std::string("[Sdk] ") + (isCallback ? "callback " : "") + std::string(service) + "." + std::string(method));
   return sequence;
 }
 

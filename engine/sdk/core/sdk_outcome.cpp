@@ -4,10 +4,14 @@ namespace Engine::Sdk {
 
 const char* ToString(SdkOutcome::Kind kind) {
   switch (kind) {
-    case SdkOutcome::Kind::Success: return "success";
-    case SdkOutcome::Kind::Error: return "error";
-    case SdkOutcome::Kind::UserCancel: return "userCancel";
-    case SdkOutcome::Kind::NeverAnswers: return "neverAnswers";
+    case SdkOutcome::Kind::Success:
+      return "success";
+    case SdkOutcome::Kind::Error:
+      return "error";
+    case SdkOutcome::Kind::UserCancel:
+      return "userCancel";
+    case SdkOutcome::Kind::NeverAnswers:
+      return "neverAnswers";
   }
   return "success";
 }

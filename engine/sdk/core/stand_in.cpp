@@ -4,7 +4,8 @@
 
 namespace Engine::Sdk {
 
-StandIn::StandIn(std::string service, SdkContext context) : service_(std::move(service)), context_(std::move(context)) {}
+StandIn::StandIn(std::string service, SdkContext context)
+    : service_(std::move(service)), context_(std::move(context)) {}
 
 SdkOutcome StandIn::PlatformDefault(SdkOutcome onPhone, SdkOutcome elsewhere) {
   return Application::IsMobile() ? std::move(onPhone) : std::move(elsewhere);
@@ -33,7 +34,8 @@ SdkOutcome StandIn::Answer(std::string_view key, const SdkOutcome& fallback, std
   SdkOutcome outcome = script_.Next(key, fallback);
   if (outcome.kind == SdkOutcome::Kind::NeverAnswers) return outcome;
   const int delay = outcome.delayFrames;
-  Deliver(std::move(callback), [answer = std::move(answer), outcome]() { answer(outcome); }, delay);
+  Deliver(
+      std::move(callback), [answer = std::move(answer), outcome]() { answer(outcome); }, delay);
   return outcome;
 }
 

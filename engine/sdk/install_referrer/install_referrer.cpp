@@ -6,8 +6,7 @@ void FakeInstallReferrer::GetInstallReferrerDetails(std::function<void(const Ref
                                                     std::function<void(const ReferrerError&)> onError) {
   Record("GetInstallReferrerDetails");
   Answer("GetInstallReferrerDetails",
-         PlatformDefault(SdkOutcome::Success(), SdkOutcome::Error(-1, "feature not supported")),
-         "OnInstallReferrer",
+         PlatformDefault(SdkOutcome::Success(), SdkOutcome::Error(-1, "feature not supported")), "OnInstallReferrer",
          [onSuccess = std::move(onSuccess), onError = std::move(onError)](const SdkOutcome& outcome) {
            if (outcome.kind == SdkOutcome::Kind::Success) {
              if (onSuccess) onSuccess(ReferrerDetails{outcome.value});

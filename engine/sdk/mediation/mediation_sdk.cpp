@@ -19,11 +19,16 @@ std::string Number(float value) {
 
 const char* ToString(MediationAdFormat format) {
   switch (format) {
-    case MediationAdFormat::Banner: return "BANNER";
-    case MediationAdFormat::Interstitial: return "INTERSTITIAL";
-    case MediationAdFormat::Rewarded: return "REWARDED";
-    case MediationAdFormat::AppOpen: return "APPOPEN";
-    case MediationAdFormat::MRec: return "MREC";
+    case MediationAdFormat::Banner:
+      return "BANNER";
+    case MediationAdFormat::Interstitial:
+      return "INTERSTITIAL";
+    case MediationAdFormat::Rewarded:
+      return "REWARDED";
+    case MediationAdFormat::AppOpen:
+      return "APPOPEN";
+    case MediationAdFormat::MRec:
+      return "MREC";
   }
   return "BANNER";
 }
@@ -80,42 +85,55 @@ MediationAdInfo FakeMediationSdk::InfoFor(MediationAdFormat format, const std::s
 
 void FakeMediationSdk::DeliverCallback(MediationAdFormat format, MediationCallback callback, std::string adUnitId,
                                        int code, std::string placement, int delayFrames) {
-  static constexpr const char* kNames[] = {"OnAdLoaded",    "OnAdLoadFailed", "OnAdDisplayFailed", "OnAdDisplayed",
-                                           "OnAdHidden",    "OnAdClicked",    "OnAdRevenuePaid",   "OnAdReceivedReward",
-                                           "OnAdExpanded",  "OnAdCollapsed"};
+  static constexpr const char* kNames[] = {"OnAdLoaded",   "OnAdLoadFailed", "OnAdDisplayFailed", "OnAdDisplayed",
+                                           "OnAdHidden",   "OnAdClicked",    "OnAdRevenuePaid",   "OnAdReceivedReward",
+                                           "OnAdExpanded", "OnAdCollapsed"};
   std::string name = std::string(ToString(format)) + "." + kNames[static_cast<int>(callback)];
-  Deliver(
-      std::move(name),
-      [this, format, callback, adUnitId, code, placement]() {
-        MediationAdEvents& events = Events(format);
-        const MediationAdInfo info = InfoFor(format, adUnitId, placement);
-        const MediationErrorInfo error{code, {}};
-        switch (callback) {
-          case MediationCallback::Loaded: {
-            std::lock_guard lock(mutex_);
-            ready_[{format, adUnitId}] = true;
-          }
-            events.OnAdLoadedEvent.Raise(adUnitId, info);
-            break;
-          case MediationCallback::LoadFailed: {
-            std::lock_guard lock(mutex_);
-            ready_[{format, adUnitId}] = false;
-          }
-            events.OnAdLoadFailedEvent.Raise(adUnitId, error);
-            break;
-          case MediationCallback::DisplayFailed: events.OnAdDisplayFailedEvent.Raise(adUnitId, error, info); break;
-          case MediationCallback::Displayed: events.OnAdDisplayedEvent.Raise(adUnitId, info); break;
-          case MediationCallback::Hidden: events.OnAdHiddenEvent.Raise(adUnitId, info); break;
-          case MediationCallback::Clicked: events.OnAdClickedEvent.Raise(adUnitId, info); break;
-          case MediationCallback::RevenuePaid: events.OnAdRevenuePaidEvent.Raise(adUnitId, info); break;
-          case MediationCallback::ReceivedReward:
-            events.OnAdReceivedRewardEvent.Raise(adUnitId, MediationReward{"coins", 1}, info);
-            break;
-          case MediationCallback::Expanded: events.OnAdExpandedEvent.Raise(adUnitId, info); break;
-          case MediationCallback::Collapsed: events.OnAdCollapsedEvent.Raise(adUnitId, info); break;
-        }
-      },
-      delayFrames, {adUnitId});
+  Deliver(std::move(name),
+          [this, format, callback, adUnitId, code, placement]() {
+            MediationAdEvents& events = Events(format);
+            const MediationAdInfo info = InfoFor(format, adUnitId, placement);
+            const MediationErrorInfo error{code, {}};
+            switch (callback) {
+              case MediationCallback::Loaded: {
+                std::lock_guard lock(mutex_);
+                ready_[{format, adUnitId}] = true;
+              }
+                events.OnAdLoadedEvent.Raise(adUnitId, info);
+                break;
+              case MediationCallback::LoadFailed: {
+                std::lock_guard lock(mutex_);
+                ready_[{format, adUnitId}] = false;
+              }
+                events.OnAdLoadFailedEvent.Raise(adUnitId, error);
+                break;
+              case MediationCallback::DisplayFailed:
+                events.OnAdDisplayFailedEvent.Raise(adUnitId, error, info);
+                break;
+              case MediationCallback::Displayed:
+                events.OnAdDisplayedEvent.Raise(adUnitId, info);
+                break;
+              case MediationCallback::Hidden:
+                events.OnAdHiddenEvent.Raise(adUnitId, info);
+                break;
+              case MediationCallback::Clicked:
+                events.OnAdClickedEvent.Raise(adUnitId, info);
+                break;
+              case MediationCallback::RevenuePaid:
+                events.OnAdRevenuePaidEvent.Raise(adUnitId, info);
+                break;
+              case MediationCallback::ReceivedReward:
+                events.OnAdReceivedRewardEvent.Raise(adUnitId, MediationReward{"coins", 1}, info);
+                break;
+              case MediationCallback::Expanded:
+                events.OnAdExpandedEvent.Raise(adUnitId, info);
+                break;
+              case MediationCallback::Collapsed:
+                events.OnAdCollapsedEvent.Raise(adUnitId, info);
+                break;
+            }
+          },
+          delayFrames, {adUnitId});
 }
 
 void FakeMediationSdk::RequestLoad(MediationAdFormat format, std::string_view adUnitId) {
@@ -162,7 +180,8 @@ void FakeMediationSdk::Show(MediationAdFormat format, std::string_view adUnitId,
   }
   DeliverCallback(format, MediationCallback::Displayed, unit, 0, where, outcome.delayFrames);
   if (outcome.kind == SdkOutcome::Kind::Success) {
-    if (format == MediationAdFormat::Rewarded) DeliverCallback(format, MediationCallback::ReceivedReward, unit, 0, where, outcome.delayFrames);
+    if (format == MediationAdFormat::Rewarded)
+      DeliverCallback(format, MediationCallback::ReceivedReward, unit, 0, where, outcome.delayFrames);
     DeliverCallback(format, MediationCallback::RevenuePaid, unit, 0, where, outcome.delayFrames);
   }
   DeliverCallback(format, MediationCallback::Hidden, unit, 0, where, outcome.delayFrames);

@@ -42,9 +42,12 @@ class FakeAppOpenAd final : public IAppOpenAd, public std::enable_shared_from_th
   void Show() override {
     sdk_->Record("AppOpenAd.Show", {adUnitId_});
     if (!CanShowAd()) {
-      Raise("AppOpenAd.OnAdFullScreenContentFailed", [](FakeAppOpenAd& ad) {
-        ad.failed_.Raise(AdError{1, "com.google.android.gms.ads", "The ad has already been shown.", "null"});
-      }, 0);
+      Raise(
+          "AppOpenAd.OnAdFullScreenContentFailed",
+          [](FakeAppOpenAd& ad) {
+            ad.failed_.Raise(AdError{1, "com.google.android.gms.ads", "The ad has already been shown.", "null"});
+          },
+          0);
       return;
     }
     const SdkOutcome outcome = sdk_->Script().Next("AppOpenShow", SdkOutcome::Success());
@@ -52,28 +55,32 @@ class FakeAppOpenAd final : public IAppOpenAd, public std::enable_shared_from_th
     used_ = true;
     const int delay = outcome.delayFrames;
     if (outcome.kind == SdkOutcome::Kind::Error) {
-      Raise("AppOpenAd.OnAdFullScreenContentFailed",
-            [outcome](FakeAppOpenAd& ad) { ad.failed_.Raise(ErrorOf(outcome)); }, delay);
+      Raise(
+          "AppOpenAd.OnAdFullScreenContentFailed", [outcome](FakeAppOpenAd& ad) { ad.failed_.Raise(ErrorOf(outcome)); },
+          delay);
       return;
     }
-    Raise("AppOpenAd.OnAdFullScreenContentOpened", [](FakeAppOpenAd& ad) { ad.opened_.Raise(); }, delay);
+    Raise(
+        "AppOpenAd.OnAdFullScreenContentOpened", [](FakeAppOpenAd& ad) { ad.opened_.Raise(); }, delay);
     if (outcome.kind == SdkOutcome::Kind::Success) {
-      Raise("AppOpenAd.OnAdImpressionRecorded", [](FakeAppOpenAd& ad) { ad.impression_.Raise(); }, delay);
-      Raise("AppOpenAd.OnAdPaid", [](FakeAppOpenAd& ad) { ad.paid_.Raise(ad.sdk_->PaidValue()); }, delay);
+      Raise(
+          "AppOpenAd.OnAdImpressionRecorded", [](FakeAppOpenAd& ad) { ad.impression_.Raise(); }, delay);
+      Raise(
+          "AppOpenAd.OnAdPaid", [](FakeAppOpenAd& ad) { ad.paid_.Raise(ad.sdk_->PaidValue()); }, delay);
     }
-    Raise("AppOpenAd.OnAdFullScreenContentClosed", [](FakeAppOpenAd& ad) { ad.closed_.Raise(); }, delay);
+    Raise(
+        "AppOpenAd.OnAdFullScreenContentClosed", [](FakeAppOpenAd& ad) { ad.closed_.Raise(); }, delay);
   }
 
  private:
   void Raise(std::string name, std::function<void(FakeAppOpenAd&)> raise, int delay) {
     std::weak_ptr<FakeAppOpenAd> weak = weak_from_this();
-    sdk_->Deliver(
-        std::move(name),
-        [weak, raise = std::move(raise)]() {
-          // Held for the raise: the closed handler forgets the ad, often its last reference.
-          if (const std::shared_ptr<FakeAppOpenAd> self = weak.lock()) raise(*self);
-        },
-        delay, {adUnitId_});
+    sdk_->Deliver(std::move(name),
+                  [weak, raise = std::move(raise)]() {
+                    // Held for the raise: the closed handler forgets the ad, often its last reference.
+                    if (const std::shared_ptr<FakeAppOpenAd> self = weak.lock()) raise(*self);
+                  },
+                  delay, {adUnitId_});
   }
 
   std::shared_ptr<FakeMobileAds> sdk_;
@@ -173,16 +180,16 @@ void FakeBannerView::LoadAd(const AdRequest& request) {
   if (outcome.kind == SdkOutcome::Kind::NeverAnswers) return;
   std::weak_ptr<FakeBannerView> weak = weak_from_this();
   const bool loaded = outcome.kind == SdkOutcome::Kind::Success;
-  sdk_->Deliver(
-      loaded ? "BannerView.OnBannerAdLoaded" : "BannerView.OnBannerAdLoadFailed",
-      [weak, loaded, outcome]() {
-        const std::shared_ptr<FakeBannerView> self = weak.lock();
-        if (!self || self->destroyed_) return;
-        if (loaded) self->loaded_.Raise();
-        else
-          self->loadFailed_.Raise(ErrorOf(outcome));
-      },
-      outcome.delayFrames, {adUnitId_});
+  sdk_->Deliver(loaded ? "BannerView.OnBannerAdLoaded" : "BannerView.OnBannerAdLoadFailed",
+                [weak, loaded, outcome]() {
+                  const std::shared_ptr<FakeBannerView> self = weak.lock();
+                  if (!self || self->destroyed_) return;
+                  if (loaded)
+                    self->loaded_.Raise();
+                  else
+                    self->loadFailed_.Raise(ErrorOf(outcome));
+                },
+                outcome.delayFrames, {adUnitId_});
 }
 
 void FakeBannerView::Show() {
@@ -203,26 +210,39 @@ void FakeBannerView::Destroy() {
 ResponseInfo FakeBannerView::GetResponseInfo() const { return sdk_->Response(); }
 
 void FakeBannerView::Fire(Callback callback, AdError error) {
-  static constexpr const char* kNames[] = {"BannerView.OnBannerAdLoaded",  "BannerView.OnBannerAdLoadFailed",
-                                           "BannerView.OnAdPaid",          "BannerView.OnAdClicked",
+  static constexpr const char* kNames[] = {"BannerView.OnBannerAdLoaded",
+                                           "BannerView.OnBannerAdLoadFailed",
+                                           "BannerView.OnAdPaid",
+                                           "BannerView.OnAdClicked",
                                            "BannerView.OnAdFullScreenContentOpened",
                                            "BannerView.OnAdFullScreenContentClosed"};
   std::weak_ptr<FakeBannerView> weak = weak_from_this();
-  sdk_->Deliver(
-      kNames[static_cast<int>(callback)],
-      [weak, callback, error]() {
-        const std::shared_ptr<FakeBannerView> self = weak.lock();
-        if (!self) return;
-        switch (callback) {
-          case Callback::Loaded: self->loaded_.Raise(); break;
-          case Callback::LoadFailed: self->loadFailed_.Raise(error); break;
-          case Callback::Paid: self->paid_.Raise(self->sdk_->PaidValue()); break;
-          case Callback::Clicked: self->clicked_.Raise(); break;
-          case Callback::Expanded: self->opened_.Raise(); break;
-          case Callback::Collapsed: self->closed_.Raise(); break;
-        }
-      },
-      0, {adUnitId_});
+  sdk_->Deliver(kNames[static_cast<int>(callback)],
+                [weak, callback, error]() {
+                  const std::shared_ptr<FakeBannerView> self = weak.lock();
+                  if (!self) return;
+                  switch (callback) {
+                    case Callback::Loaded:
+                      self->loaded_.Raise();
+                      break;
+                    case Callback::LoadFailed:
+                      self->loadFailed_.Raise(error);
+                      break;
+                    case Callback::Paid:
+                      self->paid_.Raise(self->sdk_->PaidValue());
+                      break;
+                    case Callback::Clicked:
+                      self->clicked_.Raise();
+                      break;
+                    case Callback::Expanded:
+                      self->opened_.Raise();
+                      break;
+                    case Callback::Collapsed:
+                      self->closed_.Raise();
+                      break;
+                  }
+                },
+                0, {adUnitId_});
 }
 
 }  // namespace Engine::Sdk

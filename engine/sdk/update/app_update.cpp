@@ -8,10 +8,12 @@ constexpr UpdateAvailability kAvailabilities[] = {UpdateAvailability::Unknown, U
 
 AppUpdateErrorCode CodeOf(const SdkOutcome& outcome) {
   switch (outcome.kind) {
-    case SdkOutcome::Kind::UserCancel: return AppUpdateErrorCode::ErrorUserCanceled;
+    case SdkOutcome::Kind::UserCancel:
+      return AppUpdateErrorCode::ErrorUserCanceled;
     case SdkOutcome::Kind::Error:
       return outcome.code == 0 ? AppUpdateErrorCode::ErrorUnknown : static_cast<AppUpdateErrorCode>(outcome.code);
-    default: return AppUpdateErrorCode::NoError;
+    default:
+      return AppUpdateErrorCode::NoError;
   }
 }
 
@@ -34,23 +36,34 @@ class FakeAppUpdateManager final : public IAppUpdateManager {
 
 const char* ToString(UpdateAvailability availability) {
   switch (availability) {
-    case UpdateAvailability::Unknown: return "Unknown";
-    case UpdateAvailability::UpdateNotAvailable: return "UpdateNotAvailable";
-    case UpdateAvailability::UpdateAvailable: return "UpdateAvailable";
-    case UpdateAvailability::DeveloperTriggeredUpdateInProgress: return "DeveloperTriggeredUpdateInProgress";
+    case UpdateAvailability::Unknown:
+      return "Unknown";
+    case UpdateAvailability::UpdateNotAvailable:
+      return "UpdateNotAvailable";
+    case UpdateAvailability::UpdateAvailable:
+      return "UpdateAvailable";
+    case UpdateAvailability::DeveloperTriggeredUpdateInProgress:
+      return "DeveloperTriggeredUpdateInProgress";
   }
   return "Unknown";
 }
 
 const char* ToString(AppUpdateErrorCode code) {
   switch (code) {
-    case AppUpdateErrorCode::NoError: return "NoError";
-    case AppUpdateErrorCode::ErrorUnknown: return "ErrorUnknown";
-    case AppUpdateErrorCode::ErrorUserCanceled: return "ErrorUserCanceled";
-    case AppUpdateErrorCode::ErrorUpdateUnavailable: return "ErrorUpdateUnavailable";
-    case AppUpdateErrorCode::ErrorUpdateNotAllowed: return "ErrorUpdateNotAllowed";
-    case AppUpdateErrorCode::ErrorUpdateInProgress: return "ErrorUpdateInProgress";
-    case AppUpdateErrorCode::ErrorApiNotAvailable: return "ErrorApiNotAvailable";
+    case AppUpdateErrorCode::NoError:
+      return "NoError";
+    case AppUpdateErrorCode::ErrorUnknown:
+      return "ErrorUnknown";
+    case AppUpdateErrorCode::ErrorUserCanceled:
+      return "ErrorUserCanceled";
+    case AppUpdateErrorCode::ErrorUpdateUnavailable:
+      return "ErrorUpdateUnavailable";
+    case AppUpdateErrorCode::ErrorUpdateNotAllowed:
+      return "ErrorUpdateNotAllowed";
+    case AppUpdateErrorCode::ErrorUpdateInProgress:
+      return "ErrorUpdateInProgress";
+    case AppUpdateErrorCode::ErrorApiNotAvailable:
+      return "ErrorApiNotAvailable";
   }
   return "ErrorUnknown";
 }
@@ -75,8 +88,7 @@ void FakeAppUpdate::GetAppUpdateInfo(std::function<void(AppUpdateErrorCode, AppU
   Answer("GetAppUpdateInfo",
          PlatformDefault(SdkOutcome::Success("UpdateNotAvailable"),
                          SdkOutcome::Error(static_cast<int>(AppUpdateErrorCode::ErrorApiNotAvailable))),
-         "OnAppUpdateInfo",
-         [onDone = std::move(onDone)](const SdkOutcome& outcome) {
+         "OnAppUpdateInfo", [onDone = std::move(onDone)](const SdkOutcome& outcome) {
            AppUpdateInfo info;
            if (outcome.kind == SdkOutcome::Kind::Success) {
              info.availability = UpdateAvailability::UpdateNotAvailable;
@@ -88,8 +100,9 @@ void FakeAppUpdate::GetAppUpdateInfo(std::function<void(AppUpdateErrorCode, AppU
 
 void FakeAppUpdate::StartUpdate(const AppUpdateInfo& info, const AppUpdateOptions& options,
                                 std::function<void(AppUpdateErrorCode)> onDone) {
-  Record("StartUpdate", {ToString(info.availability), options.immediate ? "immediate" : "flexible",
-                         options.allowAssetPackDeletion ? "allowAssetPackDeletion=true" : "allowAssetPackDeletion=false"});
+  Record("StartUpdate",
+         {ToString(info.availability), options.immediate ? "immediate" : "flexible",
+          options.allowAssetPackDeletion ? "allowAssetPackDeletion=true" : "allowAssetPackDeletion=false"});
   Answer("StartUpdate", SdkOutcome::Success(), "OnUpdateFinished",
          [onDone = std::move(onDone)](const SdkOutcome& outcome) {
            if (onDone) onDone(CodeOf(outcome));

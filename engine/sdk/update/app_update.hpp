@@ -8,7 +8,12 @@
 namespace Engine::Sdk {
 
 // The store's in-app update service.
-enum class UpdateAvailability { Unknown = 0, UpdateNotAvailable = 1, UpdateAvailable = 2, DeveloperTriggeredUpdateInProgress = 3 };
+enum class UpdateAvailability {
+  Unknown = 0,
+  UpdateNotAvailable = 1,
+  UpdateAvailable = 2,
+  DeveloperTriggeredUpdateInProgress = 3
+};
 // The store's error codes; NoError on success.
 enum class AppUpdateErrorCode {
   NoError = 0,

@@ -106,13 +106,14 @@ TEST_F(SdkSettingsScenarioTest, TheSettingsPathComesFromTheCommandLineOrTheEnvir
   ::unsetenv(SdkSettings::kEnvironmentVariable);
   EXPECT_TRUE(SdkSettings::PathFrom("").empty());
   // The committed example is complete and loads.
-  EXPECT_TRUE(SdkSettings::LoadFile(std::filesystem::path(KEL_CONTENT_DIR) / ".." / "config" /
-                                    "sdk-settings.example.json")
-                  .has_value());
+  EXPECT_TRUE(
+      SdkSettings::LoadFile(std::filesystem::path(KEL_CONTENT_DIR) / ".." / "config" / "sdk-settings.example.json")
+          .has_value());
 }
 
 TEST_F(SdkSettingsScenarioTest, ABadScenarioIsRefusedNamingTheFileAndChangesNothing) {
-  std::string deep = "{\"mediation\":{\"outcomes\":{\"Load:BANNER\":[" + std::string(20, '[') + std::string(20, ']') + "]}}}";
+  std::string deep =
+      "{\"mediation\":{\"outcomes\":{\"Load:BANNER\":[" + std::string(20, '[') + std::string(20, ']') + "]}}}";
   struct Case {
     const char* name;
     std::string text;
@@ -152,7 +153,8 @@ TEST_F(SdkSettingsScenarioTest, AFullScenarioRunLogsNoKeyTokenOrDeviceId) {
   services.Push()->TokenReceived() += [&](const TokenReceivedEventArgs& args) { token = args.token; };
   bool consentDone = false;
   services.Consent()->Update({false}, [&](std::optional<FormError> error) {
-    if (error) consentDone = true;
+    if (error)
+      consentDone = true;
     else
       services.Consent()->LoadAndShowConsentFormIfRequired([&](std::optional<FormError>) { consentDone = true; });
   });
@@ -193,7 +195,8 @@ TEST_F(SdkSettingsScenarioTest, AFullScenarioRunLogsNoKeyTokenOrDeviceId) {
     mediation->Load(format, unit);
   }
   services.MobileAds()->LoadAppOpenAd(s.secondaryAppOpenUnitId, {}, {});
-  auto banner = services.MobileAds()->CreateBannerView(s.secondaryCollapsibleBannerUnitId, {320, 50, true}, AdPosition::Bottom);
+  auto banner =
+      services.MobileAds()->CreateBannerView(s.secondaryCollapsibleBannerUnitId, {320, 50, true}, AdPosition::Bottom);
   banner->LoadAd(AdRequest{{{"collapsible", "bottom"}}});
   for (int i = 0; i < 300; ++i) {
     services.Dispatcher().WaitForWorker();
@@ -211,7 +214,8 @@ TEST_F(SdkSettingsScenarioTest, AFullScenarioRunLogsNoKeyTokenOrDeviceId) {
   }
   EXPECT_EQ(token, "scenario-push-token");
   EXPECT_EQ(services.Journal().CallbackCount("Mediation", "INTERSTITIAL.OnAdRevenuePaid"), 1);
-  EXPECT_EQ(services.Journal().CallbackCount("Mediation", "REWARDED.OnAdReceivedReward"), 0) << "the scenario cancels it";
+  EXPECT_EQ(services.Journal().CallbackCount("Mediation", "REWARDED.OnAdReceivedReward"), 0)
+      << "the scenario cancels it";
   EXPECT_EQ(listener->data, "{\"af_status\":\"Organic\",\"is_first_launch\":\"true\"}");
 
   // Everything was handed over, and nothing before the consent result...

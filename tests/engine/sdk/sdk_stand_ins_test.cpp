@@ -87,7 +87,8 @@ TEST_F(SdkStandInTest, AnUnansweredCallEndsOnlyByTheCallersOwnWaitOnTheSimulated
   auto manager = Services().AppUpdate()->CreateManager();
 
   Engine::TaskCompletionSource<int> answer;
-  manager->GetAppUpdateInfo([&](AppUpdateErrorCode code, AppUpdateInfo) { answer.TrySetResult(static_cast<int>(code)); });
+  manager->GetAppUpdateInfo(
+      [&](AppUpdateErrorCode code, AppUpdateInfo) { answer.TrySetResult(static_cast<int>(code)); });
   Engine::Task<int> first = Engine::Async::WhenAny(answer.Task(), Engine::Task<>(Engine::Async::Delay(5.0)));
 
   StepSeconds(4.9);
@@ -111,9 +112,12 @@ TEST_F(SdkStandInTest, ScriptedOutcomesGiveEachCallItsAnswer) {
   auto& mediation = Services().MediationFake();
   auto& rewarded = mediation.Events(MediationAdFormat::Rewarded);
   std::vector<std::string> heard;
-  rewarded.OnAdDisplayedEvent += [&](const std::string&, const MediationAdInfo& info) { heard.push_back("shown@" + info.placement); };
-  rewarded.OnAdReceivedRewardEvent += [&](const std::string&, const MediationReward&, const MediationAdInfo&) { heard.push_back("reward"); };
-  rewarded.OnAdRevenuePaidEvent += [&](const std::string&, const MediationAdInfo& info) { heard.push_back("paid:" + info.adFormat); };
+  rewarded.OnAdDisplayedEvent +=
+      [&](const std::string&, const MediationAdInfo& info) { heard.push_back("shown@" + info.placement); };
+  rewarded.OnAdReceivedRewardEvent +=
+      [&](const std::string&, const MediationReward&, const MediationAdInfo&) { heard.push_back("reward"); };
+  rewarded.OnAdRevenuePaidEvent +=
+      [&](const std::string&, const MediationAdInfo& info) { heard.push_back("paid:" + info.adFormat); };
   rewarded.OnAdHiddenEvent += [&](const std::string&, const MediationAdInfo&) { heard.push_back("hidden"); };
   rewarded.OnAdDisplayFailedEvent += [&](const std::string&, const MediationErrorInfo& error, const MediationAdInfo&) {
     heard.push_back("showFailed:" + std::to_string(error.code));
@@ -147,7 +151,7 @@ TEST_F(SdkStandInTest, ScriptedOutcomesGiveEachCallItsAnswer) {
   update.Script().Push("StartUpdate", SdkOutcome::UserCancel());
   AppUpdateErrorCode updateCode = AppUpdateErrorCode::NoError;
   Services().AppUpdate()->CreateManager()->StartUpdate({UpdateAvailability::UpdateAvailable}, {true, false},
-                                                      [&](AppUpdateErrorCode code) { updateCode = code; });
+                                                       [&](AppUpdateErrorCode code) { updateCode = code; });
   auto& consent = Services().ConsentFake();
   consent.Script().Push("Update", SdkOutcome::Error(3, "offline"));
   std::optional<FormError> consentError;
@@ -204,8 +208,8 @@ TEST_F(SdkStandInTest, HandlersMayDropTheObjectThatIsRaisingThem) {
   EXPECT_EQ(heard, (std::vector<std::string>{"opened", "paid:1000", "closed", "closed-2"}));
 
   // A banner view whose handler destroys it; and a reset with deliveries still queued.
-  auto view = ads.CreateBannerView("collapsible", ads.GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(
-                                                      AdSize::FullWidth),
+  auto view = ads.CreateBannerView("collapsible",
+                                   ads.GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(AdSize::FullWidth),
                                    AdPosition::Bottom);
   view->OnBannerAdLoaded() += [&] { view.reset(); };
   view->LoadAd(AdRequest{{{"collapsible", "bottom"}}});
@@ -234,7 +238,8 @@ TEST_F(SdkStandInTest, TheAndroidBridgeIsAbsentUntilOneIsInjected) {
 
   auto injected = Services().AndroidBridge();
   const JavaValue resolver = injected->Call(injected->CurrentActivity(), "getContentResolver", {});
-  const JavaValue id = injected->CallStatic("android.provider.Settings$Secure", "getString", {resolver, std::string("android_id")});
+  const JavaValue id =
+      injected->CallStatic("android.provider.Settings$Secure", "getString", {resolver, std::string("android_id")});
   EXPECT_EQ(std::get<std::string>(id), "a1b2c3d4");
   EXPECT_THROW(injected->CallStatic("com.google.android.gms.ads.identifier.AdvertisingIdClient", "getAdvertisingIdInfo",
                                     {activity}),
@@ -243,7 +248,7 @@ TEST_F(SdkStandInTest, TheAndroidBridgeIsAbsentUntilOneIsInjected) {
   const auto calls = Services().Journal().Calls("Android");
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[2].arguments, (std::vector<std::string>{"android.provider.Settings$Secure.getString",
-                                                           "object:android.content.ContentResolver", "android_id"}));
+                                                          "object:android.content.ContentResolver", "android_id"}));
 
   Services().SetAndroidBridge(nullptr);
   EXPECT_THROW(Services().AndroidBridge()->CurrentActivity(), AndroidBridgeUnavailableException);
