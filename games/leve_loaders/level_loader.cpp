@@ -56,10 +56,12 @@ Engine::Task<std::shared_ptr<Engine::Template>> AddressableLevelLoader::Run(std:
       error = e.what();
     }
   }
-  std::shared_ptr<Engine::Template> result = handle.Status() == Engine::AsyncStatus::Succeeded ? handle.Asset() : nullptr;
+  std::shared_ptr<Engine::Template> result =
+      handle.Status() == Engine::AsyncStatus::Succeeded ? handle.Asset() : nullptr;
   if (result && !result->IsUnloaded()) co_return result;
 
-  if (error.empty()) error = handle.Status() == Engine::AsyncStatus::Failed ? handle.Error() : "the template was unloaded";
+  if (error.empty())
+    error = handle.Status() == Engine::AsyncStatus::Failed ? handle.Error() : "the template was unloaded";
   // Forget the entry only when it is still this load's: a release and a fresh load may have
   // replaced it meanwhile.
   if (auto it = state->levelLoaders.find(address); it != state->levelLoaders.end() && it->second == handle)

@@ -40,9 +40,9 @@ class ILevelLoader {
 // Loads level templates through the addressable asset system by their catalogue address. One
 // handle per address is kept from the first load until a release names it, so a replay or the
 // preloaded next level costs no second load, and a load of an address already on its way waits
-// for that one (also for another level with the same address). The running load belongs to its
-// address entry: a release while it runs fails the waiting loads, and the next load starts a
-// fresh one. A failed load keeps nothing, so the next one tries again. Main thread only.
+// for that one. The running load belongs to its address entry: a release while it runs fails the
+// waiting loads at once, and the next load starts a fresh one. A failed load keeps nothing, so the next one tries
+// again. Main thread only.
 class AddressableLevelLoader final : public ILevelLoader {
  public:
   explicit AddressableLevelLoader(std::shared_ptr<const RemoteLevel::ILevelRepository> levelRepository);

@@ -84,8 +84,7 @@ std::vector<Row> ReadRows(std::string_view text, std::string_view source, const 
     for (size_t j = 0; j < record.size() && j < byPosition.size(); ++j)
       if (byPosition[j]) byPosition[j]->read(row, record[j], Where(source, i, byPosition[j]->name));
     if (row.PrefabAddress.empty())
-      Engine::Log::Error(Engine::Log::Escape(source) + ": record " + std::to_string(i + 1) +
-                         " has no PrefabAddress.");
+      Engine::Log::Error(Engine::Log::Escape(source) + ": record " + std::to_string(i + 1) + " has no PrefabAddress.");
     rows.push_back(std::move(row));
   }
   return rows;

@@ -54,9 +54,7 @@ class LevelRepositoryBase : public ILevelRepository {
   LevelPtr GetPreviousLevel(std::string_view id) const override { return Neighbour(id, -1, "GetPreviousLevel"); }
   LevelPtr GetNextLevel(int order) const override { return Neighbour(order, 1); }
   LevelPtr GetPreviousLevel(int order) const override { return Neighbour(order, -1); }
-  bool IsNextLevel(int order, int nextOrder) const override {
-    return static_cast<long long>(nextOrder) - order == 1;
-  }
+  bool IsNextLevel(int order, int nextOrder) const override { return static_cast<long long>(nextOrder) - order == 1; }
 
  protected:
   struct OrderRow {
