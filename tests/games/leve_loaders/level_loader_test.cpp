@@ -192,7 +192,8 @@ TEST_F(LevelLoaderTest, ReleasingAllButOneOrAll) {
   EXPECT_TRUE(loads[2].GetResult()->IsUnloaded());
 
   loader.ReleaseAllExcept("nope");  // an unknown id is logged and releases nothing
-  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "ReleaseAllExcept: the catalogue has no level with the id 'nope'"));
+  EXPECT_TRUE(
+      LogCapture().Contains(LogLevel::Error, "ReleaseAllExcept: the catalogue has no level with the id 'nope'"));
   EXPECT_EQ(loader.HeldCount(), 1u);
 
   loader.ReleaseAll();

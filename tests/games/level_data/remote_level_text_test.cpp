@@ -28,12 +28,12 @@ TEST_F(RemoteLevelTextTest, SplitsRecordsAndCellsWithQuotesCommasAndBlankLines) 
       {"a,b\r\n\r\n\n\rc\n", {{"a", "b"}, {"c"}}},  // blank lines of every break kind are skipped
       {"", {}},
       {"\n\r\n", {}},
-      {"a,,b,", {{"a", "", "b", ""}}},                  // empty cells keep their column
-      {"\"x,y\",z", {{"x,y", "z"}}},                    // a comma inside quotes is text
+      {"a,,b,", {{"a", "", "b", ""}}},                        // empty cells keep their column
+      {"\"x,y\",z", {{"x,y", "z"}}},                          // a comma inside quotes is text
       {"\"two\nlines\",b\nc", {{"two\nlines", "b"}, {"c"}}},  // so is a line break
-      {"\"say \"\"hi\"\"\",b", {{"say \"hi\"", "b"}}},  // doubled quote
-      {"\"a\\\"b\"", {{"a\"b"}}},                       // backslash quote
-      {"\"a\\nb\"", {{"a\nb"}}},                        // backslash n
+      {"\"say \"\"hi\"\"\",b", {{"say \"hi\"", "b"}}},        // doubled quote
+      {"\"a\\\"b\"", {{"a\"b"}}},                             // backslash quote
+      {"\"a\\nb\"", {{"a\nb"}}},                              // backslash n
       {"\"\",x", {{"", "x"}}},
       {"\"a\",,b", {{"a", "", "b"}}},  // only the comma right after the closing quote is skipped
       {"\"a\",\"b\"\n\"c\"", {{"a", "b"}, {"c"}}},
@@ -55,14 +55,13 @@ TEST_F(RemoteLevelTextTest, RoundsDecimalsInIntegerColumnsHalfToEven) {
     int expected;
   };
   const std::vector<Case> cases = {
-      {"2.5", 2},  {"3.5", 4},   {"-2.5", -2}, {"-3.5", -4}, {"0.5", 0},  {"1.5", 2},
-      {"1.49", 1}, {"1.51", 2},  {"7", 7},     {"+4", 4},    {"-0.4", 0}, {"1e1", 10},
-      {"", 0},     {" 12 ", 12}, {"4.0", 4},
+      {"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"-3.5", -4}, {"0.5", 0}, {"1.5", 2},   {"1.49", 1}, {"1.51", 2},
+      {"7", 7},   {"+4", 4},  {"-0.4", 0},  {"1e1", 10},  {"", 0},    {" 12 ", 12}, {"4.0", 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cell);
-    auto rows = RemoteLevelText::ReadLevelRepoRows(std::string("PrefabAddress,Step,Live\nL,") + c.cell + "," + c.cell,
-                                                   "test");
+    auto rows =
+        RemoteLevelText::ReadLevelRepoRows(std::string("PrefabAddress,Step,Live\nL,") + c.cell + "," + c.cell, "test");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].Step, c.expected);
     EXPECT_EQ(rows[0].Live, c.expected);
@@ -116,7 +115,8 @@ TEST_F(RemoteLevelTextTest, FaultyDataIsLoggedAndKeepsEveryLevel) {
   EXPECT_EQ(rows[1].Step, 2);
   EXPECT_EQ(rows[1].CountDownTime, 0.0f);
   EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "the header names 'Id' twice"));
-  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "level_repo_prod: record 2, column Step: 'lots' is not an integer"));
+  EXPECT_TRUE(
+      LogCapture().Contains(LogLevel::Error, "level_repo_prod: record 2, column Step: 'lots' is not an integer"));
   EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "record 2, column CountDownTime: 'nan' is not a number"));
   EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "record 3 has no PrefabAddress"));
 
