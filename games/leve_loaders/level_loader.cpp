@@ -42,7 +42,14 @@ Engine::Task<std::shared_ptr<Engine::Template>> AddressableLevelLoader::Run(std:
   Engine::AssetHandle<Engine::Template> handle;
   if (auto it = state->levelLoaders.find(address); it != state->levelLoaders.end()) {
     handle = it->second;
-  } else {
+    // A held template the asset system has unloaded meanwhile (a release of everything) is no
+    // use: load it afresh.
+    if (handle.IsDone() && (!handle.Asset() || handle.Asset()->IsUnloaded())) {
+      ReleaseEntry(*state, address);
+      handle.Reset();
+    }
+  }
+  if (!handle.IsValid()) {
     handle = Engine::Assets::LoadAsync<Engine::Template>(address);
     state->levelLoaders.emplace(address, handle);
   }

@@ -12,26 +12,32 @@ namespace Games {
 
 namespace {
 
-// Where a cell sits, for log lines: "level_repo_prod: record 3, column CountDownTime".
-std::string Where(std::string_view source, size_t record, std::string_view column) {
-  return Engine::Log::Escape(source) + ": record " + std::to_string(record + 1) + ", column " +
-         Engine::Log::Escape(column);
-}
+// Where a cell sits, for log lines: "level_repo_prod: record 3, column CountDownTime". Built only
+// when a cell is faulty.
+struct Place {
+  std::string_view source;
+  size_t record;
+  std::string_view column;
+  std::string Text() const {
+    return Engine::Log::Escape(source) + ": record " + std::to_string(record + 1) + ", column " +
+           Engine::Log::Escape(column);
+  }
+};
 
 void ReadText(std::string_view cell, std::string& out) { out.assign(cell); }
 
-void ReadFloat(std::string_view cell, float& out, const std::string& where) {
+void ReadFloat(std::string_view cell, float& out, const Place& where) {
   out = 0.0f;
   if (cell.empty()) return;
   float value = 0.0f;
   if (!Kel::Sheet::Detail::ParseFloat(cell, value) || !std::isfinite(value)) {
-    Engine::Log::Error(where + ": '" + Engine::Log::Escape(cell) + "' is not a number; 0 is used.");
+    Engine::Log::Error(where.Text() + ": '" + Engine::Log::Escape(cell) + "' is not a number; 0 is used.");
     return;
   }
   out = value;
 }
 
-void ReadInt(std::string_view cell, int& out, const std::string& where) {
+void ReadInt(std::string_view cell, int& out, const Place& where) {
   out = 0;
   if (cell.empty()) return;
   int value = 0;
@@ -45,13 +51,13 @@ void ReadInt(std::string_view cell, int& out, const std::string& where) {
     out = value;
     return;
   }
-  Engine::Log::Error(where + ": '" + Engine::Log::Escape(cell) + "' is not an integer; 0 is used.");
+  Engine::Log::Error(where.Text() + ": '" + Engine::Log::Escape(cell) + "' is not an integer; 0 is used.");
 }
 
 template <class Row>
 struct Column {
   std::string_view name;
-  std::function<void(Row&, std::string_view cell, const std::string& where)> read;
+  std::function<void(Row&, std::string_view cell, const Place& where)> read;
 };
 
 template <class Row>
@@ -82,7 +88,7 @@ std::vector<Row> ReadRows(std::string_view text, std::string_view source, const 
     Row row;
     const auto& record = records[i];
     for (size_t j = 0; j < record.size() && j < byPosition.size(); ++j)
-      if (byPosition[j]) byPosition[j]->read(row, record[j], Where(source, i, byPosition[j]->name));
+      if (byPosition[j]) byPosition[j]->read(row, record[j], Place{source, i, byPosition[j]->name});
     if (row.PrefabAddress.empty())
       Engine::Log::Error(Engine::Log::Escape(source) + ": record " + std::to_string(i + 1) + " has no PrefabAddress.");
     rows.push_back(std::move(row));
@@ -156,14 +162,14 @@ std::vector<RemoteLevelText::Record> RemoteLevelText::ParseRecords(std::string_v
 std::vector<LevelRepoData> RemoteLevelText::ReadLevelRepoRows(std::string_view text, std::string_view source) {
   using R = LevelRepoData;
   static const std::vector<Column<R>> columns = {
-      {"Id", [](R& r, std::string_view c, const std::string&) { ReadText(c, r.Id); }},
-      {"PrefabAddress", [](R& r, std::string_view c, const std::string&) { ReadText(c, r.PrefabAddress); }},
-      {"IconName", [](R& r, std::string_view c, const std::string&) { ReadText(c, r.IconName); }},
-      {"HintAddress", [](R& r, std::string_view c, const std::string&) { ReadText(c, r.HintAddress); }},
-      {"BgMusic", [](R& r, std::string_view c, const std::string&) { ReadText(c, r.BgMusic); }},
-      {"CountDownTime", [](R& r, std::string_view c, const std::string& w) { ReadFloat(c, r.CountDownTime, w); }},
-      {"Step", [](R& r, std::string_view c, const std::string& w) { ReadInt(c, r.Step, w); }},
-      {"Live", [](R& r, std::string_view c, const std::string& w) { ReadInt(c, r.Live, w); }},
+      {"Id", [](R& r, std::string_view c, const Place&) { ReadText(c, r.Id); }},
+      {"PrefabAddress", [](R& r, std::string_view c, const Place&) { ReadText(c, r.PrefabAddress); }},
+      {"IconName", [](R& r, std::string_view c, const Place&) { ReadText(c, r.IconName); }},
+      {"HintAddress", [](R& r, std::string_view c, const Place&) { ReadText(c, r.HintAddress); }},
+      {"BgMusic", [](R& r, std::string_view c, const Place&) { ReadText(c, r.BgMusic); }},
+      {"CountDownTime", [](R& r, std::string_view c, const Place& w) { ReadFloat(c, r.CountDownTime, w); }},
+      {"Step", [](R& r, std::string_view c, const Place& w) { ReadInt(c, r.Step, w); }},
+      {"Live", [](R& r, std::string_view c, const Place& w) { ReadInt(c, r.Live, w); }},
   };
   return ReadRows(text, source, columns);
 }
@@ -171,8 +177,8 @@ std::vector<LevelRepoData> RemoteLevelText::ReadLevelRepoRows(std::string_view t
 std::vector<RemoteLevelData> RemoteLevelText::ReadRemoteLevelRows(std::string_view text, std::string_view source) {
   using R = RemoteLevelData;
   static const std::vector<Column<R>> columns = {
-      {"Id", [](R& r, std::string_view c, const std::string&) { ReadText(c, r.Id); }},
-      {"PrefabAddress", [](R& r, std::string_view c, const std::string&) { ReadText(c, r.PrefabAddress); }},
+      {"Id", [](R& r, std::string_view c, const Place&) { ReadText(c, r.Id); }},
+      {"PrefabAddress", [](R& r, std::string_view c, const Place&) { ReadText(c, r.PrefabAddress); }},
   };
   return ReadRows(text, source, columns);
 }

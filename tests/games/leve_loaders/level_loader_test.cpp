@@ -91,6 +91,15 @@ TEST_F(LevelLoaderTest, ALoadedLevelIsKeptAndAnsweredAtOnce) {
   loader.Release("B");
   EXPECT_TRUE(loader.IsHeld("levels/a"));
   EXPECT_EQ(Assets::TestTable().Releases("levels/b"), 0);
+
+  // The asset system dropped everything behind the loader's back: the held entry is loaded afresh
+  // instead of answering with an unloaded template.
+  Assets::ReleaseAll();
+  auto afterDrop = loader.Load("A");
+  Finish(afterDrop);
+  ASSERT_TRUE(afterDrop.IsCompletedSuccessfully());
+  EXPECT_FALSE(afterDrop.GetResult()->IsUnloaded());
+  EXPECT_EQ(Assets::TestTable().Loads("levels/a"), 3);
   EXPECT_EQ(LogCapture().Count(LogLevel::Error), 0u);
 }
 
