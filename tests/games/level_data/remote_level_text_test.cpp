@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,37 @@ TEST_F(RemoteLevelTextTest, SplitsRecordsAndCellsWithQuotesCommasAndBlankLines) 
 
   EXPECT_EQ(RemoteLevelText::ParseRecords("a,\"open"), (Records{{"a", "open"}}));
   EXPECT_TRUE(LogCapture().Contains(LogLevel::Warning, "quoted cell is not closed"));
+}
+
+// Records of awkward cells (commas, quotes, line breaks, empty cells), written the way a list's
+// author would quote them, read back as they were. A fixed seed keeps the run the same.
+TEST_F(RemoteLevelTextTest, QuotedRecordsReadBackAsWritten) {
+  std::mt19937 random(1234);
+  const std::string alphabet = "ab1.,\"\n\r";
+  const std::vector<std::string> breaks = {"\n", "\r\n", "\r", "\n\n"};
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  for (int round = 0; round < 300; ++round) {
+    Records records(1 + pick(4));
+    std::string text;
+    for (auto& record : records) {
+      record.resize(1 + pick(4));
+      for (size_t j = 0; j < record.size(); ++j) {
+        for (size_t k = pick(5); k > 0; --k) record[j] += alphabet[pick(alphabet.size())];
+        const bool plain = !record[j].empty() && record[j].find_first_of(",\"\r\n") == std::string::npos;
+        if (j > 0) text += ',';
+        if (plain && pick(2) == 0) {
+          text += record[j];
+        } else {
+          text += '"';
+          for (char c : record[j]) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+          text += '"';
+        }
+      }
+      text += breaks[pick(breaks.size())];
+    }
+    SCOPED_TRACE(::testing::PrintToString(text));
+    ASSERT_EQ(RemoteLevelText::ParseRecords(text), records);
+  }
 }
 
 TEST_F(RemoteLevelTextTest, RoundsDecimalsInIntegerColumnsHalfToEven) {
