@@ -71,16 +71,17 @@ std::vector<Row> ReadRows(std::string_view text, std::string_view source, const 
   // Header cell position -> the column it fills; a name given twice fills from its first place.
   const RemoteLevelText::Record& header = records.front();
   std::vector<const Column<Row>*> byPosition(header.size(), nullptr);
+  std::vector<bool> taken(columns.size(), false);
   for (size_t j = 0; j < header.size(); ++j) {
-    for (const auto& column : columns) {
-      if (column.name != header[j]) continue;
-      bool taken = false;
-      for (size_t k = 0; k < j; ++k) taken = taken || byPosition[k] == &column;
-      if (taken)
+    for (size_t c = 0; c < columns.size(); ++c) {
+      if (columns[c].name != header[j]) continue;
+      if (taken[c]) {
         Engine::Log::Error(Engine::Log::Escape(source) + ": the header names '" + Engine::Log::Escape(header[j]) +
                            "' twice; the first column is read.");
-      else
-        byPosition[j] = &column;
+      } else {
+        taken[c] = true;
+        byPosition[j] = &columns[c];
+      }
     }
   }
   rows.reserve(records.size() - 1);
