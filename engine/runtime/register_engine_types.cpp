@@ -1,5 +1,6 @@
 #include "engine/runtime/register_engine_types.hpp"
 
+#include "engine/animation/register_animation_types.hpp"
 #include "engine/assets/register_asset_types.hpp"
 #include "engine/core/register_core_types.hpp"
 #include "engine/physics/register_physics_types.hpp"
@@ -22,6 +23,7 @@ void RegisterEngineTypes() {
   RegisterPhysicsTypes(registry);
   RegisterTouchTypes(registry);
   RegisterUITypes(registry);
+  RegisterAnimationTypes(registry);
 }
 
 }  // namespace Engine
