@@ -8,6 +8,8 @@
 #include "engine/templates/register_template_types.hpp"
 #include "engine/touch/register_touch_types.hpp"
 #include "engine/ui/register_ui_types.hpp"
+#include "engine/scratch_card/register_scratch_card_types.hpp"
+#include "engine/page_curl/register_page_curl_types.hpp"
 
 namespace Engine {
 
@@ -22,6 +24,8 @@ void RegisterEngineTypes() {
   RegisterPhysicsTypes(registry);
   RegisterTouchTypes(registry);
   RegisterUITypes(registry);
+  RegisterScratchCardTypes(registry);
+  RegisterPageCurlTypes(registry);
 }
 
 }  // namespace Engine
