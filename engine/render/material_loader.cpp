@@ -52,8 +52,8 @@ std::shared_ptr<Asset> LoadMaterial(const Assets::LoadRequest& request, std::str
         error = request.relativePath + ": colour '" + name + "' must be [r, g, b, a]";
         return nullptr;
       }
-      material->SetColor(name, Color(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
-                                     value[3].get<float>()));
+      material->SetColor(
+          name, Color(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(), value[3].get<float>()));
     }
   }
   if (const auto textures = json.find("textures"); textures != json.end()) {

@@ -8,9 +8,9 @@
 namespace Engine {
 
 const std::vector<std::string>& Shader::BuiltInNames() {
-  static const std::vector<std::string> names = {
-      "Sprites/Default", "Sprites/Outline", "ScratchCard/Mask", "ScratchCard/Brush", "ScratchCard/MaskProgress",
-      "Hidden/ClearFlagsImageEffect"};
+  static const std::vector<std::string> names = {"Sprites/Default",          "Sprites/Outline",
+                                                 "ScratchCard/Mask",         "ScratchCard/Brush",
+                                                 "ScratchCard/MaskProgress", "Hidden/ClearFlagsImageEffect"};
   return names;
 }
 

@@ -2,14 +2,14 @@
 
 #include "engine/assets/register_asset_types.hpp"
 #include "engine/core/register_core_types.hpp"
+#include "engine/page_curl/register_page_curl_types.hpp"
 #include "engine/physics/register_physics_types.hpp"
 #include "engine/registry/type_registry.hpp"
 #include "engine/render/register_render_types.hpp"
+#include "engine/scratch_card/register_scratch_card_types.hpp"
 #include "engine/templates/register_template_types.hpp"
 #include "engine/touch/register_touch_types.hpp"
 #include "engine/ui/register_ui_types.hpp"
-#include "engine/scratch_card/register_scratch_card_types.hpp"
-#include "engine/page_curl/register_page_curl_types.hpp"
 
 namespace Engine {
 

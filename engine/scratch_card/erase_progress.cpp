@@ -33,7 +33,8 @@ void EraseProgress::RefreshCounting(ScratchCard& target) {
   // The source is normally the surface sprite's own texture: then the mask lies over the sprite's
   // rect; any other texture is stretched over the whole mask.
   Rect area(0.0f, 0.0f, static_cast<float>(texture->Width()), static_cast<float>(texture->Height()));
-  if (SpriteRenderer* surface = target.SurfaceRenderer(); surface && surface->GetSprite()->GetTexture().get() == texture)
+  if (SpriteRenderer* surface = target.SurfaceRenderer();
+      surface && surface->GetSprite()->GetTexture().get() == texture)
     area = surface->GetSprite()->GetRect();
   const int w = mask.Width(), h = mask.Height();
   std::vector<std::uint8_t> counted(static_cast<size_t>(w) * static_cast<size_t>(h));

@@ -8,9 +8,9 @@ namespace Engine {
 
 void RegisterScratchCardTypes(TypeRegistry& r) {
   r.RegisterEnum<ScratchMode>("Engine.ScratchMode", {{"Erase", ScratchMode::Erase}, {"Restore", ScratchMode::Restore}});
-  r.RegisterEnum<ProgressAccuracy>("Engine.ProgressAccuracy", {{"Low", ProgressAccuracy::Low},
-                                                               {"Default", ProgressAccuracy::Default},
-                                                               {"High", ProgressAccuracy::High}});
+  r.RegisterEnum<ProgressAccuracy>(
+      "Engine.ProgressAccuracy",
+      {{"Low", ProgressAccuracy::Low}, {"Default", ProgressAccuracy::Default}, {"High", ProgressAccuracy::High}});
   r.Register<ScratchCard>("Engine.ScratchCard")
       .Base<Component>()
       .Property("surface", &ScratchCard::SurfaceTransform, &ScratchCard::SetSurfaceTransform)

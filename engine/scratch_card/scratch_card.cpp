@@ -47,7 +47,11 @@ bool ScratchCard::Init() {
     return false;
   }
   const Rect& rect = renderer->GetSprite()->GetRect();
-  mask_.Reset(static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height)));
+  const long width = std::lround(rect.width), height = std::lround(rect.height);
+  if (width > ScratchMask::kMaxSide || height > ScratchMask::kMaxSide)
+    Log::Warning("ScratchCard.Init: the sprite is larger than the largest mask; the mask is coarser than its pixels");
+  mask_.Reset(static_cast<int>(std::min<long>(width, ScratchMask::kMaxSide)),
+              static_cast<int>(std::min<long>(height, ScratchMask::kMaxSide)));
   ++maskSerial_;
   tracks_.clear();
   initialized_ = true;
@@ -114,8 +118,7 @@ void ScratchCard::Mirror(const ScratchMask::Region& region) {
   }
   Texture2D& pixels = maskTexture_->ColorBuffer();
   for (int y = region.y0; y <= region.y1; ++y)
-    for (int x = region.x0; x <= region.x1; ++x)
-      pixels.SetPixel32(x, y, Color32(255, 255, 255, mask_.At(x, y)));
+    for (int x = region.x0; x <= region.x1; ++x) pixels.SetPixel32(x, y, Color32(255, 255, 255, mask_.At(x, y)));
 }
 
 const BrushStamp& ScratchCard::Brush() {
@@ -154,8 +157,7 @@ void ScratchCard::ScratchLine(const Vector2& from, const Vector2& to) {
   const float distance = glm::length(to - from);
   if (!std::isfinite(distance)) return;
   const int steps = std::clamp(static_cast<int>(std::ceil(distance / spacing)), 1, 100000);
-  for (int i = 1; i <= steps; ++i)
-    Stamp(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+  for (int i = 1; i <= steps; ++i) Stamp(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
   if (paintedThisStep_) ++paintSerial_;
 }
 
@@ -170,7 +172,8 @@ bool ScratchCard::ScreenToMaskPixel(const Vector2& screen, Vector2& maskPixel) c
   const Vector3 world = cam->ScreenToWorldPoint({screen.x, screen.y, depth});
   const Vector3 local = surface.InverseTransformPoint(world);
   const Sprite& sprite = *renderer->GetSprite();
-  const Vector2 spritePixel = Vector2(local.x, local.y) * sprite.PixelsPerUnit() + sprite.PivotPixels() + scratchOffset_;
+  const Vector2 spritePixel =
+      Vector2(local.x, local.y) * sprite.PixelsPerUnit() + sprite.PivotPixels() + scratchOffset_;
   const Rect& rect = sprite.GetRect();
   maskPixel = {spritePixel.x * static_cast<float>(mask_.Width()) / rect.width,
                spritePixel.y * static_cast<float>(mask_.Height()) / rect.height};
@@ -191,7 +194,8 @@ void ScratchCard::Update() {
     if (finger->StartedOverGui()) continue;
     Vector2 pixel;
     if (!ScreenToMaskPixel(finger->ScreenPosition(), pixel)) continue;
-    auto track = std::find_if(tracks_.begin(), tracks_.end(), [&](const Track& t) { return t.serial == finger->serial; });
+    auto track =
+        std::find_if(tracks_.begin(), tracks_.end(), [&](const Track& t) { return t.serial == finger->serial; });
     if (track != tracks_.end())
       ScratchLine(track->last, pixel);
     else

@@ -89,8 +89,9 @@ TEST_F(RenderTextureTest, ShadersAreFoundByNameAndShared) {
 
 TEST_F(RenderTextureTest, MaterialsLoadByResourceNameAndBadFilesNameThemselves) {
   UseTempContentRoot();
-  WriteContent("Sprite-Outline.mat",
-               R"({"shader": "Sprites/Outline", "floats": {"_OutlineSize": 2}, "colors": {"_OutlineColor": [1, 0, 0, 1]}})");
+  WriteContent(
+      "Sprite-Outline.mat",
+      R"({"shader": "Sprites/Outline", "floats": {"_OutlineSize": 2}, "colors": {"_OutlineColor": [1, 0, 0, 1]}})");
   WriteContent("Broken.mat", R"({"shader": "Nope/Nothing"})");
   WriteContent("Shapeless.mat", R"({"shader": "Sprites/Default", "colors": {"_Color": [1, 0]}})");
   auto outline = Assets::Load<Material>("Sprite-Outline");
