@@ -152,4 +152,24 @@ TEST_F(RenderTextureTest, SpriteGeometryIsAQuadUntilOverriddenInPixelSpace) {
   EXPECT_FLOAT_EQ(sprite->GetBoneWeights()[0].weight1, 0.25f);
 }
 
+TEST_F(RenderTextureTest, PixelBlocksCopyOutOfAReadableTextureOnly) {
+  // The copy a sprite cut from an atlas needs: a block read into a texture of its own.
+  auto atlas = Texture2D::Create(8, 8);
+  atlas->SetPixel32(3, 2, Color32(255, 0, 0, 255));
+  auto block = atlas->GetPixels(3, 2, 4, 2);
+  ASSERT_EQ(block.size(), 8u);
+  EXPECT_EQ(block[0], Color(1, 0, 0, 1));
+  auto copy = Texture2D::Create(4, 2, TextureFormat::ARGB32, false);
+  ASSERT_TRUE(copy->SetPixels(block));
+  copy->Apply();
+  EXPECT_EQ(copy->GetPixel32(0, 0), Color32(255, 0, 0, 255));
+  EXPECT_FALSE(copy->HasMipChain());
+
+  EXPECT_TRUE(atlas->GetPixels(6, 0, 4, 1).empty());
+  EXPECT_TRUE(LogCapture().Contains("the block leaves the texture"));
+  atlas->Apply(false, true);
+  EXPECT_TRUE(atlas->GetPixels(0, 0, 1, 1).empty());
+  EXPECT_TRUE(LogCapture().Contains("not readable"));
+}
+
 }  // namespace
