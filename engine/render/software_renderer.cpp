@@ -13,6 +13,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/io/file_system.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/surface_mask.hpp"
 #include "engine/ui/ui_draw_list.hpp"
 
 namespace Engine {
@@ -95,12 +96,14 @@ void DrawSprites(Target& target, const Rect& worldRect) {
     if (size.x <= 0.0f || size.y <= 0.0f) continue;
     Matrix4x4 localToPixel = worldToPixel * r.GetTransform().LocalToWorldMatrix();
     Color tint = r.GetColor();
-    if (auto m = r.SharedMaterial(); m && m->HasProperty("_Color")) tint = tint * m->GetColor("_Color");
+    const auto material = r.SharedMaterial();
+    if (material && material->HasProperty("_Color")) tint = tint * material->GetColor("_Color");
     FillQuad(target, localToPixel, min, max, [&](const Vector2& p, Color& out) {
       float u = (p.x - min.x) / size.x, v = (p.y - min.y) / size.y;
       if (r.FlipX()) u = 1.0f - u;
       if (r.FlipY()) v = 1.0f - v;
       out = sprite.Sample(u, v).ToColor() * tint;
+      if (material) out.a *= SurfaceMaskVisibility(*material, u, v);
       return true;
     });
   }
@@ -134,13 +137,17 @@ std::shared_ptr<Texture2D> SoftwareRenderer::Render(const Rect& worldRect, int w
                                                     const Options& options) {
   auto texture = Texture2D::Create(std::max(width, 1), std::max(height, 1));
   texture->Fill(Color32(options.background));
-  Target target{*texture, texture->Width(), texture->Height()};
+  RenderInto(*texture, worldRect, options);
+  return texture;
+}
+
+void SoftwareRenderer::RenderInto(Texture2D& texture, const Rect& worldRect, const Options& options) {
+  Target target{texture, texture.Width(), texture.Height()};
   if (options.drawSprites && worldRect.width > 0.0f && worldRect.height > 0.0f) {
     DrawSprites(target, worldRect);
-    DrawSkeletons(*texture, worldRect);
+    DrawSkeletons(texture, worldRect);
   }
   if (options.drawUI) DrawUI(target);
-  return texture;
 }
 
 bool SoftwareRenderer::RenderToPng(const Rect& worldRect, const std::string& path, const Options& options) {

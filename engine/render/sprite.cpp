@@ -30,6 +30,7 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const
   sprite->pivot_ = pivot;
   sprite->pixelsPerUnit_ = pixelsPerUnit;
   sprite->border_ = border;
+  sprite->SetQuadGeometry();
   return sprite;
 }
 
@@ -58,6 +59,37 @@ Color32 Sprite::Sample(float u, float v) const {
   x = std::min(x, static_cast<int>(std::ceil(rect_.XMax())) - 1);
   y = std::min(y, static_cast<int>(std::ceil(rect_.YMax())) - 1);
   return texture_->GetPixel32(x, y);
+}
+
+void Sprite::SetQuadGeometry() {
+  const Bounds b = LocalBounds();
+  const Vector2 lo(b.Min()), hi(b.Max());
+  vertices_ = {{lo.x, lo.y}, {hi.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}};
+  triangles_ = {0, 2, 1, 1, 2, 3};
+}
+
+bool Sprite::OverrideGeometry(std::span<const Vector2> pixelVertices, std::span<const uint16_t> triangles) {
+  if (triangles.size() % 3 != 0) {
+    Log::Error("Sprite.OverrideGeometry: the triangle index count is not a multiple of 3");
+    return false;
+  }
+  for (const Vector2& v : pixelVertices)
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || v.x < 0.0f || v.y < 0.0f || v.x > rect_.width ||
+        v.y > rect_.height) {
+      Log::Error("Sprite.OverrideGeometry: a vertex lies outside the sprite's rect");
+      return false;
+    }
+  for (uint16_t index : triangles)
+    if (index >= pixelVertices.size()) {
+      Log::Error("Sprite.OverrideGeometry: a triangle names a vertex that does not exist");
+      return false;
+    }
+  const Vector2 pivot = PivotPixels();
+  vertices_.clear();
+  vertices_.reserve(pixelVertices.size());
+  for (const Vector2& v : pixelVertices) vertices_.push_back((v - pivot) / pixelsPerUnit_);
+  triangles_.assign(triangles.begin(), triangles.end());
+  return true;
 }
 
 }  // namespace Engine
