@@ -13,14 +13,13 @@
 #include "engine/core/transform.hpp"
 #include "engine/math/rect.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/font_rasterizer.hpp"
 #include "engine/render/software_renderer.hpp"
 #include "engine/scenes/scene_manager.hpp"
 #include "quova/register_quova_types.hpp"
 
 namespace App {
-namespace {
 
-// The world rectangle the main orthographic camera sees, for the screenshot.
 Engine::Rect MainCameraView() {
   const float aspect = static_cast<float>(Engine::Application::ScreenWidth()) /
                        static_cast<float>(std::max(1, Engine::Application::ScreenHeight()));
@@ -34,27 +33,50 @@ Engine::Rect MainCameraView() {
   return Engine::Rect(centre.x - halfWidth, centre.y - halfHeight, 2 * halfWidth, 2 * halfHeight);
 }
 
-}  // namespace
-
-int RunHeadless(const HostOptions& options) {
+bool StartRun(const HostOptions& options, const char* hostName, bool simulatedClock) {
   Engine::Paths::SetDataFolder(options.dataFolder);
   if (!options.contentRoot.empty()) Engine::Paths::SetContentRoot(options.contentRoot);
   Engine::Log::SetEnabled(!options.quiet);
   Engine::MainThreadQueue::BindToCurrentThread();
-  // Real time follows the simulated clock, so a headless run is the same every time.
-  Engine::Time::SetRealtimeClock([] { return Engine::Time::UnscaledElapsed(); });
+  if (simulatedClock) {
+    // Real time follows the simulated clock, so a headless run is the same every time.
+    Engine::Time::SetRealtimeClock([] { return Engine::Time::UnscaledElapsed(); });
+  } else {
+    Engine::Time::SetRealtimeClock(nullptr);
+  }
+  std::vector<std::filesystem::path> fonts(options.fonts.begin(), options.fonts.end());
+  if (!fonts.empty()) {
+    for (auto& file : Engine::Fonts::DefaultSearchPaths()) fonts.push_back(file);
+  }
+  Engine::Fonts::SetSearchPaths(std::move(fonts));
   Engine::Player::Reset();
   Quova::RegisterQuovaTypes();
 
-  std::printf("Kel headless: content %s, data %s\n", Engine::Paths::ContentRoot().string().c_str(),
+  std::printf("Kel %s: content %s, data %s\n", hostName, Engine::Paths::ContentRoot().string().c_str(),
               Engine::Paths::DataFolder().string().c_str());
   if (!Engine::SceneManager::LoadScene(options.scene)) {
     std::printf("Scene '%s' could not be loaded; see the log above.\n", options.scene.c_str());
     Engine::Player::Reset();
-    return 1;
+    return false;
   }
   std::printf("Scene '%s' loaded with %zu root objects.\n", options.scene.c_str(),
               Engine::SceneManager::GetActiveScene().RootCount());
+  return true;
+}
+
+void DeliverQuit(float frameSeconds) {
+  // One more frame delivers the quit to every component (stored preferences are written then).
+  Engine::Application::QueueQuit();
+  Engine::Player::Step(frameSeconds);
+}
+
+void EndRun() {
+  Engine::Prefs::Save();
+  Engine::Player::Reset();
+}
+
+int RunHeadless(const HostOptions& options) {
+  if (!StartRun(options, "headless", true)) return 1;
 
   int frame = 0;
   for (; frame < options.frames && !Engine::Application::QuitRequested(); ++frame) {
@@ -62,9 +84,7 @@ int RunHeadless(const HostOptions& options) {
     if ((frame + 1) % 300 == 0) std::printf("  frame %d, game time %.2f s\n", frame + 1, Engine::Time::Elapsed());
   }
   std::printf("Ran %d frames (%.2f s of game time).\n", frame, Engine::Time::Elapsed());
-  // One more frame delivers the quit to every component (stored preferences are written then).
-  Engine::Application::QueueQuit();
-  Engine::Player::Step(options.frameSeconds);
+  DeliverQuit(options.frameSeconds);
 
   int exitCode = 0;
   if (!options.screenshot.empty()) {
@@ -75,8 +95,7 @@ int RunHeadless(const HostOptions& options) {
       exitCode = 1;
     }
   }
-  Engine::Prefs::Save();
-  Engine::Player::Reset();
+  EndRun();
   return exitCode;
 }
 

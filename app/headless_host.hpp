@@ -1,6 +1,9 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "engine/math/rect.hpp"
 
 namespace App {
 
@@ -12,10 +15,22 @@ struct HostOptions {
   float frameSeconds = 1.0f / 60.0f;
   std::string screenshot;  // PNG written after the last frame, when set
   bool quiet = false;      // engine log off (release behaviour)
+  std::vector<std::string> fonts;  // font files tried first for text (the default list follows)
 };
 
 // Runs the game without a window on the simulated clock: fixed frame steps, no sleeping, so a run
 // is repeatable. Returns the process exit code.
 int RunHeadless(const HostOptions& options);
+
+// What every host shares. StartRun sets the process up (folders, log, fonts, a fresh engine) and
+// loads the first scene; false, with a line printed, when it cannot load. simulatedClock makes
+// real time follow the game clock (the headless run); otherwise real time is the steady clock.
+bool StartRun(const HostOptions& options, const char* hostName, bool simulatedClock);
+// Delivers the quit to every component in one more frame.
+void DeliverQuit(float frameSeconds);
+// Writes the stored preferences and tears the engine down.
+void EndRun();
+// The world rectangle the main orthographic camera sees at the screen's aspect.
+Engine::Rect MainCameraView();
 
 }  // namespace App

@@ -11,6 +11,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/io/file_system.hpp"
+#include "engine/render/font_rasterizer.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/ui/ui_draw_list.hpp"
 
@@ -118,6 +119,10 @@ void DrawUI(Target& target) {
     if (r.width <= 0.0f || r.height <= 0.0f) continue;
     Vector2 min(r.x, r.y), max(r.x + r.width, r.y + r.height);
     float alpha = item.group.alpha;
+    if (const auto* text = dynamic_cast<const Text*>(&g)) {
+      DrawText(target.texture, *text, screenToPixel * rect->LocalToWorldMatrix(), Rect(r.x, r.y, r.width, r.height), alpha);
+      continue;
+    }
     FillQuad(target, screenToPixel * rect->LocalToWorldMatrix(), min, max, [&](const Vector2& p, Color& out) {
       Vector2 n((p.x - min.x) / r.width, (p.y - min.y) / r.height);
       if (!g.Sample(n, out)) return false;
