@@ -13,8 +13,8 @@ struct HostOptions {
   std::string scene = "boot";
   int frames = 600;  // frames to run; the run also ends when the game asks to quit
   float frameSeconds = 1.0f / 60.0f;
-  std::string screenshot;  // PNG written after the last frame, when set
-  bool quiet = false;      // engine log off (release behaviour)
+  std::string screenshot;          // PNG written after the last frame, when set
+  bool quiet = false;              // engine log off (release behaviour)
   std::vector<std::string> fonts;  // font files tried first for text (the default list follows)
 };
 

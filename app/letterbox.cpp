@@ -10,8 +10,8 @@ Letterbox FitLetterbox(int windowWidth, int windowHeight, int screenWidth, int s
   windowHeight = std::max(windowHeight, 1);
   screenWidth = std::max(screenWidth, 1);
   screenHeight = std::max(screenHeight, 1);
-  const double scale = std::min(static_cast<double>(windowWidth) / screenWidth,
-                                static_cast<double>(windowHeight) / screenHeight);
+  const double scale =
+      std::min(static_cast<double>(windowWidth) / screenWidth, static_cast<double>(windowHeight) / screenHeight);
   Letterbox box;
   box.width = std::clamp(static_cast<int>(std::lround(screenWidth * scale)), 1, windowWidth);
   box.height = std::clamp(static_cast<int>(std::lround(screenHeight * scale)), 1, windowHeight);

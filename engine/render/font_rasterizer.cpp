@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/core/log.hpp"
+#include "engine/render/quad_blit.hpp"
 #include "engine/ui/graphic.hpp"
 
 namespace Engine {
@@ -95,8 +96,8 @@ const Glyph& FontFace::GetGlyph(char32_t codepoint, int pixelSize) {
 
 float FontFace::Kerning(char32_t left, char32_t right, int pixelSize) const {
   const float scale = stbtt_ScaleForPixelHeight(&impl_->info, static_cast<float>(ClampSize(pixelSize)));
-  return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
-                                                          static_cast<int>(right))) *
+  return static_cast<float>(
+             stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right))) *
          scale;
 }
 
@@ -292,7 +293,6 @@ void DrawText(Texture2D& target, const Text& text, const Matrix4x4& localToPixel
   const Color tint = text.color * text.RendererColor();
   const float tintAlpha = std::clamp(tint.a * alpha, 0.0f, 1.0f);
   if (tintAlpha <= 0.0f) return;
-  const Color32 ink(Color(tint.r, tint.g, tint.b, 1.0f));
   const int width = target.Width(), height = target.Height();
 
   for (std::size_t li = 0; li < shown; ++li) {
@@ -310,15 +310,7 @@ void DrawText(Texture2D& target, const Text& text, const Matrix4x4& localToPixel
           if (x < 0 || x >= width) continue;
           const std::uint8_t cover = g.coverage[static_cast<std::size_t>(r * g.width + c)];
           if (cover == 0) continue;
-          const float a = tintAlpha * static_cast<float>(cover) / 255.0f;
-          const Color32 dst = target.GetPixel32(x, y);
-          auto mix = [a](std::uint8_t s, std::uint8_t d) {
-            return static_cast<std::uint8_t>(std::lround(static_cast<float>(s) * a + static_cast<float>(d) * (1.0f - a)));
-          };
-          target.SetPixel32(x, y,
-                            Color32(mix(ink.r, dst.r), mix(ink.g, dst.g), mix(ink.b, dst.b),
-                                    static_cast<std::uint8_t>(std::lround(
-                                        255.0f * a + static_cast<float>(dst.a) * (1.0f - a)))));
+          BlendPixel(target, x, y, Color(tint.r, tint.g, tint.b, tintAlpha * static_cast<float>(cover) / 255.0f));
         }
       }
       pen += g.advance;

@@ -51,6 +51,8 @@ class Texture2D : public Texture {
   void SetPixel32(int x, int y, Color32 color);
   std::vector<Color> GetPixels() const;
   const std::vector<Color32>& GetPixels32() const { return pixels_; }
+  // The pixels in place, rows bottom-up, for renderers that fill whole rows.
+  std::span<Color32> MutablePixels32() { return pixels_; }
   // A block of the wrong length is refused with a log line and the texture is left as it was.
   bool SetPixels(std::span<const Color> colors);
   bool SetPixels32(std::span<const Color32> colors);

@@ -45,11 +45,11 @@ TEST(LetterboxTest, MapsWindowPointsToScreenPixelsFromTheLowerLeft) {
     Vector2 window, screen;
   };
   const std::vector<Case> cases{
-      {{270, 0}, {0, 1920}},      // top-left corner of the game
-      {{810, 960}, {1080, 0}},    // bottom-right corner
-      {{540, 480}, {540, 960}},   // centre
-      {{300, 900}, {60, 120}},    // a point inside, y flipped
-      {{100, 480}, {0, 960}},     // left bar: clamped to the edge
+      {{270, 0}, {0, 1920}},       // top-left corner of the game
+      {{810, 960}, {1080, 0}},     // bottom-right corner
+      {{540, 480}, {540, 960}},    // centre
+      {{300, 900}, {60, 120}},     // a point inside, y flipped
+      {{100, 480}, {0, 960}},      // left bar: clamped to the edge
       {{1000, -50}, {1080, 1920}}  // right bar, above the window
   };
   for (const Case& c : cases) {

@@ -20,9 +20,7 @@ namespace {
 // A stall (a debugger, the window being dragged) is not a leap in game time.
 constexpr double kMaxFrameSeconds = 0.1;
 
-double Seconds(Uint64 ticks) {
-  return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
-}
+double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
 void PushClickEvent(const ScriptedClick& click, bool down) {
   SDL_Event event{};
@@ -143,8 +141,8 @@ std::optional<int> RunWindowed(const HostOptions& options, const WindowOptions& 
     const Letterbox drawable = window.DrawableLetterbox(screenWidth, screenHeight);
     auto image = Engine::SoftwareRenderer::Render(MainCameraView(), drawable.width, drawable.height, renderOptions);
     window.Draw(*image, drawable);
-    const bool last_frame = Engine::Application::QuitRequested() ||
-                            (!windowOptions.untilClosed && frame >= options.frames);
+    const bool last_frame =
+        Engine::Application::QuitRequested() || (!windowOptions.untilClosed && frame >= options.frames);
     if (last_frame && !options.screenshot.empty() && !WriteScreenshot(window, options.screenshot)) exitCode = 1;
     window.Show();
     if (last_frame) break;

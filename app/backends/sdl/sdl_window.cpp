@@ -78,11 +78,22 @@ void SdlWindow::Draw(const Engine::Texture2D& frame, const Letterbox& drawable) 
   SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
   SDL_RenderClear(s.renderer);
   if (!s.texture) return;
-  // Color32 is four bytes in R, G, B, A order: the texture's own layout, so rows copy as they are.
-  SDL_UpdateTexture(s.texture, nullptr, frame.GetPixels32().data(), frame.Width() * 4);
+  // Color32 is four bytes in R, G, B, A order, the texture's layout; the engine's rows count from
+  // the bottom and the window's from the top, so rows are copied in reverse (cheaper than a
+  // flipped copy, which software renderers do pixel by pixel).
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(s.texture, nullptr, &pixels, &pitch) != 0) return;
+  const auto& source = frame.GetPixels32();
+  const std::size_t rowBytes = static_cast<std::size_t>(frame.Width()) * 4;
+  for (int row = 0; row < frame.Height(); ++row) {
+    std::memcpy(static_cast<std::uint8_t*>(pixels) + static_cast<std::size_t>(row) * static_cast<std::size_t>(pitch),
+                &source[static_cast<std::size_t>(frame.Height() - 1 - row) * static_cast<std::size_t>(frame.Width())],
+                rowBytes);
+  }
+  SDL_UnlockTexture(s.texture);
   const SDL_Rect dst{drawable.x, drawable.y, drawable.width, drawable.height};
-  // The engine's rows count from the bottom; the window's from the top.
-  SDL_RenderCopyEx(s.renderer, s.texture, nullptr, &dst, 0.0, nullptr, SDL_FLIP_VERTICAL);
+  SDL_RenderCopy(s.renderer, s.texture, nullptr, &dst);
 }
 
 std::shared_ptr<Engine::Texture2D> SdlWindow::ReadBack() const {
@@ -94,7 +105,8 @@ std::shared_ptr<Engine::Texture2D> SdlWindow::ReadBack() const {
   std::vector<Engine::Color32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   for (int row = 0; row < h; ++row) {
     std::memcpy(&pixels[static_cast<std::size_t>(h - 1 - row) * static_cast<std::size_t>(w)],
-                &rgba[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) * 4], static_cast<std::size_t>(w) * 4);
+                &rgba[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) * 4],
+                static_cast<std::size_t>(w) * 4);
   }
   image->SetPixels32(pixels);
   return image;

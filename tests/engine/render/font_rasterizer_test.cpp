@@ -68,9 +68,10 @@ class FontRasterizerTest : public TestSupport::EngineTest {
   Ref<SceneObject> canvas_;
 };
 
-#define SKIP_WITHOUT_FONT()                                                                   \
-  if (!FontOrSkip()) GTEST_SKIP() << "no system font installed (scripts/install-deps.sh adds " \
-                                     "fonts-dejavu-core)"
+#define SKIP_WITHOUT_FONT()                                                 \
+  if (!FontOrSkip())                                                        \
+  GTEST_SKIP() << "no system font installed (scripts/install-deps.sh adds " \
+                  "fonts-dejavu-core)"
 
 TEST_F(FontRasterizerTest, EachGlyphIsRasterisedOncePerSize) {
   SKIP_WITHOUT_FONT();
@@ -171,7 +172,7 @@ TEST_F(FontRasterizerTest, OddTextAndSizesDrawSafely) {
   SKIP_WITHOUT_FONT();
   Text& text = MakeText("");
   for (const std::string& value : {std::string("\xff\xfe broken \xe2\x82"), std::string("\n\n\n"),
-                                  std::string("<b>bold</b> <color=#FF0000>red</color>"), std::string(5000, 'W')}) {
+                                   std::string("<b>bold</b> <color=#FF0000>red</color>"), std::string(5000, 'W')}) {
     text.text = value;
     for (int size : {0, -3, 1, 100000}) {
       text.fontSize = size;
