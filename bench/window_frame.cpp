@@ -57,7 +57,8 @@ void BuildLevelScreen() {
   for (int r = 0; r < 8; ++r) {
     for (int c = 0; c < 8; ++c) {
       auto cell = SceneObject::Create("Tile");
-      cell->GetTransform().SetPosition({-2.45f + 0.7f * static_cast<float>(c), -3.0f + 0.7f * static_cast<float>(r), 0});
+      cell->GetTransform().SetPosition(
+          {-2.45f + 0.7f * static_cast<float>(c), -3.0f + 0.7f * static_cast<float>(r), 0});
       cell->GetTransform().SetLocalScale({0.6f, 0.6f, 1.0f});
       auto sr = cell->AddComponent<SpriteRenderer>();
       sr->SetSprite(tile);
@@ -77,12 +78,13 @@ void BuildLevelScreen() {
     return object;
   };
   add("Bar", {540, 1800}, {1080, 240})->AddComponent<Image>()->color = Color(0.1f, 0.1f, 0.15f, 0.9f);
-  for (int i = 0; i < 3; ++i) add("Star", {700.0f + 110.0f * static_cast<float>(i), 1800}, {90, 90})->AddComponent<Image>();
+  for (int i = 0; i < 3; ++i)
+    add("Star", {700.0f + 110.0f * static_cast<float>(i), 1800}, {90, 90})->AddComponent<Image>();
   const char* labels[] = {"Level 12", "Score 48,250", "Moves 17", "Pause"};
   for (int i = 0; i < 4; ++i) {
-    auto text = add("Label", {300.0f, 1860.0f - 60.0f * static_cast<float>(i % 2) - (i > 1 ? 1700.0f : 0.0f)},
-                    {520, 60})
-                    ->AddComponent<Text>();
+    auto text =
+        add("Label", {300.0f, 1860.0f - 60.0f * static_cast<float>(i % 2) - (i > 1 ? 1700.0f : 0.0f)}, {520, 60})
+            ->AddComponent<Text>();
     text->text = labels[i];
     text->fontSize = 48;
     text->alignment = TextAnchor::MiddleLeft;

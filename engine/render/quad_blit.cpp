@@ -21,8 +21,8 @@ struct Span {
 bool AxisAligned(const Matrix4x4& m) { return m[0][1] == 0.0f && m[1][0] == 0.0f; }
 
 // False when nothing is to be drawn; `aligned` false when the map rotates or shears.
-bool SpanOf(const Texture2D& target, const Matrix4x4& localToPixel, const Vector2& min, const Vector2& max,
-            Span& span, bool& aligned) {
+bool SpanOf(const Texture2D& target, const Matrix4x4& localToPixel, const Vector2& min, const Vector2& max, Span& span,
+            bool& aligned) {
   span.pixelToLocal = glm::inverse(localToPixel);
   aligned = AxisAligned(localToPixel) && AxisAligned(span.pixelToLocal);
   if (!aligned) return false;
@@ -88,11 +88,10 @@ void BlendPixel(Texture2D& target, int x, int y, const Color& src) {
   }
   const Color32 dst = target.GetPixel32(x, y);
   const float keep = (1.0f - a) / 255.0f;
-  target.SetPixel32(x, y,
-                    Color32(Byte(src.r * a + static_cast<float>(dst.r) * keep),
-                            Byte(src.g * a + static_cast<float>(dst.g) * keep),
-                            Byte(src.b * a + static_cast<float>(dst.b) * keep),
-                            Byte(a + static_cast<float>(dst.a) * keep)));
+  target.SetPixel32(
+      x, y,
+      Color32(Byte(src.r * a + static_cast<float>(dst.r) * keep), Byte(src.g * a + static_cast<float>(dst.g) * keep),
+              Byte(src.b * a + static_cast<float>(dst.b) * keep), Byte(a + static_cast<float>(dst.a) * keep)));
 }
 
 bool BlitSprite(Texture2D& target, const Matrix4x4& localToPixel, const Vector2& min, const Vector2& max,
@@ -159,7 +158,8 @@ bool FillSolid(Texture2D& target, const Matrix4x4& localToPixel, const Vector2& 
   while (i1 > i0 && (xs[i1 - 1] < min.x || xs[i1 - 1] >= max.x)) --i1;
   for (std::size_t j = 0; j < ys.size(); ++j) {
     if (ys[j] < min.y || ys[j] >= max.y) continue;
-    Color32* out = &pixels[static_cast<std::size_t>(s.y0 + static_cast<int>(j)) * width + static_cast<std::size_t>(s.x0)];
+    Color32* out =
+        &pixels[static_cast<std::size_t>(s.y0 + static_cast<int>(j)) * width + static_cast<std::size_t>(s.x0)];
     for (std::size_t i = i0; i < i1; ++i) {
       if (a >= 1.0f) {
         out[i] = opaque;

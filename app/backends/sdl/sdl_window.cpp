@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace App {
@@ -35,6 +36,14 @@ bool SdlWindow::Open(const std::string& title, int width, int height, std::strin
     return false;
   }
   impl_->sdlStarted = true;
+  // Without a reachable display SDL may still start a driver that draws nowhere (offscreen,
+  // the console's framebuffer); that is no window to play in, unless asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  if (!SDL_getenv("SDL_VIDEODRIVER") && name != "x11" && name != "wayland") {
+    error = "no X11 or Wayland display (SDL chose the '" + name + "' video driver)";
+    return false;
+  }
   impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!impl_->window) {

@@ -46,7 +46,10 @@ TEST_F(RenderDrawTest, ScaledAndRotatedSpritesShowTheSameTexels) {
       {"mirrored", 0.0f, true, Color::white, {green, red, grey, blue}},
       {"quarter turn", 90.0f, false, Color::white, {blue, red, grey, green}},  // counter-clockwise
       {"tinted", 0.0f, false, Color(1.0f, 0.5f, 1.0f, 1.0f), {red, Color32(0, 128, 0, 255), blue, grey}},
-      {"half alpha", 0.0f, false, Color(1.0f, 1.0f, 1.0f, 0.5f),
+      {"half alpha",
+       0.0f,
+       false,
+       Color(1.0f, 1.0f, 1.0f, 0.5f),
        {Color32(192, 64, 64, 255), Color32(64, 192, 64, 255), Color32(64, 64, 192, 255), grey}},
   };
   auto object = SceneObject::Create("sprite");
@@ -89,14 +92,14 @@ TEST_F(RenderDrawTest, PlainAndTranslucentUIImagesFillTheirRect) {
     rect.SetAnchoredPosition(position);
     object->AddComponent<Image>()->color = color;
   };
-  make({2, 4}, {4, 8}, Color(1, 0, 0, 1));     // left half red
+  make({2, 4}, {4, 8}, Color(1, 0, 0, 1));      // left half red
   make({4, 2}, {8, 4}, Color(0, 0, 1, 0.25f));  // lower half a quarter blue over it
   auto image = SoftwareRenderer::Render(Rect(0, 0, 1, 1), 8, 8);
   EXPECT_EQ(image->GetPixel32(1, 6), Color32(255, 0, 0, 255));
   EXPECT_EQ(image->GetPixel32(6, 6), Color32(0, 0, 0, 255));
   EXPECT_EQ(image->GetPixel32(1, 1), Color32(191, 0, 64, 255));
   EXPECT_EQ(image->GetPixel32(6, 1), Color32(0, 0, 64, 255));
-  EXPECT_EQ(image->GetPixel32(4, 3), Color32(0, 0, 64, 255));  // first column past the red
+  EXPECT_EQ(image->GetPixel32(4, 3), Color32(0, 0, 64, 255));   // first column past the red
   EXPECT_EQ(image->GetPixel32(3, 4), Color32(255, 0, 0, 255));  // last row and column of the red
 }
 
