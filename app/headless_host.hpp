@@ -16,6 +16,8 @@ struct HostOptions {
   std::string screenshot;          // PNG written after the last frame, when set
   bool quiet = false;              // engine log off (release behaviour)
   std::vector<std::string> fonts;  // font files tried first for text (the default list follows)
+  std::string sdkSettings;         // settings file of the SDK keys and unit ids; else KEL_SDK_SETTINGS
+  std::string sdkScenario;         // name of a scenario under content/sdk/scenarios/ for the SDK stand-ins
 };
 
 // Runs the game without a window on the simulated clock: fixed frame steps, no sleeping, so a run

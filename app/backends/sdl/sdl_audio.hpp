@@ -1,9 +1,10 @@
 #pragma once
+#include <cstdint>
 
 namespace App {
 
-// The desktop's sound output. The one place the audio device is opened: when the engine's mixer
-// exists, the device's callback pulls mixed frames from it on SDL's audio thread.
+// The desktop's sound output: an SDL2 audio device whose callback, on SDL's audio thread, pulls
+// stereo float frames from the engine's shared mixer. The one place the device is opened.
 class SdlAudio {
  public:
   SdlAudio() = default;
@@ -13,10 +14,13 @@ class SdlAudio {
 
   // False (with a log line) when no device could be opened; the game runs silent then.
   bool Open();
+  // Stops the callback; safe to call twice.
   void Close();
 
  private:
-  bool open_ = false;
+  std::uint32_t device_ = 0;
+  bool started_ = false;
+  int sampleRate_ = 0;  // the device's rate, read by the callback
 };
 
 }  // namespace App

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Engine {
+class TypeRegistry;
+}
+
+namespace VisualFlow::Conditions {
+
+void RegisterConditionTypes(Engine::TypeRegistry& registry);
+
+}  // namespace VisualFlow::Conditions
