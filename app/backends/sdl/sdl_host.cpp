@@ -33,8 +33,9 @@ void PushClickEvent(const ScriptedClick& click, bool down) {
   SDL_PushEvent(&event);
 }
 
-// Returns false when the window was closed.
-bool PumpEvents(FingerInput& input) {
+// Returns false when the window was closed. `minimized` remembers whether the game was paused
+// for a minimise, so only the matching restore resumes it.
+bool PumpEvents(FingerInput& input, bool& minimized) {
   SDL_Event event;
   bool open = true;
   while (SDL_PollEvent(&event)) {
@@ -68,10 +69,13 @@ bool PumpEvents(FingerInput& input) {
             Engine::Application::QueueFocus(false);
             break;
           case SDL_WINDOWEVENT_MINIMIZED:
-            Engine::Application::QueuePause(true);
+            if (!minimized) Engine::Application::QueuePause(true);
+            minimized = true;
             break;
           case SDL_WINDOWEVENT_RESTORED:
-            Engine::Application::QueuePause(false);
+          case SDL_WINDOWEVENT_SHOWN:
+            if (minimized) Engine::Application::QueuePause(false);
+            minimized = false;
             break;
           default:
             break;
@@ -122,6 +126,7 @@ std::optional<int> RunWindowed(const HostOptions& options, const WindowOptions& 
   double dt = 1.0 / 60.0;  // the first frame has no measured time yet
   int frame = 0;
   int exitCode = 0;
+  bool minimized = false;
   for (;;) {
     const int screenWidth = Engine::Application::ScreenWidth();
     const int screenHeight = Engine::Application::ScreenHeight();
@@ -133,7 +138,7 @@ std::optional<int> RunWindowed(const HostOptions& options, const WindowOptions& 
       if (click.frame == frame) PushClickEvent(click, true);
       if (click.frame + 2 == frame) PushClickEvent(click, false);
     }
-    if (!PumpEvents(input)) break;
+    if (!PumpEvents(input, minimized)) break;
     input.Inject();
     Engine::Player::Step(static_cast<float>(dt));
     ++frame;
@@ -141,11 +146,11 @@ std::optional<int> RunWindowed(const HostOptions& options, const WindowOptions& 
     const Letterbox drawable = window.DrawableLetterbox(screenWidth, screenHeight);
     auto image = Engine::SoftwareRenderer::Render(MainCameraView(), drawable.width, drawable.height, renderOptions);
     window.Draw(*image, drawable);
-    const bool last_frame =
+    const bool lastFrame =
         Engine::Application::QuitRequested() || (!windowOptions.untilClosed && frame >= options.frames);
-    if (last_frame && !options.screenshot.empty() && !WriteScreenshot(window, options.screenshot)) exitCode = 1;
+    if (lastFrame && !options.screenshot.empty() && !WriteScreenshot(window, options.screenshot)) exitCode = 1;
     window.Show();
-    if (last_frame) break;
+    if (lastFrame) break;
 
     Uint64 now = SDL_GetPerformanceCounter();
     // Without vsync the loop paces itself to the target frame rate instead of spinning.
