@@ -53,11 +53,21 @@ Color32 Sprite::Sample(float u, float v) const {
   if (!texture_) return {};
   u = std::clamp(u, 0.0f, 1.0f);
   v = std::clamp(v, 0.0f, 1.0f);
-  int x = static_cast<int>(std::floor(rect_.x + u * rect_.width));
-  int y = static_cast<int>(std::floor(rect_.y + v * rect_.height));
+  // Floor and ceiling by conversion: this runs once per drawn pixel, and the library calls the
+  // portable build makes for std::floor and std::ceil dominated the frame.
+  auto floorToInt = [](float f) {
+    const int i = static_cast<int>(f);
+    return static_cast<float>(i) > f ? i - 1 : i;
+  };
+  auto ceilToInt = [](float f) {
+    const int i = static_cast<int>(f);
+    return static_cast<float>(i) < f ? i + 1 : i;
+  };
+  int x = floorToInt(rect_.x + u * rect_.width);
+  int y = floorToInt(rect_.y + v * rect_.height);
   // The far edge maps onto the last texel of the rect, not the one beyond it.
-  x = std::min(x, static_cast<int>(std::ceil(rect_.XMax())) - 1);
-  y = std::min(y, static_cast<int>(std::ceil(rect_.YMax())) - 1);
+  x = std::min(x, ceilToInt(rect_.XMax()) - 1);
+  y = std::min(y, ceilToInt(rect_.YMax()) - 1);
   return texture_->GetPixel32(x, y);
 }
 

@@ -4,8 +4,10 @@
 
 namespace Engine {
 
+bool HasSurfaceMask(const Material& material) { return material.ShaderName() == "ScratchCard/Mask"; }
+
 float SurfaceMaskVisibility(const Material& material, float u, float v) {
-  if (material.ShaderName() != "ScratchCard/Mask") return 1.0f;
+  if (!HasSurfaceMask(material)) return 1.0f;
   const auto texture = material.GetTexture("_MaskTex");
   if (!texture) return 1.0f;
   const Texture2D* pixels = dynamic_cast<const Texture2D*>(texture.get());

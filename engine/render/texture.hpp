@@ -56,6 +56,8 @@ class Texture2D : public Texture {
   // texture was made no longer readable (its pixels then live only on the GPU).
   std::vector<Color> GetPixels(int x, int y, int blockWidth, int blockHeight) const;
   const std::vector<Color32>& GetPixels32() const { return pixels_; }
+  // The pixels in place, rows bottom-up, for renderers that fill whole rows.
+  std::span<Color32> MutablePixels32() { return pixels_; }
   // A block of the wrong length is refused with a log line and the texture is left as it was.
   bool SetPixels(std::span<const Color> colors);
   bool SetPixels32(std::span<const Color32> colors);
