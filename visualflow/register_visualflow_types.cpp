@@ -3,8 +3,12 @@
 #include "engine/registry/type_registry.hpp"
 #include "quova/register_quova_types.hpp"
 #include "visualflow/actions/visual_action.hpp"
+#include "visualflow/areas/register_area_types.hpp"
+#include "visualflow/audio/register_audio_types.hpp"
+#include "visualflow/chat/register_chat_types.hpp"
 #include "visualflow/conditions/register_condition_types.hpp"
 #include "visualflow/control_flow/register_control_flow_types.hpp"
+#include "visualflow/scene_objects/register_scene_object_types.hpp"
 #include "visualflow/timelines/register_timeline_types.hpp"
 
 namespace VisualFlow {
@@ -16,6 +20,10 @@ void RegisterVisualFlowTypes() {
   Conditions::RegisterConditionTypes(registry);
   ControlFlow::RegisterControlFlowTypes(registry);
   Timelines::RegisterTimelineTypes(registry);
+  Areas::RegisterAreaTypes(registry);
+  SceneObjects::RegisterSceneObjectTypes(registry);
+  Audio::RegisterAudioTypes(registry);
+  Chat::RegisterChatTypes(registry);
 }
 
 }  // namespace VisualFlow
