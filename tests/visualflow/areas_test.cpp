@@ -121,6 +121,8 @@ TEST_F(AreasTest, BoxCreatesATriggerOfItsSizeButKeepsASuppliedCollider) {
 TEST_F(AreasTest, ASuppliedColliderOfAnotherSizeDecidesTouchingAndPicking) {
   auto wide = MakeBox("wide", {0, 0, 0}, {1, 1}, Vector2{4, 4});
   auto item = MakeBox("item", {2, 0, 0}, {1, 1});
+  StepFrames(3);
+  EXPECT_FALSE(wide->Intersect(*item)) << "two static colliders never touch";
   item->GetSceneObject().AddComponent<Engine::Rigidbody2D>()->SetBodyType(Engine::RigidbodyType2D::Kinematic);
   StepFrames(3);
 
