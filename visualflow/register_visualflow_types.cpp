@@ -8,6 +8,7 @@
 #include "visualflow/chat/register_chat_types.hpp"
 #include "visualflow/conditions/register_condition_types.hpp"
 #include "visualflow/control_flow/register_control_flow_types.hpp"
+#include "visualflow/drag/register_drag_types.hpp"
 #include "visualflow/scene_objects/register_scene_object_types.hpp"
 #include "visualflow/timelines/register_timeline_types.hpp"
 
@@ -24,6 +25,7 @@ void RegisterVisualFlowTypes() {
   SceneObjects::RegisterSceneObjectTypes(registry);
   Audio::RegisterAudioTypes(registry);
   Chat::RegisterChatTypes(registry);
+  Drag::RegisterDragTypes(registry);
 }
 
 }  // namespace VisualFlow

@@ -79,15 +79,46 @@ TEST_F(AreasTest, BoxContainmentTable) {
       {"a corner is inside", {0, 0, 0}, 0, {1, 1, 1}, {2, 1}, {}, {-1, 0.5f}, true, true},
       {"just past the edge is outside", {0, 0, 0}, 0, {1, 1, 1}, {2, 1}, {}, {1.01f, 0}, false},
       {"depth plays no part", {3, -2, 7}, 0, {1, 1, 1}, {1, 1}, {}, {3.4f, -1.6f}, true},
-      {"rotated: a point of the plain box outside the rotated one", {0, 0, 0}, 45, {1, 1, 1}, {2, 1}, {}, {0.95f, -0.45f},
+      {"rotated: a point of the plain box outside the rotated one",
+       {0, 0, 0},
+       45,
+       {1, 1, 1},
+       {2, 1},
+       {},
+       {0.95f, -0.45f},
        true},
-      {"rotated: a point of the rotated box outside the plain one", {0, 0, 0}, 45, {1, 1, 1}, {2, 1}, {}, {0.6f, 0.6f},
+      {"rotated: a point of the rotated box outside the plain one",
+       {0, 0, 0},
+       45,
+       {1, 1, 1},
+       {2, 1},
+       {},
+       {0.6f, 0.6f},
        false},
-      {"scaled: outside the plain size though inside the scaled box", {0, 0, 0}, 0, {3, 3, 1}, {1, 1}, {}, {1, 0}, false},
+      {"scaled: outside the plain size though inside the scaled box",
+       {0, 0, 0},
+       0,
+       {3, 3, 1},
+       {1, 1},
+       {},
+       {1, 0},
+       false},
       {"scaled: inside the plain size", {0, 0, 0}, 0, {3, 3, 1}, {1, 1}, {}, {0.45f, -0.45f}, true},
-      {"a larger supplied collider does not widen the box", {0, 0, 0}, 0, {1, 1, 1}, {1, 1}, Vector2{4, 4}, {1.5f, 0},
+      {"a larger supplied collider does not widen the box",
+       {0, 0, 0},
+       0,
+       {1, 1, 1},
+       {1, 1},
+       Vector2{4, 4},
+       {1.5f, 0},
        false},
-      {"a smaller supplied collider does not narrow it", {0, 0, 0}, 0, {1, 1, 1}, {2, 2}, Vector2{0.2f, 0.2f}, {0.9f, 0},
+      {"a smaller supplied collider does not narrow it",
+       {0, 0, 0},
+       0,
+       {1, 1, 1},
+       {2, 2},
+       Vector2{0.2f, 0.2f},
+       {0.9f, 0},
        true},
   };
   for (const Row& row : rows) {
@@ -198,9 +229,8 @@ TEST_F(AreasTest, PolygonContainmentFollowsItsCollider) {
     bool inside;
     bool onEdge = false;
   };
-  const Row rows[] = {{{0.5f, 0.5f}, true},   {{1.5f, 0.5f}, true},   {{0.5f, 1.5f}, true},
-                      {{1.5f, 1.5f}, false},  {{2.0f, 0.5f}, true, true}, {{-0.1f, 0.5f}, false},
-                      {{0.5f, 2.5f}, false}};
+  const Row rows[] = {{{0.5f, 0.5f}, true},       {{1.5f, 0.5f}, true},   {{0.5f, 1.5f}, true}, {{1.5f, 1.5f}, false},
+                      {{2.0f, 0.5f}, true, true}, {{-0.1f, 0.5f}, false}, {{0.5f, 2.5f}, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.local.x << ", " << row.local.y);
     const Vector2 world = row.local + Vector2(10, 5);

@@ -10,12 +10,11 @@
 
 #include "engine/core/log.hpp"
 #include "engine/math/quaternion.hpp"
+#include "engine/registry/type_registry.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/sorting_layer.hpp"
-#include "engine/registry/type_registry.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "engine/templates/template.hpp"
-#include "engine/templates/instantiate.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/ui/graphic.hpp"
 #include "kel/localization/i_localization_service.hpp"
