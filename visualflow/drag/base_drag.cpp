@@ -14,6 +14,7 @@
 #include "engine/touch/touch.hpp"
 #include "kel/services/service_locator.hpp"
 #include "visualflow/actions/frame_waits.hpp"
+#include "visualflow/drag/guarded_handler.hpp"
 #include "visualflow/services/vibration_service.hpp"
 
 namespace VisualFlow::Drag {
@@ -31,17 +32,6 @@ bool FingerWorldPoint(const Engine::Finger& finger, Engine::Vector3& out) {
 }
 
 }  // namespace
-
-// Handlers run user code (the hooks, template events, side actions) that may destroy this step:
-// each call holds the component's memory for its length and does nothing once it is destroyed.
-template <class... Args>
-Engine::Delegate<void(Args...)> BaseDrag::Guarded(void (BaseDrag::*method)(Args...)) {
-  return [weak = weak_from_this(), self = this, method](Args... args) {
-    const auto pin = weak.lock();
-    if (!pin || self->IsDestroyed()) return;
-    (self->*method)(args...);
-  };
-}
 
 Engine::Task<> BaseDrag::OnInitializing() {
   co_await VisualAction::OnInitializing();
@@ -62,11 +52,11 @@ Engine::Task<> BaseDrag::OnExecuting(Engine::CancellationToken cancellationToken
   complete = false;
   token = cancellationToken;
   SubscribeSelection();
-  if (!downToken_) downToken_ = Engine::Touch::OnFingerDown().Add(Guarded(&BaseDrag::OnFingerDown));
-  if (!updateToken_) updateToken_ = Engine::Touch::OnFingerUpdate().Add(Guarded(&BaseDrag::OnFingerUpdate));
+  if (!downToken_) downToken_ = Engine::Touch::OnFingerDown().Add(GuardedHandler(this, &BaseDrag::OnFingerDown));
+  if (!updateToken_) updateToken_ = Engine::Touch::OnFingerUpdate().Add(GuardedHandler(this, &BaseDrag::OnFingerUpdate));
   // One up handler for the component's life: a second run would only add a call that finds the
   // item already released.
-  if (!upToken_) upToken_ = Engine::Touch::OnFingerUp().Add(Guarded(&BaseDrag::OnFingerUp));
+  if (!upToken_) upToken_ = Engine::Touch::OnFingerUp().Add(GuardedHandler(this, &BaseDrag::OnFingerUp));
 
   try {
     co_await Actions::PollUntil(
@@ -183,8 +173,8 @@ void BaseDrag::SubscribeSelection() {
   Engine::TouchSelectable* s = selectable.TryGet();
   if (!s) throw Engine::NullReferenceException("BaseDrag: selectable is not set or was destroyed");
   subscribedSelectable_ = selectable;
-  selectToken_ = s->OnSelect().Add(Guarded(&BaseDrag::OnSelected));
-  deselectToken_ = s->OnDeselect().Add(Guarded(&BaseDrag::OnDeselected));
+  selectToken_ = s->OnSelect().Add(GuardedHandler(this, &BaseDrag::OnSelected));
+  deselectToken_ = s->OnDeselect().Add(GuardedHandler(this, &BaseDrag::OnDeselected));
 }
 
 void BaseDrag::UnsubscribeSelection() {

@@ -84,8 +84,6 @@ class BaseDrag : public Actions::VisualAction, public Actions::IMechanic {
   void OnFingerUpdate(Engine::Finger& finger);
   void OnFingerUp(Engine::Finger& finger);
 
-  template <class... Args>
-  Engine::Delegate<void(Args...)> Guarded(void (BaseDrag::*method)(Args...));
   void SubscribeSelection();
   void UnsubscribeSelection();
   void UnsubscribeFingerDown();
