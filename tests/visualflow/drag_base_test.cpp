@@ -154,6 +154,19 @@ TEST_F(DragBaseTest, OnlyARayThatFirstHitsTheItemItselfPicks) {
   }
 }
 
+TEST_F(DragBaseTest, EitherOfTwoFingersMovesAndEndsTheDrag) {
+  auto run = drag_->Execute({});
+  fingers_.Press(0, ScreenOf({0, 0, 0})).Step().Press(1, ScreenOf({-3, -3, 0})).Step();
+  const int before = drag_->updates;
+  fingers_.Drag(1, ScreenOf({-2, -3, 0}), 3);
+  EXPECT_GE(drag_->updates - before, 6) << "both fingers' updates reach the hook";
+  EXPECT_GE(drag_->movedUpdates, 3);
+  fingers_.Release(1).Step();
+  EXPECT_EQ(drag_->trace, "start;end;") << "lifting the other finger ends the drag";
+  EXPECT_FALSE(selectable_->IsSelected());
+  EXPECT_TRUE(fingers_.IsHeld(0));
+}
+
 TEST_F(DragBaseTest, AFailedDropLetsThePlayerTryAgainInTheSameStep) {
   auto failed = Step<Probe>("failed");
   drag_->dragFailed = failed;

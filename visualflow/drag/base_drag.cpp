@@ -53,7 +53,8 @@ Engine::Task<> BaseDrag::OnExecuting(Engine::CancellationToken cancellationToken
   token = cancellationToken;
   SubscribeSelection();
   if (!downToken_) downToken_ = Engine::Touch::OnFingerDown().Add(GuardedHandler(this, &BaseDrag::OnFingerDown));
-  if (!updateToken_) updateToken_ = Engine::Touch::OnFingerUpdate().Add(GuardedHandler(this, &BaseDrag::OnFingerUpdate));
+  if (!updateToken_)
+    updateToken_ = Engine::Touch::OnFingerUpdate().Add(GuardedHandler(this, &BaseDrag::OnFingerUpdate));
   // One up handler for the component's life: a second run would only add a call that finds the
   // item already released.
   if (!upToken_) upToken_ = Engine::Touch::OnFingerUp().Add(GuardedHandler(this, &BaseDrag::OnFingerUp));
