@@ -15,6 +15,8 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/software_renderer.hpp"
 #include "engine/scenes/scene_manager.hpp"
+#include "engine/sdk/sdk_scenario.hpp"
+#include "engine/sdk/sdk_services.hpp"
 #include "quova/register_quova_types.hpp"
 
 namespace App {
@@ -34,6 +36,30 @@ Engine::Rect MainCameraView() {
   return Engine::Rect(centre.x - halfWidth, centre.y - halfHeight, 2 * halfWidth, 2 * halfHeight);
 }
 
+// Installs the SDK settings and scenario the command line names. False when one is named and bad.
+bool SetUpSdkStandIns(const HostOptions& options) {
+  auto& services = Engine::Sdk::SdkServices::Get();
+  const auto settingsPath = Engine::Sdk::SdkSettings::PathFrom(options.sdkSettings);
+  if (!settingsPath.empty()) {
+    auto settings = Engine::Sdk::SdkSettings::LoadFile(settingsPath);
+    if (!settings) {
+      std::printf("SDK settings could not be read; see the log above.\n");
+      return false;
+    }
+    services.SetSettings(std::move(*settings));
+  }
+  if (!options.sdkScenario.empty()) {
+    auto scenario = Engine::Sdk::SdkScenario::Load(options.sdkScenario);
+    if (!scenario) {
+      std::printf("SDK scenario '%s' could not be loaded; see the log above.\n", options.sdkScenario.c_str());
+      return false;
+    }
+    scenario->Apply(services);
+    std::printf("SDK scenario '%s' applied to the stand-ins.\n", options.sdkScenario.c_str());
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunHeadless(const HostOptions& options) {
@@ -45,6 +71,10 @@ int RunHeadless(const HostOptions& options) {
   Engine::Time::SetRealtimeClock([] { return Engine::Time::UnscaledElapsed(); });
   Engine::Player::Reset();
   Quova::RegisterQuovaTypes();
+  if (!SetUpSdkStandIns(options)) {
+    Engine::Player::Reset();
+    return 1;
+  }
 
   std::printf("Kel headless: content %s, data %s\n", Engine::Paths::ContentRoot().string().c_str(),
               Engine::Paths::DataFolder().string().c_str());
@@ -58,10 +88,19 @@ int RunHeadless(const HostOptions& options) {
 
   int frame = 0;
   for (; frame < options.frames && !Engine::Application::QuitRequested(); ++frame) {
+    // SDK callbacks posted from the stand-ins' worker land in a fixed frame, so a run repeats.
+    Engine::Sdk::SdkServices::Get().Dispatcher().WaitForWorker();
     Engine::Player::Step(options.frameSeconds);
     if ((frame + 1) % 300 == 0) std::printf("  frame %d, game time %.2f s\n", frame + 1, Engine::Time::Elapsed());
   }
   std::printf("Ran %d frames (%.2f s of game time).\n", frame, Engine::Time::Elapsed());
+  {
+    const auto entries = Engine::Sdk::SdkServices::Get().Journal().Entries();
+    const auto callbacks =
+        std::count_if(entries.begin(), entries.end(), [](const auto& entry) { return entry.isCallback; });
+    std::printf("SDK stand-ins: %zu calls, %zu callbacks delivered.\n", entries.size() - static_cast<size_t>(callbacks),
+                static_cast<size_t>(callbacks));
+  }
   // One more frame delivers the quit to every component (stored preferences are written then).
   Engine::Application::QueueQuit();
   Engine::Player::Step(options.frameSeconds);

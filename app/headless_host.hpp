@@ -10,8 +10,10 @@ struct HostOptions {
   std::string scene = "boot";
   int frames = 600;  // frames to run; the run also ends when the game asks to quit
   float frameSeconds = 1.0f / 60.0f;
-  std::string screenshot;  // PNG written after the last frame, when set
-  bool quiet = false;      // engine log off (release behaviour)
+  std::string screenshot;   // PNG written after the last frame, when set
+  bool quiet = false;       // engine log off (release behaviour)
+  std::string sdkSettings;  // settings file of the SDK keys and unit ids; else KEL_SDK_SETTINGS
+  std::string sdkScenario;  // name of a scenario under content/sdk/scenarios/ for the SDK stand-ins
 };
 
 // Runs the game without a window on the simulated clock: fixed frame steps, no sleeping, so a run

@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
   cli.add_option("--screenshot", options.screenshot, "Write a PNG of the final frame to this file");
+  cli.add_option("--sdk-settings", options.sdkSettings,
+                 "Settings file of the SDK keys and ad-unit ids (else $KEL_SDK_SETTINGS; see config/README.md)");
+  cli.add_option("--sdk-scenario", options.sdkScenario,
+                 "Scenario of SDK outcomes under content/sdk/scenarios/ (e.g. ads_demo)");
   cli.add_flag("--quiet", options.quiet, "Switch the engine log off, as release builds do");
   CLI11_PARSE(cli, argc, argv);
   options.dataFolder = dataFolder;

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   nlohmann-json3-dev libfmt-dev libglm-dev libbox2d-dev libcurl4-openssl-dev libssl-dev
-  libcpp-httplib-dev uuid-dev libstb-dev libcli11-dev
+  libcpp-httplib-dev uuid-dev libstb-dev libcli11-dev libsndfile1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
 )
 if [[ "${1:-}" == "--desktop" ]]; then

@@ -499,7 +499,8 @@ namespace {
 // The file is opened first and the opened descriptor's real location is checked, so a link
 // swapped between the path check and the read cannot lead outside the content root.
 template <class Container>
-bool ReadConfined(const Assets::LoadRequest& request, Container& out, std::string& error) {
+bool ReadConfined(const Assets::LoadRequest& request, Container& out, std::string& error,
+                  std::size_t maxBytes = SIZE_MAX) {
   const int fd = ::open(request.file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = "cannot read " + request.relativePath;
@@ -526,6 +527,10 @@ bool ReadConfined(const Assets::LoadRequest& request, Container& out, std::strin
       return false;
     }
     if (got == 0) return true;
+    if (static_cast<std::size_t>(got) > maxBytes - out.size()) {
+      error = request.relativePath + ": file exceeds the limit of " + std::to_string(maxBytes) + " bytes";
+      return false;
+    }
     out.insert(out.end(), buffer, buffer + got);
   }
 }
@@ -537,6 +542,11 @@ bool Assets::ReadFile(const LoadRequest& request, std::string& out, std::string&
 }
 bool Assets::ReadFile(const LoadRequest& request, std::vector<std::uint8_t>& out, std::string& error) {
   return ReadConfined(request, out, error);
+}
+
+bool Assets::ReadFile(const LoadRequest& request, std::vector<std::uint8_t>& out, std::string& error,
+                      std::size_t maxBytes) {
+  return ReadConfined(request, out, error, maxBytes);
 }
 
 AssetTestTable& Assets::TestTable() { return Player::Module<AssetsModule>().testTable_; }

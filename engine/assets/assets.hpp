@@ -108,6 +108,9 @@ class Assets {
   // checked against the content root (a link swapped after ConfinedPath cannot lead out).
   static bool ReadFile(const LoadRequest& request, std::string& out, std::string& error);
   static bool ReadFile(const LoadRequest& request, std::vector<std::uint8_t>& out, std::string& error);
+  // As ReadFile, refusing a file of more than maxBytes before and while it is read.
+  static bool ReadFile(const LoadRequest& request, std::vector<std::uint8_t>& out, std::string& error,
+                       std::size_t maxBytes);
 
   static AssetTestTable& TestTable();
   static size_t CachedResourceCount();

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/animation/skeleton_drawing.hpp"
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
@@ -134,7 +135,10 @@ std::shared_ptr<Texture2D> SoftwareRenderer::Render(const Rect& worldRect, int w
   auto texture = Texture2D::Create(std::max(width, 1), std::max(height, 1));
   texture->Fill(Color32(options.background));
   Target target{*texture, texture->Width(), texture->Height()};
-  if (options.drawSprites && worldRect.width > 0.0f && worldRect.height > 0.0f) DrawSprites(target, worldRect);
+  if (options.drawSprites && worldRect.width > 0.0f && worldRect.height > 0.0f) {
+    DrawSprites(target, worldRect);
+    DrawSkeletons(*texture, worldRect);
+  }
   if (options.drawUI) DrawUI(target);
   return texture;
 }

@@ -1,6 +1,8 @@
 #include "engine/runtime/register_engine_types.hpp"
 
+#include "engine/animation/register_animation_types.hpp"
 #include "engine/assets/register_asset_types.hpp"
+#include "engine/audio/register_audio_types.hpp"
 #include "engine/core/register_core_types.hpp"
 #include "engine/physics/register_physics_types.hpp"
 #include "engine/registry/type_registry.hpp"
@@ -22,6 +24,8 @@ void RegisterEngineTypes() {
   RegisterPhysicsTypes(registry);
   RegisterTouchTypes(registry);
   RegisterUITypes(registry);
+  RegisterAnimationTypes(registry);
+  RegisterAudioTypes(registry);
 }
 
 }  // namespace Engine

@@ -33,4 +33,21 @@ TEST_F(HeadlessHostTest, MissingSceneEndsWithAnError) {
   EXPECT_EQ(App::RunHeadless(options), 1);
 }
 
+TEST_F(HeadlessHostTest, TheNamedSdkScenarioScriptsTheStandInsAndABadOneEndsTheRun) {
+  auto options = Options();
+  std::ofstream(options.contentRoot / "scenes" / "boot.json") << R"([{"name": "Boot"}])";
+  std::filesystem::create_directories(options.contentRoot / "sdk" / "scenarios");
+  std::ofstream(options.contentRoot / "sdk" / "scenarios" / "push.json") << R"({"push": {"tokenAfterFrames": 2}})";
+  options.sdkScenario = "push";
+  EXPECT_EQ(App::RunHeadless(options), 0);
+  EXPECT_TRUE(LogCapture().Contains("[Sdk] callback Push.TokenReceived"));
+
+  options.sdkScenario = "absent";
+  EXPECT_EQ(App::RunHeadless(options), 1);
+  options.sdkScenario.clear();
+  options.sdkSettings = (DataFolder() / "no-settings.json").string();
+  EXPECT_EQ(App::RunHeadless(options), 1);
+  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "no-settings.json"));
+}
+
 }  // namespace

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/animation/animation_state.hpp"
+#include "engine/animation/skeleton.hpp"
+#include "engine/animation/skeleton_data.hpp"
+#include "engine/audio/wav_reader.hpp"
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
@@ -128,12 +132,49 @@ int RemoteConfigReader(const std::uint8_t* data, std::size_t size) {
   return 0;
 }
 
+// A file that reads is also posed: every skin set, every animation played over a few frames.
+int SkeletonReader(const std::uint8_t* data, std::size_t size) {
+  InitOnce();
+  std::string error;
+  auto skeletonData = Engine::SkeletonData::Parse(Text(data, size), "fuzz.json", error);
+  if (!skeletonData) return 0;
+  Engine::Skeleton skeleton(skeletonData);
+  auto state = std::make_shared<Engine::AnimationState>(skeletonData);
+  for (const auto& skin : skeletonData->Skins()) {
+    skeleton.SetSkin(skin);
+    skeleton.SetToSetupPose();
+  }
+  int track = 0;
+  for (const auto& animation : skeletonData->Animations()) {
+    state->SetAnimation(track, animation, track % 2 == 0);
+    track = (track + 1) % Engine::AnimationState::kMaxTracks;
+  }
+  for (float dt : {0.0f, 0.016f, 1.0f, 100.0f}) {
+    state->Update(dt);
+    state->Apply(skeleton);
+    skeleton.UpdateWorldTransform();
+  }
+  return 0;
+}
+
+int WavReader(const std::uint8_t* data, std::size_t size) {
+  // Small limits so the fuzzer reaches every refusal without huge inputs.
+  Engine::WavLimits limits;
+  limits.maxFileBytes = 1u << 20;
+  limits.maxFrames = 1 << 16;
+  std::string error;
+  (void)Engine::DecodeWav({data, size}, "fuzz.wav", error, limits);
+  return 0;
+}
+
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets{{"template", &TemplateLoader},
                                            {"save", &SaveReader},
                                            {"sheet", &SheetReader},
                                            {"format", &Formatter},
-                                           {"remote_config", &RemoteConfigReader}};
+                                           {"remote_config", &RemoteConfigReader},
+                                           {"skeleton", &SkeletonReader},
+                                           {"wav", &WavReader}};
   return targets;
 }
 

@@ -15,6 +15,8 @@ int SaveReader(const std::uint8_t* data, std::size_t size);
 int SheetReader(const std::uint8_t* data, std::size_t size);
 int Formatter(const std::uint8_t* data, std::size_t size);
 int RemoteConfigReader(const std::uint8_t* data, std::size_t size);
+int SkeletonReader(const std::uint8_t* data, std::size_t size);
+int WavReader(const std::uint8_t* data, std::size_t size);
 
 struct Target {
   const char* name;  // also the corpus folder

@@ -374,3 +374,22 @@ TEST_F(CompositesTest, ChildrenLeftRunningNeverActOnADestroyedLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+class CycleTest : public TestSupport::VisualFlowTest {};
+
+TEST_F(CycleTest, ALoopThatLeadsBackIntoItselfIsRefusedOnceItNestsTooDeep) {
+  auto loop = Node("self")->AddComponent<Loop>();
+  loop->loopAction = loop;
+  CancellationTokenSource source;
+  auto run = loop->Execute(source.Token());
+  StepFrames(100);
+  EXPECT_EQ(LogCapture().Count(LogLevel::Error), 1u) << "the cycle is reported once, not every frame";
+  EXPECT_TRUE(LogCapture().Contains("'self' is already running 64 times"));
+  source.Cancel();
+  StepFrames(3);
+  EXPECT_TRUE(run.IsCompleted());
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include "visualflow/actions/visual_action.hpp"
 
 #include <exception>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "engine/core/log.hpp"
@@ -14,6 +16,16 @@ namespace {
 // How many Execute calls are on the stack right now, each still inside its synchronous part.
 thread_local int synchronousDepth = 0;
 
+struct RunCount {
+  explicit RunCount(int& count) : count_(count) { ++count_; }
+  RunCount(const RunCount&) = delete;
+  RunCount& operator=(const RunCount&) = delete;
+  ~RunCount() { --count_; }
+
+ private:
+  int& count_;
+};
+
 struct DepthScope {
   DepthScope() { ++synchronousDepth; }
   DepthScope(const DepthScope&) = delete;
@@ -23,12 +35,20 @@ struct DepthScope {
 }  // namespace
 
 Engine::Task<> VisualAction::Execute(Engine::CancellationToken cancellationToken) {
+  if (activeRuns_ >= kMaxConcurrentRuns) {
+    const std::string message = "The action '" + GetSceneObject().Name() + "' is already running " +
+                                std::to_string(activeRuns_) + " times: the level script leads back into it";
+    if (!cycleReported_) Engine::Log::Error(message);
+    cycleReported_ = true;
+    return Engine::Task<>::FromException(std::make_exception_ptr(std::runtime_error(message)));
+  }
   DepthScope depth;
   if (synchronousDepth > kMaxSynchronousDepth) return RunNextUpdate(std::move(cancellationToken));
   return Run(std::move(cancellationToken));
 }
 
 Engine::Task<> VisualAction::Run(Engine::CancellationToken cancellationToken) {
+  const RunCount running(activeRuns_);
   co_await OnEnter(cancellationToken);
   co_await OnExecuting(cancellationToken);
   if (IsDestroyed()) throw Engine::OperationCanceledException("The action was destroyed during its run.");

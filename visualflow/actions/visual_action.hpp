@@ -42,6 +42,11 @@ class VisualAction : public Engine::Component, public Engine::IDisposable {
   // tree of actions that complete at once cannot exhaust the stack.
   static constexpr int kMaxSynchronousDepth = 64;
 
+  // Runs of one action at the same time beyond which a new run fails. Runs beside each other are
+  // allowed, but this many only come from a cycle in the script (a loop whose step leads back to
+  // itself), which would otherwise nest one more run every frame without end.
+  static constexpr int kMaxConcurrentRuns = 64;
+
  protected:
   virtual Engine::Task<> OnInitializing();
   virtual Engine::Task<> OnEnter(Engine::CancellationToken cancellationToken);
@@ -70,6 +75,8 @@ class VisualAction : public Engine::Component, public Engine::IDisposable {
   bool completed_ = false;
   bool isExecuting_ = false;
   bool initialized_ = false;
+  bool cycleReported_ = false;
+  int activeRuns_ = 0;
 };
 
 }  // namespace VisualFlow::Actions
