@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/registry/type_registry.hpp"
@@ -288,6 +290,18 @@ TEST_F(ObjectActionsTest, SoundStepsGoThroughTheAudioService) {
   Kel::Services::ServiceLocator::RemoveService<VisualFlow::Services::IAudioService>();
   EXPECT_TRUE(step->Execute({}).IsFaulted());
   EXPECT_THROW(sound->PlaySoundCorrect(), Engine::NullReferenceException);
+}
+
+TEST_F(ObjectActionsTest, PlayAudioStartsTheClipOnItsSourceAndIsQuietWithout) {
+  auto clip = Engine::AudioClip::Create("beep", std::vector<float>(800, 0.25f), 1, 8000);
+  auto source = Node("speaker")->AddComponent<Engine::AudioSource>();
+  auto step = Step<VisualFlow::Audio::PlayAudio>("play");
+  step->audioClip = clip;
+  EXPECT_TRUE(step->Execute({}).IsCompletedSuccessfully()) << "no source: nothing, and done";
+  step->audioSource = source;
+  EXPECT_TRUE(step->Execute({}).IsCompletedSuccessfully()) << "does not wait for the sound";
+  EXPECT_EQ(source->Clip(), clip);
+  EXPECT_TRUE(source->IsPlaying());
 }
 
 class BubbleChatTest : public ObjectActionsTest {

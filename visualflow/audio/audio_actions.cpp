@@ -17,6 +17,14 @@ std::shared_ptr<Services::IAudioService> RequireAudio(const char* caller) {
 
 }  // namespace
 
+Engine::Task<> PlayAudio::OnExecuting(Engine::CancellationToken /*cancellationToken*/) {
+  if (Engine::AudioSource* source = audioSource.TryGet()) {
+    source->SetClip(audioClip);
+    source->Play();
+  }
+  co_return;
+}
+
 Engine::Task<> PlayAudioByService::OnExecuting(Engine::CancellationToken /*cancellationToken*/) {
   const auto audio = RequireAudio("PlayAudioByService");
   if (!nameMusic.empty() && Play)

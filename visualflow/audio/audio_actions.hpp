@@ -1,10 +1,24 @@
 #pragma once
+#include <memory>
 #include <string>
 
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/component.hpp"
 #include "visualflow/actions/visual_action.hpp"
 
 namespace VisualFlow::Audio {
+
+// Gives audioSource the clip and starts it, without waiting for the sound; nothing without a
+// source. Completes within the call.
+class PlayAudio : public Actions::VisualAction {
+ public:
+  std::shared_ptr<Engine::AudioClip> audioClip;
+  Engine::Ref<Engine::AudioSource> audioSource;
+
+ protected:
+  Engine::Task<> OnExecuting(Engine::CancellationToken cancellationToken) override;
+};
 
 // Through the audio service found at that moment (none registered fails the step): with a name
 // and Play on, PlaySound(nameMusic); otherwise, an empty name included, StopSound(nameMusic).

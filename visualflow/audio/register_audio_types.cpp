@@ -6,6 +6,10 @@
 namespace VisualFlow::Audio {
 
 void RegisterAudioTypes(Engine::TypeRegistry& r) {
+  r.Register<PlayAudio>("VisualFlow.Audio.PlayAudio")
+      .Base<Actions::VisualAction>()
+      .Field("audioClip", &PlayAudio::audioClip)
+      .Field("audioSource", &PlayAudio::audioSource);
   r.Register<PlayAudioByService>("VisualFlow.Audio.PlayAudioByService")
       .Base<Actions::VisualAction>()
       .Field("nameMusic", &PlayAudioByService::nameMusic)

@@ -3,7 +3,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/registry/type_registry.hpp"
 #include "games/actions/level_complete.hpp"
-#include "games/actions/register_game_action_types.hpp"
+#include "games/register_game_types.hpp"
 #include "kel/event_system/messenger.hpp"
 #include "tests/support/visualflow_fixture.hpp"
 
@@ -17,7 +17,7 @@ class LevelCompleteTest : public TestSupport::VisualFlowTest {
  protected:
   void SetUp() override {
     VisualFlowTest::SetUp();
-    Games::Actions::RegisterGameActionTypes(Engine::TypeRegistry::Instance());
+    Games::RegisterGameTypes();
   }
 };
 
