@@ -1,8 +1,10 @@
 #include "games/register_game_types.hpp"
 
 #include "engine/registry/type_registry.hpp"
+#include "games/actions/register_game_action_types.hpp"
 #include "games/level_data/register_level_data_types.hpp"
 #include "quova/register_quova_types.hpp"
+#include "visualflow/register_visualflow_types.hpp"
 
 namespace Games {
 
@@ -10,6 +12,8 @@ void RegisterGameTypes() {
   Quova::RegisterQuovaTypes();
   auto& registry = Engine::TypeRegistry::Instance();
   RegisterLevelDataTypes(registry);
+  VisualFlow::RegisterVisualFlowTypes();
+  Actions::RegisterGameActionTypes(registry);
 }
 
 }  // namespace Games

@@ -3,8 +3,13 @@
 #include "engine/registry/type_registry.hpp"
 #include "quova/register_quova_types.hpp"
 #include "visualflow/actions/visual_action.hpp"
+#include "visualflow/areas/register_area_types.hpp"
+#include "visualflow/audio/register_audio_types.hpp"
+#include "visualflow/chat/register_chat_types.hpp"
 #include "visualflow/conditions/register_condition_types.hpp"
 #include "visualflow/control_flow/register_control_flow_types.hpp"
+#include "visualflow/drag/register_drag_types.hpp"
+#include "visualflow/scene_objects/register_scene_object_types.hpp"
 #include "visualflow/services/register_service_types.hpp"
 #include "visualflow/timelines/register_timeline_types.hpp"
 
@@ -18,6 +23,11 @@ void RegisterVisualFlowTypes() {
   ControlFlow::RegisterControlFlowTypes(registry);
   Timelines::RegisterTimelineTypes(registry);
   Services::RegisterServiceTypes(registry);
+  Areas::RegisterAreaTypes(registry);
+  SceneObjects::RegisterSceneObjectTypes(registry);
+  Audio::RegisterAudioTypes(registry);
+  Chat::RegisterChatTypes(registry);
+  Drag::RegisterDragTypes(registry);
 }
 
 }  // namespace VisualFlow
