@@ -5,7 +5,12 @@
 #include "visualflow/actions/visual_action.hpp"
 #include "visualflow/conditions/register_condition_types.hpp"
 #include "visualflow/control_flow/register_control_flow_types.hpp"
+#include "visualflow/hints/register_hint_types.hpp"
+#include "visualflow/legacy/register_legacy_types.hpp"
+#include "visualflow/quiz/register_quiz_types.hpp"
 #include "visualflow/services/register_service_types.hpp"
+#include "visualflow/sprites/register_sprite_types.hpp"
+#include "visualflow/vibration/register_vibration_types.hpp"
 #include "visualflow/timelines/register_timeline_types.hpp"
 
 namespace VisualFlow {
@@ -18,6 +23,11 @@ void RegisterVisualFlowTypes() {
   ControlFlow::RegisterControlFlowTypes(registry);
   Timelines::RegisterTimelineTypes(registry);
   Services::RegisterServiceTypes(registry);
+  Hints::RegisterHintTypes(registry);
+  Quiz::RegisterQuizTypes(registry);
+  Legacy::RegisterLegacyTypes(registry);
+  Sprites::RegisterSpriteTypes(registry);
+  Vibration::RegisterVibrationTypes(registry);
 }
 
 }  // namespace VisualFlow
