@@ -10,8 +10,8 @@
 #include "visualflow/quiz/register_quiz_types.hpp"
 #include "visualflow/services/register_service_types.hpp"
 #include "visualflow/sprites/register_sprite_types.hpp"
-#include "visualflow/vibration/register_vibration_types.hpp"
 #include "visualflow/timelines/register_timeline_types.hpp"
+#include "visualflow/vibration/register_vibration_types.hpp"
 
 namespace VisualFlow {
 

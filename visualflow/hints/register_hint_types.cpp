@@ -9,9 +9,7 @@ namespace VisualFlow::Hints {
 void RegisterHintTypes(Engine::TypeRegistry& r) {
   using Actions::VisualAction;
   r.Register<BaseHintGraphic>("VisualFlow.Hints.BaseHintGraphic").Base<Engine::Component>();
-  r.Register<BaseHint>("VisualFlow.Hints.BaseHint")
-      .Base<VisualAction>()
-      .Field("hintedAction", &BaseHint::hintedAction);
+  r.Register<BaseHint>("VisualFlow.Hints.BaseHint").Base<VisualAction>().Field("hintedAction", &BaseHint::hintedAction);
   r.Register<ShowTextHint>("VisualFlow.Hints.ShowTextHint")
       .Base<BaseHint>()
       .Field("hintTextId", &ShowTextHint::hintTextId);

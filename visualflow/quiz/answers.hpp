@@ -21,7 +21,6 @@ class Answer : public Engine::Component {
   void Awake() override;
   void OnDestroy() override;
   bool WantsFrameSteps() const override { return false; }
-
 };
 
 // An answer button that leads to one of two timelines: a click raises OnChoose with this component.
@@ -41,7 +40,6 @@ class AnswerTimeline : public Engine::Component {
   void Awake() override;
   void OnDestroy() override;
   bool WantsFrameSteps() const override { return false; }
-
 };
 
 }  // namespace VisualFlow::Quiz

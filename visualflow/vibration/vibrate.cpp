@@ -2,6 +2,8 @@
 
 namespace VisualFlow::Vibration {
 
-Engine::Task<> Vibrate::OnExecuting(Engine::CancellationToken /*cancellationToken*/) { return Engine::Task<>::CompletedTask(); }
+Engine::Task<> Vibrate::OnExecuting(Engine::CancellationToken /*cancellationToken*/) {
+  return Engine::Task<>::CompletedTask();
+}
 
 }  // namespace VisualFlow::Vibration
