@@ -180,6 +180,21 @@ TEST_F(HintsTest, PathHintTweenDiesWithTheHintObject) {
   EXPECT_FALSE(graphic->active);
 }
 
+TEST_F(HintsTest, PathHintOverASolvedStepShowsForOneFrameOnly) {
+  auto step = Step<PathStep>("step");
+  step->SetCompleteTrigger(true);
+  auto stepRun = step->Execute({});
+  StepFrames(1);
+  ASSERT_TRUE(step->Completed());
+  auto hint = PathHintOver(step);
+  auto run = hint->Execute(source.Token());
+  EXPECT_TRUE(graphic->active);
+  EXPECT_FLOAT_EQ(PointerX(), 0.0f);
+  StepFrames(1);
+  EXPECT_TRUE(run.IsCompletedSuccessfully());
+  EXPECT_FALSE(graphic->active);
+}
+
 TEST_F(HintsTest, CancelledPathHintHidesItsPointerAndCompletes) {
   auto step = Step<PathStep>("step");
   auto hint = PathHintOver(step);
