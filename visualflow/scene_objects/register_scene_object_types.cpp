@@ -10,24 +10,8 @@
 
 namespace VisualFlow::SceneObjects {
 
-namespace {
-
-// Templates name an easing as the tween library spells it ("OutBack").
-void RegisterEaseNames(Engine::TypeRegistry& r) {
-  if (r.FindEnum(typeid(Engine::Ease))) return;
-  std::vector<std::pair<std::string, Engine::Ease>> values;
-  for (int i = 0; i <= static_cast<int>(Engine::Ease::Custom); ++i) {
-    const auto ease = static_cast<Engine::Ease>(i);
-    values.emplace_back(std::string(Engine::Eases::Name(ease)), ease);
-  }
-  r.RegisterEnum<Engine::Ease>("Engine.Ease", std::move(values));
-}
-
-}  // namespace
-
 void RegisterSceneObjectTypes(Engine::TypeRegistry& r) {
   using Actions::VisualAction;
-  RegisterEaseNames(r);
   r.Register<CopyPosition>("VisualFlow.SceneObjects.CopyPosition")
       .Base<VisualAction>()
       .Field("dest", &CopyPosition::dest)
