@@ -2,6 +2,7 @@
 
 #include "engine/registry/type_registry.hpp"
 #include "games/level_data/register_level_data_types.hpp"
+#include "games/vibration_service/register_vibration_service_types.hpp"
 #include "quova/register_quova_types.hpp"
 
 namespace Games {
@@ -10,6 +11,7 @@ void RegisterGameTypes() {
   Quova::RegisterQuovaTypes();
   auto& registry = Engine::TypeRegistry::Instance();
   RegisterLevelDataTypes(registry);
+  VibrationService::RegisterVibrationServiceTypes(registry);
 }
 
 }  // namespace Games
