@@ -75,8 +75,8 @@ void CurrencyRepository::AddAmount(CurrencyType type, float amount, const std::s
   if (!currency) return;
   currency->Add(amount, true);
   if (!(amount > 0.0f)) return;
-  Engine::Log::Info(Engine::Format("Earn {0} {1} from {2} at {3}", amount, CurrencyTypeName(type), Engine::Log::Escape(productId),
-                                    Engine::Log::Escape(location)));
+  Engine::Log::Info(Engine::Format("Earn {0} {1} from {2} at {3}", amount, CurrencyTypeName(type),
+                                   Engine::Log::Escape(productId), Engine::Log::Escape(location)));
   Kel::EventSystem::Messenger::Broadcast(Kel::EventSystem::EventKey::SourceCurrency, type, amount, location, productId);
 }
 
@@ -90,8 +90,8 @@ void CurrencyRepository::SubstractAmount(CurrencyType type, float amount, const 
   if (!currency) return;
   currency->Subtract(amount, true);
   if (!(amount > 0.0f)) return;
-  Engine::Log::Info(Engine::Format("Use {0} {1} for {2} at {3}", amount, CurrencyTypeName(type), Engine::Log::Escape(productId),
-                                    Engine::Log::Escape(location)));
+  Engine::Log::Info(Engine::Format("Use {0} {1} for {2} at {3}", amount, CurrencyTypeName(type),
+                                   Engine::Log::Escape(productId), Engine::Log::Escape(location)));
   Kel::EventSystem::Messenger::Broadcast(Kel::EventSystem::EventKey::SinkCurrency, type, amount, location, productId);
 }
 

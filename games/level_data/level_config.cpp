@@ -50,6 +50,8 @@ void LevelConfig::ParseConfig(std::string_view config) {
   maxLevel_ = maxLevel;
 }
 
-bool LevelConfig::HasLevel(std::string_view levelId) const { return levels_.find(std::string(levelId)) != levels_.end(); }
+bool LevelConfig::HasLevel(std::string_view levelId) const {
+  return levels_.find(std::string(levelId)) != levels_.end();
+}
 
 }  // namespace Games

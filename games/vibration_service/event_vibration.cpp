@@ -19,7 +19,8 @@ void EventVibration::Start() {
   if (!vibration_) Engine::Log::Warning("EventVibration: no IVibrationService is registered; nothing will vibrate");
   // Bound weakly: the button may outlive this component.
   const std::weak_ptr<EventVibration> self = std::static_pointer_cast<EventVibration>(SharedFromThis());
-  if (auto button = GetComponent<Engine::Button>()) button->onClick.AddListener(ClickListener::Bind(self, &EventVibration::OnClick));
+  if (auto button = GetComponent<Engine::Button>())
+    button->onClick.AddListener(ClickListener::Bind(self, &EventVibration::OnClick));
   if (auto toggle = GetComponent<Engine::Toggle>()) {
     toggle->onValueChanged.AddListener(ToggleListener::Bind(self, &EventVibration::OnToggle));
   }
@@ -30,7 +31,8 @@ void EventVibration::OnDestroy() {
   if (!listening_) return;
   listening_ = false;
   const std::weak_ptr<EventVibration> self = std::static_pointer_cast<EventVibration>(SharedFromThis());
-  if (auto button = GetComponent<Engine::Button>()) button->onClick.RemoveListener(ClickListener::Bind(self, &EventVibration::OnClick));
+  if (auto button = GetComponent<Engine::Button>())
+    button->onClick.RemoveListener(ClickListener::Bind(self, &EventVibration::OnClick));
   if (auto toggle = GetComponent<Engine::Toggle>()) {
     toggle->onValueChanged.RemoveListener(ToggleListener::Bind(self, &EventVibration::OnToggle));
   }

@@ -50,8 +50,8 @@ class CurrencyTest : public GamesTest {
     sheet_ = std::make_shared<Kel::Sheet::RSDAsset>();
     sheet_->SetSheetDescriptions({Kel::Sheet::RSDSheetDesc("UI", "Kel.Localization.LocalizationData")});
     sheet_->SetCachedJsonData(R"({"UI": [{"Id": "NotEnoughCurrency", "English": "Not enough {0}"}]})");
-    sheet_->Init({}, std::make_shared<Kel::Sheet::RSDSerializerDefaultMini>(
-                         std::make_shared<Kel::Sheet::RSDConverterAOT>()));
+    sheet_->Init(
+        {}, std::make_shared<Kel::Sheet::RSDSerializerDefaultMini>(std::make_shared<Kel::Sheet::RSDConverterAOT>()));
     Kel::Services::ServiceLocator::Register<Kel::Localization::ILocalizationService>(
         std::make_shared<Kel::Localization::LocalizationService>(sheet_.get()));
 

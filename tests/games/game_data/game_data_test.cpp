@@ -33,9 +33,9 @@ TEST_F(GameDataTest, NewRecordHasTheDefaults) {
   EXPECT_EQ(data->CurrentSessionGameplayTime, Engine::TimeSpan::Zero());
   EXPECT_EQ(data->LastQuitTime, Engine::DateTime::MinValue());
   EXPECT_EQ(data->FirstSessionTime, Engine::DateTime::MinValue());
-  for (int order : {data->CurrentLevelOrder(), data->CurrentPremiumLevelOrder(), data->LastCompletedLevelOrder(),
-                    data->LastCompletedPremiumLevelOrder(), data->LevelTop(), data->PremiumLevelTop(),
-                    data->PremiumTopUnlock()}) {
+  for (int order :
+       {data->CurrentLevelOrder(), data->CurrentPremiumLevelOrder(), data->LastCompletedLevelOrder(),
+        data->LastCompletedPremiumLevelOrder(), data->LevelTop(), data->PremiumLevelTop(), data->PremiumTopUnlock()}) {
     EXPECT_EQ(order, 1);
   }
   EXPECT_EQ(data->CurrentGameMode(), "Normal");

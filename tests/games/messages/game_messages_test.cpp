@@ -32,7 +32,8 @@ TEST_F(GameMessagesTest, SubscribersReceiveTheirOwnRecordsOnly) {
         return record("completed " + std::to_string(m.LevelOrder()));
       }),
       bus.Subscribe<Games::GamePaused>([&](const Games::GamePaused&, CancellationToken) { return record("paused"); }),
-      bus.Subscribe<Games::GameResumed>([&](const Games::GameResumed&, CancellationToken) { return record("resumed"); }),
+      bus.Subscribe<Games::GameResumed>(
+          [&](const Games::GameResumed&, CancellationToken) { return record("resumed"); }),
       bus.Subscribe<Games::LoadLevelCompleted>(
           [&](const Games::LoadLevelCompleted&, CancellationToken) { return record("loaded"); }),
   };

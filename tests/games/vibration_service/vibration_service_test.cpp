@@ -102,10 +102,10 @@ TEST_F(VibrationServiceTest, NativeOnMobilePassesMillisecondsAndHonoursTheSwitch
   native.PlayLoopWeak();
   native.PlayLoopDefault();
   using Op = VibratorCall::Operation;
-  EXPECT_EQ(Vibrator::Calls(), (std::vector<VibratorCall>{{Op::Vibrate, 20, true},
-                                                          {Op::Vibrate, 100, true},
-                                                          {Op::Vibrate, 50, true},
-                                                          {Op::VibrateDefault, 0, true}}));
+  EXPECT_EQ(
+      Vibrator::Calls(),
+      (std::vector<VibratorCall>{
+          {Op::Vibrate, 20, true}, {Op::Vibrate, 100, true}, {Op::Vibrate, 50, true}, {Op::VibrateDefault, 0, true}}));
 
   Vibrator::ClearCalls();
   native.SetEnable(false);
