@@ -2,8 +2,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/object.hpp"
 #include "engine/tasks/task.hpp"
 #include "games/framework/currency_repository.hpp"
+#include "visualflow/services/dialog_manager.hpp"
 
 namespace Games::Framework {
 
@@ -22,23 +24,11 @@ class ICurrencyConsumer {
   ICurrencyConsumer& operator=(const ICurrencyConsumer&) = default;
 };
 
-// The notices the consumer shows, as texts ready to display.
-class ICurrencyNotices {
- public:
-  virtual ~ICurrencyNotices() = default;
-  // A short notice that hides itself ("+2" with the currency's sprite tag); one per call, even
-  // while another still shows.
-  virtual void ShowChange(const std::string& text) = 0;
-  // The not-enough notice: an OK dialog without title.
-  virtual void ShowNotEnough(const std::string& content) = 0;
-
- protected:
-  ICurrencyNotices() = default;
-  ICurrencyNotices(const ICurrencyNotices&) = default;
-  ICurrencyNotices& operator=(const ICurrencyNotices&) = default;
-};
-
-// The consumer over the game's own repository.
+// The consumer over the game's own repository. Its notices go through the dialog manager: the
+// auto-hiding notice (`DialogId::GenericAutoHide`, one per change, even while another shows) and
+// the OK notice without title (`DialogId::GenericOkNoTitle`). A notice that cannot be shown (no
+// manager, no dialog data) is logged and the balance still changes: a missing dialog never costs
+// the player a gain or turns a spend into a failure.
 class LocalCurrencyConsumer final : public ICurrencyConsumer {
  public:
   // The sprite tags of the notices: coins, and every other currency.
@@ -46,7 +36,7 @@ class LocalCurrencyConsumer final : public ICurrencyConsumer {
   static constexpr const char* kOtherSprite = "<sprite name=\"dialogIcon_1\">";
 
   LocalCurrencyConsumer(std::shared_ptr<CurrencyRepository> currencyRepository,
-                        std::shared_ptr<ICurrencyNotices> notices);
+                        Engine::Ref<VisualFlow::Services::DialogManager> dialogManager);
 
   // Shows "+<amount><sprite>" and adds the amount. A negative or NaN amount is refused with an
   // error line before any notice, since nothing would be added.
@@ -60,7 +50,10 @@ class LocalCurrencyConsumer final : public ICurrencyConsumer {
 
  private:
   std::shared_ptr<CurrencyRepository> currencyRepository_;
-  std::shared_ptr<ICurrencyNotices> notices_;
+  void ShowChange(const std::string& text);
+  void ShowNotEnough(const std::string& content);
+
+  Engine::Ref<VisualFlow::Services::DialogManager> dialogManager_;
 };
 
 }  // namespace Games::Framework

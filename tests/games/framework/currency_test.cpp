@@ -19,6 +19,9 @@
 #include "kel/sheet/register_sheet_types.hpp"
 #include "kel/sheet/rsd_asset.hpp"
 #include "tests/games/games_fixture.hpp"
+#include "tests/support/recording_dialogs.hpp"
+#include "visualflow/services/auto_hide_notification_dialog.hpp"
+#include "visualflow/services/notification_ok_dialog.hpp"
 
 namespace GamesTests {
 namespace {
@@ -26,16 +29,19 @@ namespace {
 using Games::Framework::Currency;
 using Games::Framework::CurrencyRepository;
 using Games::Framework::CurrencyType;
-using Games::Framework::ICurrencyNotices;
 using Games::Framework::LocalCurrencyConsumer;
+using TestSupport::RecordingAutoHideNotificationDialog;
+using TestSupport::RecordingDialogManager;
+using TestSupport::RecordingNotificationOkDialog;
+using VisualFlow::Services::AutoHideNotificationDialog;
+using VisualFlow::Services::DialogId;
+using VisualFlow::Services::NotificationOkDialog;
 
 const std::string kHintTag = "<sprite name=\"dialogIcon_1\">";
 const std::string kCoinTag = "<sprite name=\"dialogIcon_0\">";
 
-class RecordingNotices final : public ICurrencyNotices {
- public:
-  void ShowChange(const std::string& text) override { changes.push_back(text); }
-  void ShowNotEnough(const std::string& content) override { notEnough.push_back(content); }
+// The texts of the notices shown so far, in order, and every one of them showing.
+struct Notices {
   std::vector<std::string> changes;
   std::vector<std::string> notEnough;
 };
@@ -58,16 +64,34 @@ class CurrencyTest : public GamesTest {
     repository = std::make_shared<CurrencyRepository>();
     repository->AddCurrency(std::make_shared<Currency>("Coin", CurrencyType::Coin, FLT_MAX));
     repository->AddCurrency(std::make_shared<Currency>("Hint", CurrencyType::Hint, FLT_MAX));
-    notices = std::make_shared<RecordingNotices>();
-    consumer = std::make_shared<LocalCurrencyConsumer>(repository, notices);
+    dialogs = Engine::SceneObject::Create("Dialogs")->AddComponent<RecordingDialogManager>();
+    dialogs->AddDialogData<AutoHideNotificationDialog, RecordingAutoHideNotificationDialog>(DialogId::GenericAutoHide);
+    dialogs->AddDialogData<NotificationOkDialog, RecordingNotificationOkDialog>(DialogId::GenericOkNoTitle);
+    consumer = std::make_shared<LocalCurrencyConsumer>(repository, dialogs);
     LogCapture().Clear();
+  }
+
+  Notices Shown() const {
+    Notices shown;
+    for (const auto& spawn : dialogs->spawns) {
+      EXPECT_TRUE(spawn.dialog->IsShowing());
+      if (auto change = spawn.dialog.As<RecordingAutoHideNotificationDialog>()) {
+        EXPECT_EQ(spawn.id, DialogId::GenericAutoHide);
+        shown.changes.push_back(change->text);
+      } else if (auto ok = spawn.dialog.As<RecordingNotificationOkDialog>()) {
+        EXPECT_EQ(spawn.id, DialogId::GenericOkNoTitle);
+        EXPECT_EQ(ok->title, "");
+        shown.notEnough.push_back(ok->content);
+      }
+    }
+    return shown;
   }
 
   float Balance(CurrencyType type) const { return repository->GetCurrency(type)->TotalAmountFloat(); }
 
   std::shared_ptr<Kel::Sheet::RSDAsset> sheet_;
   std::shared_ptr<CurrencyRepository> repository;
-  std::shared_ptr<RecordingNotices> notices;
+  Engine::Ref<RecordingDialogManager> dialogs;
   std::shared_ptr<LocalCurrencyConsumer> consumer;
 };
 
@@ -99,8 +123,7 @@ TEST_F(CurrencyTest, SpendTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     repository->SetAmount(CurrencyType::Hint, c.balance);
-    notices->changes.clear();
-    notices->notEnough.clear();
+    dialogs->spawns.clear();
     auto hasEnough = consumer->HasEnough(CurrencyType::Hint, c.cost);
     ASSERT_TRUE(hasEnough.IsCompleted());
     EXPECT_EQ(hasEnough.Result(), c.enough);
@@ -108,8 +131,8 @@ TEST_F(CurrencyTest, SpendTable) {
     ASSERT_TRUE(sink.IsCompleted()) << "finishes in the frame it is called in";
     EXPECT_EQ(sink.Result(), c.spent);
     EXPECT_EQ(Balance(CurrencyType::Hint), c.after);
-    EXPECT_EQ(notices->changes, c.changes);
-    EXPECT_EQ(notices->notEnough, c.notEnough);
+    EXPECT_EQ(Shown().changes, c.changes);
+    EXPECT_EQ(Shown().notEnough, c.notEnough);
   }
   EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "Not enough mATH 2"));
   EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "refused to spend -1 Hint"));
@@ -119,14 +142,38 @@ TEST_F(CurrencyTest, SourceShowsTheGainAndAddsIt) {
   auto source = consumer->Source(CurrencyType::Hint, 2.0f);
   ASSERT_TRUE(source.IsCompletedSuccessfully());
   consumer->Source(CurrencyType::Coin, 1.5f).Forget();
-  EXPECT_EQ(notices->changes, (std::vector<std::string>{"+2" + kHintTag, "+1.5" + kCoinTag}));
+  EXPECT_EQ(Shown().changes, (std::vector<std::string>{"+2" + kHintTag, "+1.5" + kCoinTag}))
+      << "two quick gains show two notices";
   EXPECT_EQ(Balance(CurrencyType::Hint), 2.0f);
   EXPECT_EQ(Balance(CurrencyType::Coin), 1.5f);
 
   // Nothing would be added, so no gain is shown either.
   consumer->Source(CurrencyType::Hint, -1.0f).Forget();
-  EXPECT_EQ(notices->changes.size(), 2u);
+  EXPECT_EQ(Shown().changes.size(), 2u);
   EXPECT_EQ(Balance(CurrencyType::Hint), 2.0f);
+}
+
+// Without dialog data the show fails; the notice is logged as missing and the balance still
+// changes, so a content fault never costs the player a gain or a spend.
+TEST_F(CurrencyTest, AMissingNoticeDialogNeverBlocksTheChange) {
+  auto bare = Engine::SceneObject::Create("Bare")->AddComponent<RecordingDialogManager>();
+  LocalCurrencyConsumer consumerWithoutData(repository, bare);
+  consumerWithoutData.Source(CurrencyType::Hint, 3.0f).Forget();
+  auto spent = consumerWithoutData.Sink(CurrencyType::Hint, 1.0f);
+  ASSERT_TRUE(spent.IsCompletedSuccessfully());
+  EXPECT_TRUE(spent.Result());
+  auto short_ = consumerWithoutData.Sink(CurrencyType::Hint, 5.0f);
+  EXPECT_FALSE(short_.Result());
+  EXPECT_EQ(Balance(CurrencyType::Hint), 2.0f);
+  size_t missing = 0;
+  for (const auto& line : LogCapture().Messages(Engine::LogLevel::Error)) {
+    if (line.find("the notice could not be shown") != std::string::npos) ++missing;
+  }
+  EXPECT_EQ(missing, 3u);
+
+  LocalCurrencyConsumer consumerWithoutManager(repository, {});
+  consumerWithoutManager.Source(CurrencyType::Hint, 1.0f).Forget();
+  EXPECT_EQ(Balance(CurrencyType::Hint), 3.0f);
 }
 
 TEST_F(CurrencyTest, RepositoryRefusesASecondCurrencyOfATypeAndReadsUnknownTypesAsNone) {
