@@ -17,10 +17,9 @@ bool DialogManager::IsShowing(std::type_index dialogClass, DialogId id) const {
 }
 
 void DialogManager::ThrowNoDialog(std::type_index dialogClass, DialogId id, bool wrongClass) {
-  const std::string message = "DialogManager: " +
-                              std::string(wrongClass ? "the dialog template is not a " : "no dialog data for ") +
-                              Engine::TypeRegistry::Instance().NameOf(dialogClass) + " with id " +
-                              std::to_string(static_cast<int>(id));
+  const std::string message =
+      "DialogManager: " + std::string(wrongClass ? "the dialog template is not a " : "no dialog data for ") +
+      Engine::TypeRegistry::Instance().NameOf(dialogClass) + " with id " + std::to_string(static_cast<int>(id));
   Engine::Log::Error(message);
   throw std::invalid_argument(message);
 }
@@ -32,7 +31,7 @@ void DialogManager::Present(std::type_index dialogClass, DialogId id, const Engi
   // Weakly bound: a dialog that outlives its manager must not call into a destroyed one.
   const std::shared_ptr<DialogManager> self = Engine::RefTo(this).Lock();
   dialog->OnHiding.Add(Engine::Delegate<void(Engine::Ref<BaseModalDialog>)>::Bind(std::weak_ptr<DialogManager>(self),
-                                                                                 &DialogManager::HandleHiding));
+                                                                                  &DialogManager::HandleHiding));
   dialog->Show();
 }
 
