@@ -2,6 +2,7 @@
 
 #include "engine/registry/type_registry.hpp"
 #include "games/level_data/register_level_data_types.hpp"
+#include "games/screens/logging_presenters.hpp"
 #include "quova/register_quova_types.hpp"
 
 namespace Games {
@@ -10,6 +11,7 @@ void RegisterGameTypes() {
   Quova::RegisterQuovaTypes();
   auto& registry = Engine::TypeRegistry::Instance();
   RegisterLevelDataTypes(registry);
+  Screens::RegisterScreenTypes(registry);
 }
 
 }  // namespace Games

@@ -1,0 +1,115 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/component.hpp"
+#include "engine/registry/type_registry.hpp"
+#include "games/screens/screen_contracts.hpp"
+#include "games/screens/screen_presenters.hpp"
+
+// The least screens the game needs to boot and play levels before the screens exist: no views,
+// every call written to the log as an info line "[<Presenter>] <member> <arguments>". Each goes
+// when the screen it stands for is built.
+namespace Games::Screens {
+
+// Runs the boot sequence's five stages with their timing and no screen: each stage awaits its
+// step together with a wait as long as its bar tween, and Progress() takes the stage's target
+// value when the stage ends.
+class HeadlessSplashViewPresenter final : public ISplashViewPresenter {
+ public:
+  HeadlessSplashViewPresenter(const Engine::Ref<Kel::UI::BaseScenePresenter>& scenePresenter,
+                              const Engine::Ref<Engine::Transform>& transform, bool isFirstSession);
+  Engine::Task<> Load(IBootContext& context) override;
+  float Progress() const { return progress_; }
+
+ protected:
+  void AddViews() override {}
+  void AddChildren() override {}
+
+ private:
+  // The seconds of the service stage's bar tween.
+  float ServicePhaseSeconds(const IBootContext& context) const;
+
+  bool isFirstSession_ = false;
+  float progress_ = 0.0f;
+};
+
+class LoggingGameplayViewPresenter final : public IGameplayViewPresenter {
+ public:
+  using IGameplayViewPresenter::IGameplayViewPresenter;
+  void PlayBgMusic(const std::string& soundName) override;
+  void SetHeartVisible(bool visible) override;
+  void SetProgressBarVisibility(bool visible) override;
+  int TotalSteps() const override { return totalSteps_; }
+  void SetTotalSteps(int steps) override;
+  void UpdateProgress() override;
+  void ShowTimer() override;
+  void HideTimer() override;
+  void StartTimer(float seconds) override;
+  void StopTimer() override;
+  void PauseTimer() override;
+  void ResumeTimer() override;
+  void ReviveTimer(float seconds) override;
+  void FadeOutView() override;
+
+ protected:
+  void AddViews() override {}
+  void AddChildren() override {}
+  void OnShow() override;
+  void OnHide() override;
+
+ private:
+  int totalSteps_ = 0;
+};
+
+class LoggingWinViewPresenter final : public IWinViewPresenter {
+ public:
+  using IWinViewPresenter::IWinViewPresenter;
+  bool IsPremiumLevel() const override { return isPremiumLevel_; }
+  void SetIsPremiumLevel(bool premium) override;
+
+ protected:
+  void AddViews() override {}
+  void AddChildren() override {}
+  void OnShow() override;
+  void OnHide() override;
+
+ private:
+  bool isPremiumLevel_ = false;
+};
+
+class LoggingLoseViewPresenter final : public ILoseViewPresenter {
+ public:
+  using ILoseViewPresenter::ILoseViewPresenter;
+
+ protected:
+  void AddViews() override {}
+  void AddChildren() override {}
+  void OnShow() override;
+  void OnHide() override;
+};
+
+class LoggingHomeViewPresenter final : public IHomeViewPresenter {
+ public:
+  using IHomeViewPresenter::IHomeViewPresenter;
+
+ protected:
+  void AddViews() override {}
+  void AddChildren() override {}
+  void OnShow() override;
+  void OnHide() override;
+};
+
+// The tutorial template's component until the real tutorial exists: logs, stores
+// "IsPlayTutorial" = 1 (so the tutorial counts as played once per installation, as the real one
+// does) and completes at once.
+class LoggingNewModeTutorial final : public Engine::Component, public INewModeTutorial {
+ public:
+  bool WantsFrameSteps() const override { return false; }
+  Engine::Task<> StartTutorial() override;
+};
+
+// Declares the default components that templates may name.
+void RegisterScreenTypes(Engine::TypeRegistry& registry);
+
+}  // namespace Games::Screens
