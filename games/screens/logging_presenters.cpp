@@ -34,16 +34,17 @@ Engine::Task<> Stage(Engine::Task<> step, float seconds) {
 
 }  // namespace
 
-HeadlessSplashViewPresenter::HeadlessSplashViewPresenter(
-    const Engine::Ref<Kel::UI::BaseScenePresenter>& scenePresenter, const Engine::Ref<Engine::Transform>& transform,
-    bool isFirstSession)
+HeadlessSplashViewPresenter::HeadlessSplashViewPresenter(const Engine::Ref<Kel::UI::BaseScenePresenter>& scenePresenter,
+                                                         const Engine::Ref<Engine::Transform>& transform,
+                                                         bool isFirstSession)
     : ISplashViewPresenter(scenePresenter, transform), isFirstSession_(isFirstSession) {}
 
 float HeadlessSplashViewPresenter::ServicePhaseSeconds(const IBootContext& context) const {
   if (Engine::Application::IsEditor()) return 1.0f;
   const auto config = context.Config();
   if (!config) {
-    Engine::Log::Error("[SplashViewPresenter] No configuration after the configuration step; \"is_show_aoa\" reads false");
+    Engine::Log::Error(
+        "[SplashViewPresenter] No configuration after the configuration step; \"is_show_aoa\" reads false");
     return 6.0f;
   }
   const auto value = config->GetValue("is_show_aoa");
