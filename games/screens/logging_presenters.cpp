@@ -8,6 +8,7 @@
 #include "engine/core/prefs.hpp"
 #include "engine/registry/type_builder.hpp"
 #include "engine/tasks/async.hpp"
+#include "kel/event_system/messenger.hpp"
 #include "kel/services/service_locator.hpp"
 #include "visualflow/services/audio_service.hpp"
 
@@ -96,8 +97,47 @@ void LoggingGameplayViewPresenter::PauseTimer() { Say(kHud, "PauseTimer"); }
 void LoggingGameplayViewPresenter::ResumeTimer() { Say(kHud, "ResumeTimer"); }
 void LoggingGameplayViewPresenter::ReviveTimer(float seconds) { Say(kHud, Engine::Format("ReviveTimer {0}", seconds)); }
 void LoggingGameplayViewPresenter::FadeOutView() { Say(kHud, "FadeOut"); }
-void LoggingGameplayViewPresenter::OnShow() { Say(kHud, "Show"); }
-void LoggingGameplayViewPresenter::OnHide() { Say(kHud, "Hide"); }
+void LoggingGameplayViewPresenter::OnShow() {
+  Say(kHud, "Show");
+  Listen(true);
+}
+void LoggingGameplayViewPresenter::OnHide() {
+  Say(kHud, "Hide");
+  Listen(false);
+}
+
+void LoggingGameplayViewPresenter::Listen(bool add) {
+  using Kel::EventSystem::Callback;
+  using Kel::EventSystem::Messenger;
+  const std::weak_ptr<LoggingGameplayViewPresenter> self =
+      std::static_pointer_cast<LoggingGameplayViewPresenter>(shared_from_this());
+  const Callback<> complete(self, &LoggingGameplayViewPresenter::OnLevelComplete);
+  const Callback<> minusHeart(self, &LoggingGameplayViewPresenter::OnMinusHeart);
+  const Callback<> updateBar(self, &LoggingGameplayViewPresenter::OnUpdateProgressBar);
+  const Callback<> resetBar(self, &LoggingGameplayViewPresenter::OnResetProgressBar);
+  const Callback<bool> element(self, &LoggingGameplayViewPresenter::OnShowGameplayElement);
+  if (add) {
+    Messenger::AddListener<>("lvcomplete", complete);
+    Messenger::AddListener<>("minusheart", minusHeart);
+    Messenger::AddListener<>("updateprogressbar", updateBar);
+    Messenger::AddListener<>("resetprogressbar", resetBar);
+    Messenger::AddListener<bool>("showgameplayelement", element);
+  } else {
+    Messenger::RemoveListener<>("lvcomplete", complete);
+    Messenger::RemoveListener<>("minusheart", minusHeart);
+    Messenger::RemoveListener<>("updateprogressbar", updateBar);
+    Messenger::RemoveListener<>("resetprogressbar", resetBar);
+    Messenger::RemoveListener<bool>("showgameplayelement", element);
+  }
+}
+
+void LoggingGameplayViewPresenter::OnLevelComplete() { Say(kHud, "lvcomplete"); }
+void LoggingGameplayViewPresenter::OnMinusHeart() { Say(kHud, "minusheart"); }
+void LoggingGameplayViewPresenter::OnUpdateProgressBar() { UpdateProgress(); }
+void LoggingGameplayViewPresenter::OnResetProgressBar() { Say(kHud, "resetprogressbar"); }
+void LoggingGameplayViewPresenter::OnShowGameplayElement(bool show) {
+  Say(kHud, std::string("showgameplayelement ") + OnOff(show));
+}
 
 void LoggingWinViewPresenter::SetIsPremiumLevel(bool premium) {
   isPremiumLevel_ = premium;

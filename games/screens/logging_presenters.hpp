@@ -34,6 +34,9 @@ class HeadlessSplashViewPresenter final : public ISplashViewPresenter {
   float progress_ = 0.0f;
 };
 
+// While it shows it also logs the event-hub events the HUD answers ("lvcomplete", "minusheart",
+// "updateprogressbar", which advances the bar as UpdateProgress does, "resetprogressbar",
+// "showgameplayelement"); it shows no win screen and takes no hearts.
 class LoggingGameplayViewPresenter final : public IGameplayViewPresenter {
  public:
   using IGameplayViewPresenter::IGameplayViewPresenter;
@@ -59,6 +62,14 @@ class LoggingGameplayViewPresenter final : public IGameplayViewPresenter {
   void OnHide() override;
 
  private:
+  // Listeners are bound weakly: a presenter dropped while it shows is skipped, never called.
+  void Listen(bool add);
+  void OnLevelComplete();
+  void OnMinusHeart();
+  void OnUpdateProgressBar();
+  void OnResetProgressBar();
+  void OnShowGameplayElement(bool show);
+
   int totalSteps_ = 0;
 };
 

@@ -33,7 +33,8 @@ class ISplashViewPresenter : public Kel::UI::BaseViewPresenter {
   // before the next: CheckForUpdate with the bar to 0.1 over 1 s; InitConfigService with the bar
   // to 0.2 over 1 s; the sound "BgMusic_Loading" and 1000 ms; InitServices with the bar to 0.8
   // over 10 s ("is_show_aoa" on and not the first session), 6 s (otherwise) or 1 s (inside the
-  // editor); the bar to 1.0 over 0.3 s. A failing step ends the sequence with its error.
+  // editor); the bar to 1.0 over 0.3 s. A failing step ends the sequence with its error. The
+  // context must outlive the sequence (the game context survives scene loads).
   virtual Engine::Task<> Load(IBootContext& context) = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/core/prefs.hpp"
 #include "engine/core/scene_object.hpp"
 #include "games/screens/logging_presenters.hpp"
+#include "kel/event_system/messenger.hpp"
 #include "kel/services/service_locator.hpp"
 #include "tests/games/games_fixture.hpp"
 #include "tests/support/game_neighbour_fakes.hpp"
@@ -101,6 +102,37 @@ TEST_F(ScreenDefaults, TheLoggingHudSaysEveryCallWithItsArguments) {
                              p + "SetProgressBarVisibility False", p + "totalSteps 4", p + "UpdateProgress of 4",
                              p + "ShowTimer", p + "StartTimer 30.5", p + "PauseTimer", p + "ResumeTimer",
                              p + "ReviveTimer 60", p + "StopTimer", p + "HideTimer", p + "FadeOut", p + "Hide"}));
+}
+
+TEST_F(ScreenDefaults, TheLoggingHudSaysTheHubEventsItAnswersOnlyWhileItShows) {
+  using Kel::EventSystem::Messenger;
+  auto hud = Make<LoggingGameplayViewPresenter>();
+  hud->SetTotalSteps(3);
+  auto broadcastAll = [] {
+    Messenger::Broadcast<>("lvcomplete");
+    Messenger::Broadcast<>("minusheart");
+    Messenger::Broadcast<>("updateprogressbar");
+    Messenger::Broadcast<>("resetprogressbar");
+    Messenger::Broadcast<bool>("showgameplayelement", false);
+  };
+  hud->Show();
+  LogCapture().Clear();
+  broadcastAll();
+  const std::string p = "[GameplayViewPresenter] ";
+  EXPECT_EQ(InfoLines(), (std::vector<std::string>{p + "lvcomplete", p + "minusheart", p + "UpdateProgress of 3",
+                                                   p + "resetprogressbar", p + "showgameplayelement False"}));
+  hud->Hide();
+  LogCapture().Clear();
+  broadcastAll();
+  EXPECT_TRUE(InfoLines().empty());
+
+  // A HUD dropped while it shows is never called again.
+  hud->Show();
+  hud.reset();
+  LogCapture().Clear();
+  broadcastAll();
+  EXPECT_TRUE(InfoLines().empty());
+  EXPECT_EQ(LogCapture().Count(Engine::LogLevel::Error), 0u);
 }
 
 TEST_F(ScreenDefaults, TheOtherLoggingScreensSayShowHideAndWhatTheyAreTold) {
