@@ -13,6 +13,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/math/rect.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/font_rasterizer.hpp"
 #include "engine/render/software_renderer.hpp"
 #include "engine/scenes/scene_manager.hpp"
 #include "engine/sdk/sdk_scenario.hpp"
@@ -20,9 +21,7 @@
 #include "quova/register_quova_types.hpp"
 
 namespace App {
-namespace {
 
-// The world rectangle the main orthographic camera sees, for the screenshot.
 Engine::Rect MainCameraView() {
   const float aspect = static_cast<float>(Engine::Application::ScreenWidth()) /
                        static_cast<float>(std::max(1, Engine::Application::ScreenHeight()));
@@ -35,6 +34,8 @@ Engine::Rect MainCameraView() {
   const float halfWidth = halfHeight * aspect;
   return Engine::Rect(centre.x - halfWidth, centre.y - halfHeight, 2 * halfWidth, 2 * halfHeight);
 }
+
+namespace {
 
 // Installs the SDK settings and scenario the command line names. False when one is named and bad.
 bool SetUpSdkStandIns(const HostOptions& options) {
@@ -62,29 +63,54 @@ bool SetUpSdkStandIns(const HostOptions& options) {
 
 }  // namespace
 
-int RunHeadless(const HostOptions& options) {
+bool StartRun(const HostOptions& options, const char* hostName, bool simulatedClock) {
   Engine::Paths::SetDataFolder(options.dataFolder);
   if (!options.contentRoot.empty()) Engine::Paths::SetContentRoot(options.contentRoot);
   Engine::Log::SetEnabled(!options.quiet);
   Engine::MainThreadQueue::BindToCurrentThread();
-  // Real time follows the simulated clock, so a headless run is the same every time.
-  Engine::Time::SetRealtimeClock([] { return Engine::Time::UnscaledElapsed(); });
+  if (simulatedClock) {
+    // Real time follows the simulated clock, so a headless run is the same every time.
+    Engine::Time::SetRealtimeClock([] { return Engine::Time::UnscaledElapsed(); });
+  } else {
+    Engine::Time::SetRealtimeClock(nullptr);
+  }
+  std::vector<std::filesystem::path> fonts(options.fonts.begin(), options.fonts.end());
+  if (!fonts.empty()) {
+    for (auto& file : Engine::Fonts::DefaultSearchPaths()) fonts.push_back(file);
+  }
+  Engine::Fonts::SetSearchPaths(std::move(fonts));
   Engine::Player::Reset();
   Quova::RegisterQuovaTypes();
   if (!SetUpSdkStandIns(options)) {
     Engine::Player::Reset();
-    return 1;
+    return false;
   }
 
-  std::printf("Kel headless: content %s, data %s\n", Engine::Paths::ContentRoot().string().c_str(),
+  std::printf("Kel %s: content %s, data %s\n", hostName, Engine::Paths::ContentRoot().string().c_str(),
               Engine::Paths::DataFolder().string().c_str());
   if (!Engine::SceneManager::LoadScene(options.scene)) {
     std::printf("Scene '%s' could not be loaded; see the log above.\n", options.scene.c_str());
     Engine::Player::Reset();
-    return 1;
+    return false;
   }
   std::printf("Scene '%s' loaded with %zu root objects.\n", options.scene.c_str(),
               Engine::SceneManager::GetActiveScene().RootCount());
+  return true;
+}
+
+void DeliverQuit(float frameSeconds) {
+  // One more frame delivers the quit to every component (stored preferences are written then).
+  Engine::Application::QueueQuit();
+  Engine::Player::Step(frameSeconds);
+}
+
+void EndRun() {
+  Engine::Prefs::Save();
+  Engine::Player::Reset();
+}
+
+int RunHeadless(const HostOptions& options) {
+  if (!StartRun(options, "headless", true)) return 1;
 
   int frame = 0;
   for (; frame < options.frames && !Engine::Application::QuitRequested(); ++frame) {
@@ -101,9 +127,7 @@ int RunHeadless(const HostOptions& options) {
     std::printf("SDK stand-ins: %zu calls, %zu callbacks delivered.\n", entries.size() - static_cast<size_t>(callbacks),
                 static_cast<size_t>(callbacks));
   }
-  // One more frame delivers the quit to every component (stored preferences are written then).
-  Engine::Application::QueueQuit();
-  Engine::Player::Step(options.frameSeconds);
+  DeliverQuit(options.frameSeconds);
 
   int exitCode = 0;
   if (!options.screenshot.empty()) {
@@ -114,8 +138,7 @@ int RunHeadless(const HostOptions& options) {
       exitCode = 1;
     }
   }
-  Engine::Prefs::Save();
-  Engine::Player::Reset();
+  EndRun();
   return exitCode;
 }
 

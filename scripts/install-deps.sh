@@ -9,6 +9,8 @@ packages=(
   libcpp-httplib-dev uuid-dev libstb-dev libcli11-dev libsndfile1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
 )
+# The window backend (SDL2), the font text is drawn with, and a virtual X display for its test.
+packages+=(libsdl2-dev fonts-dejavu-core xvfb xauth)
 if [[ "${1:-}" == "--desktop" ]]; then
   packages+=(libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev)
 fi

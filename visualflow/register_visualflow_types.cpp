@@ -5,6 +5,7 @@
 #include "visualflow/actions/visual_action.hpp"
 #include "visualflow/conditions/register_condition_types.hpp"
 #include "visualflow/control_flow/register_control_flow_types.hpp"
+#include "visualflow/services/register_service_types.hpp"
 #include "visualflow/timelines/register_timeline_types.hpp"
 
 namespace VisualFlow {
@@ -16,6 +17,7 @@ void RegisterVisualFlowTypes() {
   Conditions::RegisterConditionTypes(registry);
   ControlFlow::RegisterControlFlowTypes(registry);
   Timelines::RegisterTimelineTypes(registry);
+  Services::RegisterServiceTypes(registry);
 }
 
 }  // namespace VisualFlow

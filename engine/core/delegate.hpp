@@ -62,7 +62,10 @@ class Delegate<R(Args...)> {
           F&& f) {  // NOLINT(google-explicit-constructor): implicit so that `event += [](...) {...}` reads naturally
     using Fn = std::decay_t<F>;
     if constexpr (std::is_pointer_v<Fn> && std::is_function_v<std::remove_pointer_t<Fn>>) {
-      if (f == nullptr) return;
+      // A function reference is never null; only a pointer can be.
+      if constexpr (std::is_pointer_v<std::remove_cvref_t<F>>) {
+        if (f == nullptr) return;
+      }
       kind_ = Kind::Function;
       new (buffer_) Fn(f);
       invoke_ = &InvokeInline<Fn>;

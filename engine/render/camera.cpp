@@ -68,6 +68,8 @@ std::vector<Ref<Camera>> Camera::AllCameras() {
 
 Vector2 Camera::TargetSize() const {
   if (target_) return {static_cast<float>(target_->width), static_cast<float>(target_->height)};
+  if (targetTexture_)
+    return {static_cast<float>(targetTexture_->Width()), static_cast<float>(targetTexture_->Height())};
   return {static_cast<float>(Application::ScreenWidth()), static_cast<float>(Application::ScreenHeight())};
 }
 

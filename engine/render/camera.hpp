@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "engine/math/bounds.hpp"
 #include "engine/math/ray.hpp"
 #include "engine/math/vector.hpp"
+#include "engine/render/texture.hpp"
 
 namespace Engine {
 
@@ -55,7 +57,17 @@ class Camera : public Component {
   int CullingMask() const { return cullingMask_; }
   void SetCullingMask(int mask) { cullingMask_ = mask; }
   const std::optional<RenderTargetInfo>& TargetTexture() const { return target_; }
-  void SetTargetTexture(std::optional<RenderTargetInfo> target) { target_ = target; }
+  void SetTargetTexture(std::optional<RenderTargetInfo> target) {
+    target_ = target;
+    targetTexture_.reset();
+  }
+  // A render texture as the target: the camera renders into it (SoftwareRenderer::RenderCamera)
+  // and its size is the target size. Null: back to the screen.
+  void SetTargetTexture(std::shared_ptr<RenderTexture> texture) {
+    targetTexture_ = std::move(texture);
+    target_.reset();
+  }
+  const std::shared_ptr<RenderTexture>& TargetRenderTexture() const { return targetTexture_; }
 
   // Pixel size of what the camera renders into: the target texture when set, else the screen.
   Vector2 TargetSize() const;
@@ -109,6 +121,7 @@ class Camera : public Component {
   Vector4 background_{0.19f, 0.30f, 0.47f, 0.0f};
   int cullingMask_ = -1;
   std::optional<RenderTargetInfo> target_;
+  std::shared_ptr<RenderTexture> targetTexture_;
   std::optional<float> aspectOverride_;
 };
 

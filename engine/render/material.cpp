@@ -1,5 +1,7 @@
 #include "engine/render/material.hpp"
 
+#include "engine/core/log.hpp"
+
 namespace Engine {
 
 namespace {
@@ -23,6 +25,14 @@ std::shared_ptr<Material> Material::Create(std::string shaderName) {
   material->SetName(shaderName);
   material->shaderName_ = std::move(shaderName);
   return material;
+}
+
+std::shared_ptr<Material> Material::Create(const std::shared_ptr<Shader>& shader) {
+  if (!shader) {
+    Log::Error("Material.Create: the shader is missing");
+    return nullptr;
+  }
+  return Create(shader->Name());
 }
 
 std::shared_ptr<Material> Material::CreateCopy(const Material& source) {

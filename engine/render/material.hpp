@@ -4,23 +4,30 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/object.hpp"
+#include "engine/assets/asset.hpp"
 #include "engine/math/color.hpp"
 #include "engine/math/vector.hpp"
+#include "engine/render/shader.hpp"
 #include "engine/render/texture.hpp"
 
 namespace Engine {
 
 // A shader by name plus named properties. Properties exist once set; there is no shader reflection,
-// so HasProperty answers whether a value was set (or came with the material).
-class Material : public Object {
+// so HasProperty answers whether a value was set (or came with the material). Materials are assets:
+// Assets::Load<Material>("Sprite-Outline") reads "Sprite-Outline.mat" (JSON: "shader", and optional
+// "floats", "colors" as [r, g, b, a], "textures" as content paths) from the content root.
+class Material : public Asset {
  public:
   static std::shared_ptr<Material> Create(std::string shaderName);
+  // Null, with a log line, for a null shader.
+  static std::shared_ptr<Material> Create(const std::shared_ptr<Shader>& shader);
   // A copy with the same shader and properties; the name gets " (Instance)" as instances do.
   static std::shared_ptr<Material> CreateCopy(const Material& source);
 
   const std::string& ShaderName() const { return shaderName_; }
   void SetShaderName(std::string name) { shaderName_ = std::move(name); }
+  // The built-in shader of the material's shader name (null when there is none).
+  std::shared_ptr<Shader> GetShader() const { return Shader::Find(shaderName_); }
   int RenderQueue() const { return renderQueue_; }
   void SetRenderQueue(int queue) { renderQueue_ = queue; }
 

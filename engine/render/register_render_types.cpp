@@ -8,10 +8,12 @@
 #include "engine/registry/type_builder.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/line_renderer.hpp"
+#include "engine/render/material_loader.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/sprite_atlas.hpp"
+#include "engine/render/sprite_skin.hpp"
 #include "engine/render/texture.hpp"
 
 namespace Engine {
@@ -164,6 +166,17 @@ void RegisterRenderTypes(TypeRegistry& r) {
                 [](ParticleSystem& p) { p.Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear); })
       .Function("Pause", [](ParticleSystem& p) { p.Pause(); })
       .Function("Clear", [](ParticleSystem& p) { p.Clear(); });
+
+  Assets::RegisterLoader<Material>({".mat"}, LoadMaterial);
+  r.Register<Material>("Engine.Material").NoFactory();
+  r.Register<Shader>("Engine.Shader").NoFactory();
+  r.Register<RenderTexture>("Engine.RenderTexture").Base<Texture>().NoFactory();
+  r.Register<SpriteSkin>("Engine.SpriteSkin")
+      .Base<Component>()
+      .Field("rootBone", &SpriteSkin::rootBone)
+      .Field("boneTransforms", &SpriteSkin::boneTransforms)
+      .Field("autoRebind", &SpriteSkin::autoRebind)
+      .Field("alwaysUpdate", &SpriteSkin::alwaysUpdate);
 }
 
 }  // namespace Engine

@@ -10,6 +10,7 @@
 #include "engine/math/color.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/render/material.hpp"
+#include "engine/render/material_property_block.hpp"
 #include "engine/render/sprite.hpp"
 
 namespace Engine {
@@ -48,6 +49,11 @@ class Renderer : public Component {
   void SetMaterial(std::shared_ptr<Material> material);
   // Own copies of every slot.
   std::vector<std::shared_ptr<Material>> GetMaterials();
+  // Values laid over the material for this renderer alone: Get copies the current block into
+  // `block` (replacing what it held), Set stores a copy (an empty block removes the overrides).
+  void GetPropertyBlock(MaterialPropertyBlock& block) const { block = propertyBlock_; }
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock_ = block; }
+  bool HasPropertyBlock() const { return !propertyBlock_.IsEmpty(); }
 
   // World-space box of what the renderer draws.
   Bounds GetBounds() const;
@@ -65,6 +71,7 @@ class Renderer : public Component {
   int sortingOrder_ = 0;
   std::vector<std::shared_ptr<Material>> materials_;
   std::vector<bool> ownsMaterial_;
+  MaterialPropertyBlock propertyBlock_;
 };
 
 enum class SpriteDrawMode { Simple, Sliced, Tiled };

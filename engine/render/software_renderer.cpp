@@ -12,7 +12,10 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/io/file_system.hpp"
+#include "engine/render/font_rasterizer.hpp"
+#include "engine/render/quad_blit.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/surface_mask.hpp"
 #include "engine/ui/ui_draw_list.hpp"
 
 namespace Engine {
@@ -25,14 +28,7 @@ struct Target {
   int height;
 };
 
-void Blend(Target& target, int x, int y, const Color& src) {
-  float a = std::clamp(src.a, 0.0f, 1.0f);
-  if (a <= 0.0f) return;
-  Color dst = target.texture.GetPixel(x, y);
-  Color out(src.r * a + dst.r * (1.0f - a), src.g * a + dst.g * (1.0f - a), src.b * a + dst.b * (1.0f - a),
-            a + dst.a * (1.0f - a));
-  target.texture.SetPixel(x, y, out);
-}
+void Blend(Target& target, int x, int y, const Color& src) { BlendPixel(target.texture, x, y, src); }
 
 // Calls shade(localPoint) for every pixel whose centre falls inside a local rectangle mapped to
 // pixel space by toPixel (an affine map), via the inverse map.
@@ -51,9 +47,13 @@ void FillQuad(Target& target, const Matrix4x4& localToPixel, const Vector2& min,
   int y0 = std::max(0, static_cast<int>(std::floor(lo.y)));
   int x1 = std::min(target.width - 1, static_cast<int>(std::ceil(hi.x)));
   int y1 = std::min(target.height - 1, static_cast<int>(std::ceil(hi.y)));
+  // The map is affine: along a row the local point moves by the matrix's first column per pixel.
+  const Vector2 step(pixelToLocal[0]);
   for (int y = y0; y <= y1; ++y) {
+    const Vector2 rowStart(pixelToLocal *
+                           Vector4(static_cast<float>(x0) + 0.5f, static_cast<float>(y) + 0.5f, 0.0f, 1.0f));
     for (int x = x0; x <= x1; ++x) {
-      Vector4 local = pixelToLocal * Vector4(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0.0f, 1.0f);
+      const Vector2 local = rowStart + step * static_cast<float>(x - x0);
       if (local.x < min.x || local.x >= max.x || local.y < min.y || local.y >= max.y) continue;
       Color c;
       if (shade(Vector2(local.x, local.y), c)) Blend(target, x, y, c);
@@ -95,12 +95,17 @@ void DrawSprites(Target& target, const Rect& worldRect) {
     if (size.x <= 0.0f || size.y <= 0.0f) continue;
     Matrix4x4 localToPixel = worldToPixel * r.GetTransform().LocalToWorldMatrix();
     Color tint = r.GetColor();
-    if (auto m = r.SharedMaterial(); m && m->HasProperty("_Color")) tint = tint * m->GetColor("_Color");
+    auto material = r.SharedMaterial();
+    if (material && material->HasProperty("_Color")) tint = tint * material->GetColor("_Color");
+    if (material && !HasSurfaceMask(*material)) material = nullptr;
+    // The row blit knows nothing of masks, so a masked sprite takes the general path.
+    if (!material && BlitSprite(target.texture, localToPixel, min, max, sprite, tint, r.FlipX(), r.FlipY())) continue;
     FillQuad(target, localToPixel, min, max, [&](const Vector2& p, Color& out) {
       float u = (p.x - min.x) / size.x, v = (p.y - min.y) / size.y;
       if (r.FlipX()) u = 1.0f - u;
       if (r.FlipY()) v = 1.0f - v;
       out = sprite.Sample(u, v).ToColor() * tint;
+      if (material) out.a *= SurfaceMaskVisibility(*material, u, v);
       return true;
     });
   }
@@ -119,6 +124,17 @@ void DrawUI(Target& target) {
     if (r.width <= 0.0f || r.height <= 0.0f) continue;
     Vector2 min(r.x, r.y), max(r.x + r.width, r.y + r.height);
     float alpha = item.group.alpha;
+    if (const auto* text = dynamic_cast<const Text*>(&g)) {
+      DrawText(target.texture, *text, screenToPixel * rect->LocalToWorldMatrix(), Rect(r.x, r.y, r.width, r.height),
+               alpha);
+      continue;
+    }
+    if (const auto* image = dynamic_cast<const Image*>(&g);
+        image && !image->sprite && image->type != ImageType::Filled) {
+      Color solid = image->color * image->RendererColor();
+      solid.a *= alpha;
+      if (FillSolid(target.texture, screenToPixel * rect->LocalToWorldMatrix(), min, max, solid)) continue;
+    }
     FillQuad(target, screenToPixel * rect->LocalToWorldMatrix(), min, max, [&](const Vector2& p, Color& out) {
       Vector2 n((p.x - min.x) / r.width, (p.y - min.y) / r.height);
       if (!g.Sample(n, out)) return false;
@@ -134,13 +150,17 @@ std::shared_ptr<Texture2D> SoftwareRenderer::Render(const Rect& worldRect, int w
                                                     const Options& options) {
   auto texture = Texture2D::Create(std::max(width, 1), std::max(height, 1));
   texture->Fill(Color32(options.background));
-  Target target{*texture, texture->Width(), texture->Height()};
+  RenderInto(*texture, worldRect, options);
+  return texture;
+}
+
+void SoftwareRenderer::RenderInto(Texture2D& texture, const Rect& worldRect, const Options& options) {
+  Target target{texture, texture.Width(), texture.Height()};
   if (options.drawSprites && worldRect.width > 0.0f && worldRect.height > 0.0f) {
     DrawSprites(target, worldRect);
-    DrawSkeletons(*texture, worldRect);
+    DrawSkeletons(texture, worldRect);
   }
   if (options.drawUI) DrawUI(target);
-  return texture;
 }
 
 bool SoftwareRenderer::RenderToPng(const Rect& worldRect, const std::string& path, const Options& options) {

@@ -8,6 +8,8 @@
 
 namespace Engine {
 
+class Camera;
+
 // Draws a frame on the CPU for headless screenshots: sprite renderers as textured quads (any
 // rotation and scale, nearest sampling, alpha blending) sorted by sorting layer, sorting order,
 // then depth (farther z first), and then the graphics of screen-space canvases on top in their
@@ -25,6 +27,13 @@ class SoftwareRenderer {
   static std::shared_ptr<Texture2D> Render(const Rect& worldRect, int width, int height) {
     return Render(worldRect, width, height, Options{});
   }
+  // Draws over what `texture` holds (no clearing).
+  static void RenderInto(Texture2D& texture, const Rect& worldRect, const Options& options);
+  // Renders what the camera sees (its view at the world plane z = 0) into its target render
+  // texture, clearing first unless the camera's clear flags are Depth or Nothing, so a camera that
+  // keeps its target accumulates frames. False, with a log line, without a target texture.
+  static bool RenderCamera(const Camera& camera, const Options& options);
+  static bool RenderCamera(const Camera& camera) { return RenderCamera(camera, Options{}); }
   // Renders at the screen size (Application) and writes a PNG with the engine's atomic write
   // (temporary file flushed, renamed over the old one, folder flushed), so a reader or a crash
   // never sees half an image. False, with a log line, when encoding or writing fails.

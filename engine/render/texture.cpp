@@ -44,9 +44,10 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureFormat format) {
+std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, TextureFormat format, bool mipChain) {
   auto texture = std::make_shared<Texture2D>();
   texture->format_ = format;
+  texture->mipChain_ = mipChain;
   texture->Reinitialize(width, height);
   return texture;
 }
@@ -83,6 +84,22 @@ std::vector<Color> Texture2D::GetPixels() const {
   std::vector<Color> out;
   out.reserve(pixels_.size());
   for (const Color32& p : pixels_) out.push_back(p.ToColor());
+  return out;
+}
+
+std::vector<Color> Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight) const {
+  if (!readable_) {
+    Log::Error("Texture2D.GetPixels: the texture is not readable");
+    return {};
+  }
+  if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || blockWidth > width_ - x || blockHeight > height_ - y) {
+    Log::Error("Texture2D.GetPixels: the block leaves the texture");
+    return {};
+  }
+  std::vector<Color> out;
+  out.reserve(static_cast<size_t>(blockWidth) * static_cast<size_t>(blockHeight));
+  for (int row = y; row < y + blockHeight; ++row)
+    for (int col = x; col < x + blockWidth; ++col) out.push_back(GetPixel32(col, row).ToColor());
   return out;
 }
 

@@ -38,7 +38,9 @@ class Texture : public Asset {
 class Texture2D : public Texture {
  public:
   // Sizes below 1 are raised to 1 (with a log line) so every texture has at least one pixel.
-  static std::shared_ptr<Texture2D> Create(int width, int height, TextureFormat format = TextureFormat::RGBA32);
+  static std::shared_ptr<Texture2D> Create(int width, int height, TextureFormat format = TextureFormat::RGBA32,
+                                           bool mipChain = true);
+  bool HasMipChain() const { return mipChain_; }
 
   TextureFormat Format() const { return format_; }
   bool IsReadable() const { return readable_; }
@@ -50,7 +52,12 @@ class Texture2D : public Texture {
   void SetPixel(int x, int y, const Color& color);
   void SetPixel32(int x, int y, Color32 color);
   std::vector<Color> GetPixels() const;
+  // A block, rows bottom-up. Empty, with a log line, when the block leaves the image or the
+  // texture was made no longer readable (its pixels then live only on the GPU).
+  std::vector<Color> GetPixels(int x, int y, int blockWidth, int blockHeight) const;
   const std::vector<Color32>& GetPixels32() const { return pixels_; }
+  // The pixels in place, rows bottom-up, for renderers that fill whole rows.
+  std::span<Color32> MutablePixels32() { return pixels_; }
   // A block of the wrong length is refused with a log line and the texture is left as it was.
   bool SetPixels(std::span<const Color> colors);
   bool SetPixels32(std::span<const Color32> colors);
@@ -73,6 +80,7 @@ class Texture2D : public Texture {
  private:
   TextureFormat format_ = TextureFormat::RGBA32;
   bool readable_ = true;
+  bool mipChain_ = true;
   int applyCount_ = 0;
   std::vector<Color32> pixels_;
 };

@@ -4,9 +4,11 @@
 #include "engine/assets/register_asset_types.hpp"
 #include "engine/audio/register_audio_types.hpp"
 #include "engine/core/register_core_types.hpp"
+#include "engine/page_curl/register_page_curl_types.hpp"
 #include "engine/physics/register_physics_types.hpp"
 #include "engine/registry/type_registry.hpp"
 #include "engine/render/register_render_types.hpp"
+#include "engine/scratch_card/register_scratch_card_types.hpp"
 #include "engine/templates/register_template_types.hpp"
 #include "engine/touch/register_touch_types.hpp"
 #include "engine/ui/register_ui_types.hpp"
@@ -26,6 +28,8 @@ void RegisterEngineTypes() {
   RegisterUITypes(registry);
   RegisterAnimationTypes(registry);
   RegisterAudioTypes(registry);
+  RegisterScratchCardTypes(registry);
+  RegisterPageCurlTypes(registry);
 }
 
 }  // namespace Engine

@@ -107,7 +107,8 @@ enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
 // A text label. Rich text tags (<b>, <i>, <color=...>, <size=...>) are kept in `text`; the
-// parsed text is what a backend with fonts would lay out. Without fonts nothing is drawn.
+// parsed text is what the renderer lays out (engine/render/font_rasterizer.hpp). Without a font
+// nothing is drawn.
 class Text : public Graphic {
  public:
   std::string text;

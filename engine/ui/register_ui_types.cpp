@@ -117,7 +117,7 @@ void RegisterUITypes(TypeRegistry& r) {
       .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
   r.Register<GraphicRaycaster>("Engine.GraphicRaycaster").Base<Component>();
 
-  // Materials have no loader yet, so graphics and renderers take theirs from code.
+  // Graphics and renderers take their materials from code.
   r.Register<Graphic>("Engine.Graphic")
       .Base<Component>()
       .NoFactory()

@@ -39,8 +39,8 @@ bool SkeletonAnimationExtension::ChangeAnimation(const Engine::Ref<Engine::Skele
   // Names come from level data: a missing one is a log line, not the engine's misuse error.
   auto animation = animationState->Data().FindAnimation(animationName);
   if (!animation) {
-    Engine::Log::Error("ChangeAnimation: '" + Engine::Log::Escape(component->GetSceneObject().Name()) + "' has no animation '" +
-                       Engine::Log::Escape(animationName) + "'.");
+    Engine::Log::Error("ChangeAnimation: '" + Engine::Log::Escape(component->GetSceneObject().Name()) +
+                       "' has no animation '" + Engine::Log::Escape(animationName) + "'.");
     return false;
   }
   animationState->SetAnimation(0, std::move(animation), loop);

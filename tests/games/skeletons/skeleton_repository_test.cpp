@@ -21,7 +21,8 @@ class SkeletonRepositoryTest : public GamesTest {
   void SetUp() override {
     GamesTest::SetUp();
     UseTempContentRoot();
-    WriteContent("chars/hero.json", R"({"bones": [{"name": "root"}], "animations": [{"name": "idle", "duration": 1}]})");
+    WriteContent("chars/hero.json",
+                 R"({"bones": [{"name": "root"}], "animations": [{"name": "idle", "duration": 1}]})");
   }
   template <class T>
   void Finish(const Engine::Task<T>& task) {
