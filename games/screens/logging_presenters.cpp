@@ -6,6 +6,7 @@
 #include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/prefs.hpp"
+#include "engine/core/scene_object.hpp"
 #include "engine/registry/type_builder.hpp"
 #include "engine/tasks/async.hpp"
 #include "kel/event_system/messenger.hpp"
@@ -38,7 +39,7 @@ Engine::Task<> Stage(Engine::Task<> step, float seconds) {
 HeadlessSplashViewPresenter::HeadlessSplashViewPresenter(const Engine::Ref<Kel::UI::BaseScenePresenter>& scenePresenter,
                                                          const Engine::Ref<Engine::Transform>& transform,
                                                          bool isFirstSession)
-    : ISplashViewPresenter(scenePresenter, transform), isFirstSession_(isFirstSession) {}
+    : SplashViewPresenter(scenePresenter, transform), isFirstSession_(isFirstSession) {}
 
 float HeadlessSplashViewPresenter::ServicePhaseSeconds(const IBootContext& context) const {
   if (Engine::Application::IsEditor()) return 1.0f;
@@ -156,8 +157,67 @@ Engine::Task<> LoggingNewModeTutorial::StartTutorial() {
   return Engine::Task<>::CompletedTask();
 }
 
+namespace {
+constexpr const char* kOk = "NotificationOkDialog";
+constexpr const char* kAutoHide = "AutoHideNotificationDialog";
+constexpr const char* kRate = "RateDialog";
+
+void DestroyOwnObject(Engine::Component& dialog) { Engine::Object::Destroy(dialog.SceneObjectRef()); }
+}  // namespace
+
+void LoggingNotificationOkDialog::SetTitleText(const std::string& text) { Say(kOk, "title " + text); }
+void LoggingNotificationOkDialog::SetContentText(const std::string& text) { Say(kOk, "content " + text); }
+void LoggingNotificationOkDialog::SetButtonText(const std::string& text) { Say(kOk, "button " + text); }
+void LoggingNotificationOkDialog::OnShow() { Say(kOk, "Show"); }
+void LoggingNotificationOkDialog::OnHide() {
+  Say(kOk, "Hide");
+  DestroyOwnObject(*this);
+}
+
+void LoggingAutoHideNotificationDialog::SetText(const std::string& text) { Say(kAutoHide, "text " + text); }
+void LoggingAutoHideNotificationDialog::OnShow() { Say(kAutoHide, "Show"); }
+void LoggingAutoHideNotificationDialog::OnHide() {
+  Say(kAutoHide, "Hide");
+  DestroyOwnObject(*this);
+}
+
+void LoggingRateDialog::OnShow() { Say(kRate, "Show"); }
+void LoggingRateDialog::OnHide() {
+  Say(kRate, "Hide");
+  DestroyOwnObject(*this);
+}
+
+namespace {
+template <class Dialog>
+Engine::Ref<VisualFlow::Services::BaseModalDialog> NewDialog(Engine::Transform& parent, const char* name) {
+  auto object = Engine::SceneObject::Create(name, &parent);
+  if (!object) return {};
+  return object->AddComponent<Dialog>();
+}
+}  // namespace
+
+Engine::Ref<VisualFlow::Services::BaseModalDialog> LoggingDialogManager::SpawnModalDialog(
+    std::type_index dialogClass, VisualFlow::Services::DialogId /*id*/) {
+  auto& parent = GetSceneObject().GetTransform();
+  if (dialogClass == typeid(VisualFlow::Services::NotificationOkDialog))
+    return NewDialog<LoggingNotificationOkDialog>(parent, kOk);
+  if (dialogClass == typeid(VisualFlow::Services::AutoHideNotificationDialog))
+    return NewDialog<LoggingAutoHideNotificationDialog>(parent, kAutoHide);
+  if (dialogClass == typeid(RateDialog)) return NewDialog<LoggingRateDialog>(parent, kRate);
+  return {};
+}
+
 void RegisterScreenTypes(Engine::TypeRegistry& registry) {
-  registry.Register<LoggingNewModeTutorial>("Games.Screens.LoggingNewModeTutorial").Base<Engine::Component>();
+  using namespace VisualFlow::Services;
+  registry.Register<NewModeTutorial>("Games.Screens.NewModeTutorial").Base<Engine::Component>();
+  registry.Register<LoggingNewModeTutorial>("Games.Screens.LoggingNewModeTutorial").Base<NewModeTutorial>();
+  registry.Register<RateDialog>("Games.Screens.RateDialog").Base<BaseModalDialog>();
+  registry.Register<LoggingRateDialog>("Games.Screens.LoggingRateDialog").Base<RateDialog>();
+  registry.Register<LoggingNotificationOkDialog>("Games.Screens.LoggingNotificationOkDialog")
+      .Base<NotificationOkDialog>();
+  registry.Register<LoggingAutoHideNotificationDialog>("Games.Screens.LoggingAutoHideNotificationDialog")
+      .Base<AutoHideNotificationDialog>();
+  registry.Register<LoggingDialogManager>("Games.Screens.LoggingDialogManager").Base<DialogManager>();
 }
 
 }  // namespace Games::Screens

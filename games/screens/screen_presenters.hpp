@@ -26,7 +26,7 @@ class IBootContext {
   virtual std::shared_ptr<Quova::Configs::IConfigProvider> Config() const = 0;
 };
 
-class ISplashViewPresenter : public Kel::UI::BaseViewPresenter {
+class SplashViewPresenter : public Kel::UI::BaseViewPresenter {
  public:
   using BaseViewPresenter::BaseViewPresenter;
   // The boot sequence, five stages each awaited whole (its step and its part of the progress bar)
@@ -39,7 +39,7 @@ class ISplashViewPresenter : public Kel::UI::BaseViewPresenter {
 };
 
 // The in-level display (HUD).
-class IGameplayViewPresenter : public Kel::UI::BaseViewPresenter {
+class GameplayViewPresenter : public Kel::UI::BaseViewPresenter {
  public:
   using BaseViewPresenter::BaseViewPresenter;
   // Stops the "Music" group, plays the named sound and remembers it.
@@ -66,7 +66,7 @@ class IGameplayViewPresenter : public Kel::UI::BaseViewPresenter {
   virtual void FadeOutView() = 0;
 };
 
-class IWinViewPresenter : public Kel::UI::BaseViewPresenter {
+class WinViewPresenter : public Kel::UI::BaseViewPresenter {
  public:
   using BaseViewPresenter::BaseViewPresenter;
   // Whether the won level is premium: "next" then leads to the premium list, else level select.
@@ -75,18 +75,18 @@ class IWinViewPresenter : public Kel::UI::BaseViewPresenter {
 };
 
 // The game core only shows these and asks whether they show.
-class ILoseViewPresenter : public Kel::UI::BaseViewPresenter {
+class LoseViewPresenter : public Kel::UI::BaseViewPresenter {
  public:
   using BaseViewPresenter::BaseViewPresenter;
 };
 
-class IHomeViewPresenter : public Kel::UI::BaseViewPresenter {
+class HomeViewPresenter : public Kel::UI::BaseViewPresenter {
  public:
   using BaseViewPresenter::BaseViewPresenter;
 };
 
 // The scene presenter keys its presenters by their own class, which the game core does not know:
-// this finds the first registered presenter that implements T, in registration order (the game
+// this finds the first registered presenter that is a T, in registration order (the game
 // registers each screen once, under "default"). Null when none does.
 template <class T>
 std::shared_ptr<T> FindViewPresenter(const Kel::UI::BaseScenePresenter& scenePresenter) {

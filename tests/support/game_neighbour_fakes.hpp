@@ -65,9 +65,9 @@ class RecordingBootContext final : public Games::Screens::IBootContext {
 };
 
 // Load runs the context's three steps in order with no timing.
-class RecordingSplashViewPresenter final : public Games::Screens::ISplashViewPresenter {
+class RecordingSplashViewPresenter final : public Games::Screens::SplashViewPresenter {
  public:
-  using ISplashViewPresenter::ISplashViewPresenter;
+  using SplashViewPresenter::SplashViewPresenter;
   Engine::Task<> Load(Games::Screens::IBootContext& context) override {
     ++loads;
     co_await context.CheckForUpdate();
@@ -81,9 +81,9 @@ class RecordingSplashViewPresenter final : public Games::Screens::ISplashViewPre
   void AddChildren() override {}
 };
 
-class RecordingGameplayViewPresenter final : public Games::Screens::IGameplayViewPresenter {
+class RecordingGameplayViewPresenter final : public Games::Screens::GameplayViewPresenter {
  public:
-  using IGameplayViewPresenter::IGameplayViewPresenter;
+  using GameplayViewPresenter::GameplayViewPresenter;
   void PlayBgMusic(const std::string& soundName) override { calls.push_back("PlayBgMusic " + soundName); }
   void SetHeartVisible(bool visible) override { calls.push_back(std::string("SetHeartVisible ") + Flag(visible)); }
   void SetProgressBarVisibility(bool visible) override {
@@ -122,9 +122,9 @@ class RecordingGameplayViewPresenter final : public Games::Screens::IGameplayVie
   static const char* Flag(bool value) { return value ? "true" : "false"; }
 };
 
-class RecordingWinViewPresenter final : public Games::Screens::IWinViewPresenter {
+class RecordingWinViewPresenter final : public Games::Screens::WinViewPresenter {
  public:
-  using IWinViewPresenter::IWinViewPresenter;
+  using WinViewPresenter::WinViewPresenter;
   bool IsPremiumLevel() const override { return isPremiumLevel; }
   void SetIsPremiumLevel(bool premium) override { isPremiumLevel = premium; }
   bool isPremiumLevel = false;
@@ -134,38 +134,40 @@ class RecordingWinViewPresenter final : public Games::Screens::IWinViewPresenter
   void AddChildren() override {}
 };
 
-class RecordingLoseViewPresenter final : public Games::Screens::ILoseViewPresenter {
+class RecordingLoseViewPresenter final : public Games::Screens::LoseViewPresenter {
  public:
-  using ILoseViewPresenter::ILoseViewPresenter;
+  using LoseViewPresenter::LoseViewPresenter;
 
  protected:
   void AddViews() override {}
   void AddChildren() override {}
 };
 
-class RecordingHomeViewPresenter final : public Games::Screens::IHomeViewPresenter {
+class RecordingHomeViewPresenter final : public Games::Screens::HomeViewPresenter {
  public:
-  using IHomeViewPresenter::IHomeViewPresenter;
+  using HomeViewPresenter::HomeViewPresenter;
 
  protected:
   void AddViews() override {}
   void AddChildren() override {}
 };
 
-class RecordingRateDialog final : public Games::Screens::IRateDialog {
+// A rate prompt the test rates; it counts its shows and hides.
+class RecordingRateDialog final : public Games::Screens::RateDialog {
  public:
-  Engine::Event<int>& OnRated() override { return onRated_; }
   // The player chooses `stars`.
-  void Rate(int stars) { onRated_.Raise(stars); }
+  void Rate(int stars) { OnRated.Raise(stars); }
+  int shows = 0;
+  int hides = 0;
 
- private:
-  Engine::Event<int> onRated_;
+ protected:
+  void OnShow() override { ++shows; }
+  void OnHide() override { ++hides; }
 };
 
 // A tutorial component whose play the test holds (gate) or lets through.
-class RecordingNewModeTutorial final : public Engine::Component, public Games::Screens::INewModeTutorial {
+class RecordingNewModeTutorial final : public Games::Screens::NewModeTutorial {
  public:
-  bool WantsFrameSteps() const override { return false; }
   Engine::Task<> StartTutorial() override {
     ++starts;
     return gate.Pass();

@@ -157,21 +157,58 @@ TEST_F(ScreenDefaults, ScreensAreFoundThroughTheirInterfaceWhateverTheirClass) {
   auto hud = Make<TestSupport::RecordingGameplayViewPresenter>();
   scene->AddViewPresenter(home);
   scene->AddViewPresenter(hud);
-  EXPECT_EQ(FindViewPresenter<IGameplayViewPresenter>(*scene), hud);
-  EXPECT_EQ(FindViewPresenter<IHomeViewPresenter>(*scene), home);
-  EXPECT_EQ(FindViewPresenter<IWinViewPresenter>(*scene), nullptr);
+  EXPECT_EQ(FindViewPresenter<GameplayViewPresenter>(*scene), hud);
+  EXPECT_EQ(FindViewPresenter<HomeViewPresenter>(*scene), home);
+  EXPECT_EQ(FindViewPresenter<WinViewPresenter>(*scene), nullptr);
 }
 
 TEST_F(ScreenDefaults, TheTutorialStandInStoresThatItWasPlayedAndEndsAtOnce) {
   auto object = Engine::SceneObject::Create("NewModeTutorial");
   object->AddComponent<LoggingNewModeTutorial>();
-  auto tutorial = object->GetComponent<INewModeTutorial>();
+  auto tutorial = object->GetComponent<NewModeTutorial>();
   ASSERT_TRUE(tutorial);
   EXPECT_EQ(Engine::Prefs::GetInt("IsPlayTutorial"), 0);
   EXPECT_TRUE(tutorial->StartTutorial().IsCompletedSuccessfully());
   EXPECT_EQ(Engine::Prefs::GetInt("IsPlayTutorial"), 1);
   EXPECT_TRUE(LogCapture().Contains("[NewModeTutorial] StartTutorial"));
   EXPECT_TRUE(Engine::TypeRegistry::Instance().Find("Games.Screens.LoggingNewModeTutorial"));
+}
+
+TEST_F(ScreenDefaults, TheLoggingDialogManagerShowsLoggingDialogsOfTheGameCoresClasses) {
+  using VisualFlow::Services::DialogId;
+  using VisualFlow::Services::NotificationOkDialog;
+  auto manager = Engine::SceneObject::Create("Dialogs")->AddComponent<LoggingDialogManager>();
+  LogCapture().Clear();
+  Engine::Ref<NotificationOkDialog> ok;
+  ASSERT_TRUE(manager->TryShowModalDialogOnce<NotificationOkDialog>(DialogId::GenericOk, ok));
+  ASSERT_TRUE(ok);
+  ok->SetContentText("Update new version failed! You can try again later.");
+  ok->SetTitleText("Error");
+  ok->SetButtonText("OK");
+  Engine::Ref<NotificationOkDialog> again;
+  EXPECT_FALSE(manager->TryShowModalDialogOnce<NotificationOkDialog>(DialogId::GenericOk, again));
+  int hidings = 0;
+  ok->OnHiding.Add([&hidings](Engine::Ref<VisualFlow::Services::BaseModalDialog>) { ++hidings; });
+  ok->Hide();
+  EXPECT_EQ(hidings, 1);
+  StepFrames(1);
+  EXPECT_FALSE(ok);  // a hidden dialog leaves the screen
+
+  Engine::Ref<RateDialog> rate;
+  EXPECT_TRUE(manager->TryShowModalDialogOnce<RateDialog>(DialogId::Rate, rate));
+  Engine::Ref<VisualFlow::Services::AutoHideNotificationDialog> notice;
+  EXPECT_TRUE(manager->TryShowModalDialog(DialogId::GenericAutoHide, notice));
+  notice->SetText("+50 <sprite=0>");
+  EXPECT_EQ(InfoLines(), (std::vector<std::string>{
+                             "[NotificationOkDialog] Show",
+                             "[NotificationOkDialog] content Update new version failed! You can try again later.",
+                             "[NotificationOkDialog] title Error", "[NotificationOkDialog] button OK",
+                             "[NotificationOkDialog] Hide", "[RateDialog] Show", "[AutoHideNotificationDialog] Show",
+                             "[AutoHideNotificationDialog] text +50 <sprite=0>"}));
+
+  // A class the game core does not show has no dialog data.
+  Engine::Ref<TestSupport::RecordingRateDialog> other;
+  EXPECT_THROW(manager->TryShowModalDialog(DialogId::Rate, other), std::invalid_argument);
 }
 
 // ---- the boot sequence behind the splash ----
