@@ -89,6 +89,7 @@ struct Scene {
   std::vector<std::unique_ptr<TickListener>> listeners;
   std::vector<Engine::Ref<Engine::Transform>> oneShots;
   long taskSteps = 0;
+  long oneShotStarts = 0;
   int frame = 0;
   bool fingerDown = false;
   Engine::Vector3 dragStart{0.0f};
@@ -105,6 +106,7 @@ struct Scene {
   }
 
   void RestartOneShot(Engine::Transform& t, int i) {
+    ++oneShotStarts;
     const float x = (i % 2 == 0) ? 3.0f : -3.0f;
     const Engine::Vector3 p = t.Position();
     Engine::Tweens::Move(t, Engine::Vector3(x, p.y, p.z), 0.4f + 0.05f * static_cast<float>(i % 4))

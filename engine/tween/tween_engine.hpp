@@ -61,7 +61,7 @@ struct SequenceItem {
   double start = 0.0;
   double span = 0.0;
   double lastLocal = -1.0;  // child time last rendered (-1: never)
-  std::function<void()> callback;
+  TweenCallback callback;
 };
 
 struct EndListener {
@@ -71,7 +71,7 @@ struct EndListener {
 
 // Everything a plain move tween does not need, kept off the hot records.
 struct Extras {
-  std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
+  TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
   std::function<float(float)> curve;
   std::function<Vector4()> getter;
   std::function<void(const Vector4&)> setter;
@@ -229,7 +229,7 @@ class TweenModule final : public IEngineModule {
   void Update();
   void Step(size_t index, float scaled, float unscaled);
   void TryPromote(size_t index);
-  void Fire(uint32_t slot, std::function<void()> Extras::*which, bool silent);
+  void Fire(uint32_t slot, TweenCallback Extras::*which, bool silent);
   void NotifyEnd(uint32_t slot, bool completed);
   void Render(uint32_t slot, double from, double to, bool silent);
   void RenderSequence(uint32_t slot, double from, double to, bool silent);
