@@ -24,8 +24,8 @@ class InlineFunction<R(Args...), Capacity> {
 
   template <class F>
   requires(!std::is_same_v<std::remove_cvref_t<F>, InlineFunction> &&
-           std::is_invocable_r_v<R, std::decay_t<F>&, Args...> && std::is_constructible_v<std::decay_t<F>, F &&>)
-  InlineFunction(F&& f) {  // NOLINT(google-explicit-constructor): takes lambdas as std::function does
+           std::is_invocable_r_v<R, std::decay_t<F>&, Args...> && std::is_constructible_v<std::decay_t<F>, F&&>)
+      InlineFunction(F&& f) {  // NOLINT(google-explicit-constructor): takes lambdas as std::function does
     using D = std::decay_t<F>;
     if constexpr (std::is_pointer_v<D> || std::is_member_pointer_v<D>) {
       if (f == nullptr) return;
@@ -84,8 +84,8 @@ class InlineFunction<R(Args...), Capacity> {
   };
 
   template <class D>
-  static constexpr bool kInline = sizeof(D) <= Capacity && alignof(D) <= alignof(std::max_align_t) &&
-                                  std::is_nothrow_move_constructible_v<D>;
+  static constexpr bool kInline = sizeof(D) <= Capacity &&
+                                  alignof(D) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<D>;
 
   template <class D>
   static constexpr Ops kInlineOps{

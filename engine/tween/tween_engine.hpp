@@ -141,11 +141,13 @@ struct ActiveEntry {
 };
 struct FastMove {
   Transform* transform = nullptr;
-  double duration = 0.0;  // the record's, widened once here rather than every frame
-  Float4 start{};         // x, y, z and padding
+  double duration = 0.0;   // the record's, widened once here rather than every frame
+  double loopStart = 0.0;  // elapsed time at which the current loop began
+  double loopEnd = 0.0;    // the first elapsed time of the next loop (or the end): the full step takes over
+  Float4 start{};          // x, y, z (or x, y); the spare lane is 1 when this loop runs backwards (yoyo)
   Float4 end{};
 };
-static_assert(sizeof(FastMove) == 48);
+static_assert(sizeof(FastMove) == 64);
 
 struct ActiveList {
   std::vector<ActiveEntry> entries;
