@@ -85,8 +85,7 @@ struct Scene {
       case Kind::Colour: {
         Image* img = images[static_cast<size_t>(i)].Get();
         Tween::To([img] { return Vector4(img->color.r, img->color.g, img->color.b, img->color.a); },
-                  [img](Vector4 c) { img->color = Color(c.x, c.y, c.z, c.w); }, Vector4(1.0f, 0.0f, 0.0f, 0.5f),
-                  kLong);
+                  [img](Vector4 c) { img->color = Color(c.x, c.y, c.z, c.w); }, Vector4(1.0f, 0.0f, 0.0f, 0.5f), kLong);
         break;
       }
       case Kind::Value: {
@@ -150,11 +149,10 @@ struct OneShots {
   std::vector<Ref<SceneObject>> objects;
   long ended = 0;
   void Restart(Transform& t, int i) {
-    Tweens::Move(t, Vector3(static_cast<float>(i % 7), 1.0f, 0.0f), 3.0f / 60.0f - 1e-4f)
-        .OnComplete([this, &t, i] {
-          ++ended;
-          Restart(t, i + 1);
-        });
+    Tweens::Move(t, Vector3(static_cast<float>(i % 7), 1.0f, 0.0f), 3.0f / 60.0f - 1e-4f).OnComplete([this, &t, i] {
+      ++ended;
+      Restart(t, i + 1);
+    });
   }
 };
 void BM_TweensEnding(benchmark::State& state) {
