@@ -48,6 +48,7 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["finger_ratio"] = otherMedian > 0 ? fingerMedian / otherMedian : 0.0;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / kFrames;
     state.counters["task_steps"] = static_cast<double>(scene.taskSteps);
+    state.counters["awake_bodies"] = scene.AwakeBodies();
     scene.Teardown();
     Engine::Player::Reset();
   }
