@@ -81,6 +81,7 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
 // The whole subtree turns active first and the callbacks run afterwards, so a parent's Awake
 // already finds its children (and their components) active, as the engine's users expect.
 void SceneObject::MarkActive(SceneObject& o, std::vector<std::shared_ptr<SceneObject>>& changed) {
+  StructureChanged();
   o.activeInHierarchy_ = true;
   changed.push_back(std::static_pointer_cast<SceneObject>(o.shared_from_this()));
   for (auto& child : o.transform_->children_)
@@ -88,6 +89,7 @@ void SceneObject::MarkActive(SceneObject& o, std::vector<std::shared_ptr<SceneOb
 }
 
 void SceneObject::MarkInactive(SceneObject& o, std::vector<std::shared_ptr<SceneObject>>& changed) {
+  StructureChanged();
   o.activeInHierarchy_ = false;
   changed.push_back(std::static_pointer_cast<SceneObject>(o.shared_from_this()));
   for (auto& child : o.transform_->children_)
@@ -145,6 +147,7 @@ bool SceneObject::AttachComponent(const std::shared_ptr<Component>& component) {
   auto self = std::static_pointer_cast<SceneObject>(shared_from_this());
   component->owner_ = self;
   components_.push_back(component);
+  StructureChanged();
   if (activeInHierarchy_) {
     auto& world = Player::CurrentWorld();
     world.RunAwake(*component);
