@@ -5,6 +5,8 @@
 #include "visualflow/actions/visual_action.hpp"
 #include "visualflow/conditions/register_condition_types.hpp"
 #include "visualflow/control_flow/register_control_flow_types.hpp"
+#include "visualflow/drawing/register_drawing_types.hpp"
+#include "visualflow/erasing/register_erasing_types.hpp"
 #include "visualflow/timelines/register_timeline_types.hpp"
 
 namespace VisualFlow {
@@ -16,6 +18,8 @@ void RegisterVisualFlowTypes() {
   Conditions::RegisterConditionTypes(registry);
   ControlFlow::RegisterControlFlowTypes(registry);
   Timelines::RegisterTimelineTypes(registry);
+  Erasing::RegisterErasingTypes(registry);
+  Drawing::RegisterDrawingTypes(registry);
 }
 
 }  // namespace VisualFlow
