@@ -48,7 +48,8 @@ void Draw::DespawnPencil() {
 
 Engine::Task<> Draw::OnExecuting(Engine::CancellationToken cancellationToken) {
   if (!pointRoot) throw Engine::NullReferenceException("Draw: pointRoot is not set");
-  if (!lineRenderer) throw Engine::NullReferenceException("Draw: '" + GetSceneObject().Name() + "' has no line renderer");
+  if (!lineRenderer)
+    throw Engine::NullReferenceException("Draw: '" + GetSceneObject().Name() + "' has no line renderer");
   completeAfterFingerUp = false;
   done = false;
   fingerDown = false;

@@ -40,7 +40,9 @@ void RegisterErasingTypes(Engine::TypeRegistry& r) {
       .Field("maskRenderer", &Eraser::maskRenderer)
       .Field("quadTrans", &Eraser::quadTrans);
   r.Register<EraserBrush>("VisualFlow.Erasing.EraserBrush").Base<Engine::Component>();
-  r.Register<ClearEraseBrush>("VisualFlow.Erasing.ClearEraseBrush").Base<VisualAction>().Field("eraser", &ClearEraseBrush::eraser);
+  r.Register<ClearEraseBrush>("VisualFlow.Erasing.ClearEraseBrush")
+      .Base<VisualAction>()
+      .Field("eraser", &ClearEraseBrush::eraser);
 }
 
 }  // namespace VisualFlow::Erasing

@@ -139,7 +139,8 @@ void SmoothDelete::InitScratchCard() {
 
   if (!onCardTexture_) {
     onCardTexture_ = [this](std::shared_ptr<Engine::RenderTexture> texture) {
-      if (eraseProgress && eraseProgress->ProgressMaterial()) eraseProgress->ProgressMaterial()->SetMainTexture(texture);
+      if (eraseProgress && eraseProgress->ProgressMaterial())
+        eraseProgress->ProgressMaterial()->SetMainTexture(texture);
     };
   }
   if (textureEventCard_) textureEventCard_->OnRenderTextureInitialized.Remove(onCardTexture_);
@@ -182,7 +183,8 @@ void SmoothDelete::ValidateSpriteIfItBelongToAtlas() {
   const int height = std::max(1, static_cast<int>(rect.height));
   auto texture = Engine::Texture2D::Create(width, height, Engine::TextureFormat::ARGB32, false);
   const auto pixels = atlas->GetPixels(static_cast<int>(rect.x), static_cast<int>(rect.y), width, height);
-  if (pixels.empty()) throw std::runtime_error("SmoothDelete: the atlas of '" + GetSceneObject().Name() + "' is not readable");
+  if (pixels.empty())
+    throw std::runtime_error("SmoothDelete: the atlas of '" + GetSceneObject().Name() + "' is not readable");
   texture->SetPixels(pixels);
   texture->Apply();
 
@@ -203,8 +205,9 @@ void SmoothDelete::ValidateSpriteIfItBelongToAtlas() {
     copySkin->boneTransforms = skin->boneTransforms;
   }
 
-  auto sprite = Engine::Sprite::Create(texture, Engine::Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)),
-                                       Engine::Vector2(0.5f), 100.0f);
+  auto sprite =
+      Engine::Sprite::Create(texture, Engine::Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)),
+                             Engine::Vector2(0.5f), 100.0f);
   // The source mesh in pixels of its own rect, so the copy keeps the outline cut from the atlas.
   std::vector<Engine::Vector2> vertices;
   vertices.reserve(source->Vertices().size());

@@ -23,7 +23,10 @@ namespace VisualFlow::Erasing {
 // back (restore) up to the threshold. Completion is decided only at finger up, from the mask as it
 // is then, and needs the extra condition too. The card paints by itself once initialised; this
 // step prepares it, reacts to the finger with sound, vibration and events, and decides the end.
-class SmoothDelete : public Actions::VisualAction, public Actions::IMechanic, public Actions::IPathHint, public IBaseDelete {
+class SmoothDelete : public Actions::VisualAction,
+                     public Actions::IMechanic,
+                     public Actions::IPathHint,
+                     public IBaseDelete {
  public:
   Engine::Ref<Conditions::VisualCondition> completeCondition;
   Engine::Vector3 brushHeaderOffset{0.0f};

@@ -102,8 +102,7 @@ TEST_F(DrawTest, OnlyAllBoxesInOneStrokeCount) {
   };
   auto run = draw->Execute({});
   // Each stroke misses something and is wiped at the lift.
-  for (const Case& c : {Case{"misses the last box", -2.5f, 0.5f, -0.8f},
-                        Case{"the last box alone", 1.5f, 2.5f, -0.8f},
+  for (const Case& c : {Case{"misses the last box", -2.5f, 0.5f, -0.8f}, Case{"the last box alone", 1.5f, 2.5f, -0.8f},
                         Case{"the finger, not the pen tip, on the markers", -2.5f, 2.5f, 0.3f}}) {
     SCOPED_TRACE(c.name);
     Stroke(c.x0, c.x1, c.y);
