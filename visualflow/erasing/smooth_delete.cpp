@@ -50,6 +50,18 @@ void SmoothDelete::ResetDeleteProgress() {
   scratchCard->ResetRenderTexture();
 }
 
+Engine::Routine SmoothDelete::DelayFrame() {
+  co_yield Engine::Routines::WaitForSeconds(0.1f);
+  if (!isCompleted) ResetDeleteProgress();
+}
+
+Engine::Routine SmoothDelete::Vibrate() {
+  for (;;) {
+    co_yield Engine::Routines::WaitForSeconds(0.2f);
+    Vibration()->PlayLoopDefault();
+  }
+}
+
 Engine::Task<> SmoothDelete::OnInitializing() {
   co_await VisualAction::OnInitializing();
   if (!completeCondition) completeCondition = GetSceneObject().AddComponent<Conditions::AlwaysTrue>();

@@ -8,6 +8,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/render/shader.hpp"
 #include "engine/render/sprite.hpp"
+#include "engine/routines/routine.hpp"
 #include "engine/scratch_card/erase_progress.hpp"
 #include "engine/scratch_card/scratch_card.hpp"
 #include "engine/touch/touch.hpp"
@@ -66,6 +67,11 @@ class SmoothDelete : public Actions::VisualAction,
   void SetScratchMode(Engine::ScratchMode mode) { scratchMode = mode; }
   // Progress back to 0 and the card's mask made anew, untouched.
   void ResetDeleteProgress();
+  // Frame-stepped helpers for the level: DelayFrame waits 0.1 s of game time and then, unless the
+  // step completed, resets the progress; Vibrate pulses every 0.2 s (the first after 0.2 s) until
+  // it is stopped. Both end with the step's component.
+  Engine::Routine DelayFrame();
+  Engine::Routine Vibrate();
 
   Engine::Event<Engine::Vector3>& OnStartDelete() override { return onStartDelete_; }
   Engine::Event<>& OnStopDelete() override { return onStopDelete_; }

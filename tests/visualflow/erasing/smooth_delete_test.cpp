@@ -8,6 +8,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_skin.hpp"
+#include "engine/routines/routine_scheduler.hpp"
 #include "engine/scratch_card/erase_progress.hpp"
 #include "engine/scratch_card/scratch_card.hpp"
 #include "engine/tasks/cancellation.hpp"
@@ -204,6 +205,26 @@ TEST_F(SmoothDeleteTest, ASubscriberMayDestroyTheStepInsideAnyEvent) {
     EXPECT_FALSE(run.IsCompletedSuccessfully());
     EXPECT_EQ(Engine::Touch::OnFingerUp().Count(), 0u);
   }
+}
+
+TEST_F(SmoothDeleteTest, RoutinesResetTheProgressLaterAndPulseUntilStopped) {
+  auto run = step->Execute({});
+  Rub(50.0f);
+  ASSERT_GT(step->DeleteProgress(), 0.0f);
+  Engine::StartRoutine(*step, step->DelayFrame());
+  StepFrames(3);
+  EXPECT_GT(step->DeleteProgress(), 0.0f) << "not before 0.1 s";
+  StepFrames(5);
+  EXPECT_FLOAT_EQ(step->DeleteProgress(), 0.0f);
+  EXPECT_EQ(card->Mask().RubbedPixels(), 0);
+
+  const int before = Vibration().defaultPulses;
+  auto pulses = Engine::StartRoutine(*step, step->Vibrate());
+  StepSeconds(0.5);
+  EXPECT_EQ(Vibration().defaultPulses - before, 2);
+  Engine::StopRoutine(pulses);
+  StepSeconds(0.5);
+  EXPECT_EQ(Vibration().defaultPulses - before, 2);
 }
 
 TEST_F(SmoothDeleteTest, AnAtlasSpriteIsRubbedThroughACopyBeneathIt) {
