@@ -1,8 +1,12 @@
 #include "games/register_game_types.hpp"
 
 #include "engine/registry/type_registry.hpp"
+#include "games/actions/register_game_action_types.hpp"
 #include "games/level_data/register_level_data_types.hpp"
+#include "games/screens/logging_presenters.hpp"
+#include "games/vibration_service/register_vibration_service_types.hpp"
 #include "quova/register_quova_types.hpp"
+#include "visualflow/register_visualflow_types.hpp"
 
 namespace Games {
 
@@ -10,6 +14,10 @@ void RegisterGameTypes() {
   Quova::RegisterQuovaTypes();
   auto& registry = Engine::TypeRegistry::Instance();
   RegisterLevelDataTypes(registry);
+  VisualFlow::RegisterVisualFlowTypes();
+  Actions::RegisterGameActionTypes(registry);
+  VibrationService::RegisterVibrationServiceTypes(registry);
+  Screens::RegisterScreenTypes(registry);
 }
 
 }  // namespace Games

@@ -11,6 +11,7 @@
 #include "engine/scratch_card/register_scratch_card_types.hpp"
 #include "engine/templates/register_template_types.hpp"
 #include "engine/touch/register_touch_types.hpp"
+#include "engine/tween/register_tween_types.hpp"
 #include "engine/ui/register_ui_types.hpp"
 
 namespace Engine {
@@ -26,6 +27,7 @@ void RegisterEngineTypes() {
   RegisterPhysicsTypes(registry);
   RegisterTouchTypes(registry);
   RegisterUITypes(registry);
+  RegisterTweenTypes(registry);
   RegisterAnimationTypes(registry);
   RegisterAudioTypes(registry);
   RegisterScratchCardTypes(registry);

@@ -1,5 +1,6 @@
 #include "tests/support/visualflow_fixture.hpp"
 
+#include "engine/core/scene_object.hpp"
 #include "kel/services/service_locator.hpp"
 #include "visualflow/register_visualflow_types.hpp"
 
@@ -12,6 +13,8 @@ void VisualFlowTest::SetUp() {
   vibration_ = std::make_shared<RecordingVibrationService>();
   Kel::Services::ServiceLocator::Register<VisualFlow::Services::IAudioService>(audio_);
   Kel::Services::ServiceLocator::Register<VisualFlow::Services::IVibrationService>(vibration_);
+  dialogs_ = Engine::SceneObject::Create("DialogManager")->AddComponent<RecordingDialogManager>();
+  Kel::Services::ServiceLocator::Register<VisualFlow::Services::DialogManager>(dialogs_.Lock());
 }
 
 }  // namespace TestSupport

@@ -1,6 +1,7 @@
 #include "visualflow/conditions/register_condition_types.hpp"
 
 #include "engine/registry/type_builder.hpp"
+#include "visualflow/conditions/area_conditions.hpp"
 #include "visualflow/conditions/visual_condition.hpp"
 
 namespace VisualFlow::Conditions {
@@ -13,6 +14,10 @@ void RegisterConditionTypes(Engine::TypeRegistry& r) {
   r.Register<IsSceneObjectActive>("VisualFlow.Conditions.IsSceneObjectActive")
       .Base<VisualCondition>()
       .Field("sceneObjects", &IsSceneObjectActive::sceneObjects);
+  r.Register<IsAreaIntersect>("VisualFlow.Conditions.IsAreaIntersect")
+      .Base<VisualCondition>()
+      .Field("area1", &IsAreaIntersect::area1)
+      .Field("area2", &IsAreaIntersect::area2);
 }
 
 }  // namespace VisualFlow::Conditions

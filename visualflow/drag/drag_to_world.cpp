@@ -1,0 +1,114 @@
+#include "visualflow/drag/drag_to_world.hpp"
+
+#include <exception>
+
+#include "engine/core/scene_object.hpp"
+#include "engine/touch/touch.hpp"
+#include "engine/tween/tween.hpp"
+#include "visualflow/actions/frame_waits.hpp"
+#include "visualflow/drag/guarded_handler.hpp"
+
+namespace VisualFlow::Drag {
+
+namespace {
+
+void Pop(Engine::Transform& target, const Engine::Vector3& to) {
+  target.SetLocalScale(Engine::Vector3(0.0f));
+  Engine::Tweens::Scale(target, to, DragToWorld::kPopSeconds).SetEase(Engine::Ease::OutBack);
+}
+
+}  // namespace
+
+Engine::Task<> DragToWorld::OnInitializing() {
+  co_await VisualAction::OnInitializing();
+  draggable = GetComponent<Draggable>();
+  if (!draggable) throw Engine::NullReferenceException("DragToWorld: no Draggable on " + GetSceneObject().Name());
+  draggable->SetEnabled(false);
+  trans = Engine::RefTo(&GetTransform());
+  startingPos = GetTransform().Position();
+  startingScale = targetTransform->LocalScale();
+  // The item pops in to full size when the level shows, whatever its template scale.
+  Pop(*targetTransform, Engine::Vector3(1.0f));
+}
+
+Engine::Task<> DragToWorld::OnExecuting(Engine::CancellationToken token) {
+  cancellationToken = token;
+  Unsubscribe();
+  Engine::TouchSelectable& s = *selectable;
+  subscribedSelectable_ = selectable;
+  selectToken_ = s.OnSelect().Add(GuardedHandler(this, &DragToWorld::OnSelected));
+  deselectToken_ = s.OnDeselect().Add(GuardedHandler(this, &DragToWorld::OnDeselected));
+  updateToken_ = Engine::Touch::OnFingerUpdate().Add(GuardedHandler(this, &DragToWorld::OnFingerUpdate));
+  upToken_ = Engine::Touch::OnFingerUp().Add(GuardedHandler(this, &DragToWorld::OnFingerUp));
+
+  std::exception_ptr failure;
+  try {
+    co_await Actions::PollUntil(
+        *this, [this] { return complete; }, token);
+  } catch (const Engine::OperationCanceledException&) {
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  Unsubscribe();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void DragToWorld::Dispose() {
+  VisualAction::Dispose();
+  Unsubscribe();
+}
+
+void DragToWorld::OnSelected(Engine::Finger* /*finger*/) {
+  targetTransform->GetSceneObject().SetActive(false);
+  headerGraphic->SetActive(true);
+  if (auto* d = draggable.TryGet()) d->SetEnabled(true);
+  if (const Engine::Ref<Actions::VisualAction> action = startDragAction) action->Execute(cancellationToken).Forget();
+  if (IsDestroyed()) return;
+  startDrag.Invoke();
+}
+
+void DragToWorld::OnFingerUpdate(Engine::Finger& /*finger*/) {
+  const Engine::TouchSelectable* s = selectable.TryGet();
+  if (!s || !s->IsSelected() || !targetArea->Active()) return;
+  const Engine::Vector3 p = headerGraphic->trans->Position();
+  checkPos = {p.x, p.y};
+  inside = targetArea->ContainsWorldSpace(checkPos);
+}
+
+void DragToWorld::OnFingerUp(Engine::Finger& /*finger*/) {
+  if (auto* s = selectable.TryGet(); s && s->IsSelected()) s->Deselect();
+}
+
+void DragToWorld::OnDeselected() {
+  if (auto* d = draggable.TryGet()) d->SetEnabled(false);
+  headerGraphic->SetActive(false);
+  if (inside) {
+    complete = true;
+    if (const Engine::Ref<Actions::VisualAction> action = completeDrag) action->Execute(cancellationToken).Forget();
+    if (IsDestroyed()) return;
+    completedEvent.Invoke();
+    if (IsDestroyed()) return;
+    targetArea->Occupy(checkPos);
+    GetSceneObject().SetActive(false);
+    return;
+  }
+  targetTransform->GetSceneObject().SetActive(true);
+  GetTransform().SetPosition(startingPos);
+  Pop(*targetTransform, startingScale);
+  if (const Engine::Ref<Actions::VisualAction> action = endDragAction) action->Execute(cancellationToken).Forget();
+  if (IsDestroyed()) return;
+  endDrag.Invoke();
+}
+
+void DragToWorld::Unsubscribe() {
+  if (auto* s = subscribedSelectable_.TryGet()) {
+    s->OnSelect().Remove(selectToken_);
+    s->OnDeselect().Remove(deselectToken_);
+  }
+  subscribedSelectable_ = nullptr;
+  if (updateToken_) Engine::Touch::OnFingerUpdate().Remove(updateToken_);
+  if (upToken_) Engine::Touch::OnFingerUp().Remove(upToken_);
+  selectToken_ = deselectToken_ = updateToken_ = upToken_ = 0;
+}
+
+}  // namespace VisualFlow::Drag
