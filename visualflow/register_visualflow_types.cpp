@@ -9,6 +9,8 @@
 #include "visualflow/conditions/register_condition_types.hpp"
 #include "visualflow/control_flow/register_control_flow_types.hpp"
 #include "visualflow/drag/register_drag_types.hpp"
+#include "visualflow/drawing/register_drawing_types.hpp"
+#include "visualflow/erasing/register_erasing_types.hpp"
 #include "visualflow/hints/register_hint_types.hpp"
 #include "visualflow/legacy/register_legacy_types.hpp"
 #include "visualflow/quiz/register_quiz_types.hpp"
@@ -38,6 +40,8 @@ void RegisterVisualFlowTypes() {
   Legacy::RegisterLegacyTypes(registry);
   Sprites::RegisterSpriteTypes(registry);
   Vibration::RegisterVibrationTypes(registry);
+  Erasing::RegisterErasingTypes(registry);
+  Drawing::RegisterDrawingTypes(registry);
 }
 
 }  // namespace VisualFlow
