@@ -1,9 +1,11 @@
 #include "games/config_keys/config_key.hpp"
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "engine/core/log.hpp"
+#include "games/config_keys/level_lists.hpp"
 
 namespace Games {
 
@@ -56,6 +58,20 @@ void ConfigKey::LogFetchedValues(const Quova::Configs::IConfigProvider& config) 
     const auto value = config.GetValue(key);
     Engine::Log::Error(std::string(text) + (value ? value->String() : std::string()));
   }
+}
+
+Engine::Task<> ConfigKey::InitConfigService(std::shared_ptr<Quova::Configs::IConfigProvider> config,
+                                            std::string clientVersion, std::shared_ptr<LevelConfig> showAdLevelConfig) {
+  co_await config->SetDefaultValues(CreateBlueprint(clientVersion));
+  // The handler lives in the provider's own event, so the provider outlives every call of it.
+  Quova::Configs::IConfigProvider* provider = config.get();
+  config->OnFetchSuccess() += [provider] { LogFetchedValues(*provider); };
+  try {
+    co_await config->Fetch();
+  } catch (const std::out_of_range& error) {
+    Engine::Log::Exception(error);
+  }
+  if (showAdLevelConfig) LevelListSetup::InitShowAdLevelConfig(*showAdLevelConfig, *config);
 }
 
 }  // namespace Games

@@ -1,6 +1,10 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <string_view>
+
+#include "engine/tasks/async.hpp"
+#include "games/level_data/level_config.hpp"
 
 #include "quova/configs/config_blueprint.hpp"
 #include "quova/configs/config_provider.hpp"
@@ -51,6 +55,13 @@ struct ConfigKey {
   // The lines written after a successful fetch: each fixed text followed by its key's value as
   // text, at error level so they show in release logs.
   static void LogFetchedValues(const Quova::Configs::IConfigProvider& config);
+
+  // The configuration step of start-up over `config`: the key table as defaults (overlaid by
+  // the values cached from the last good fetch), the fetch log on success, one fetch, then the
+  // show-ad level list. A failed fetch keeps the values in force; an argument-out-of-range error
+  // from the fetch is logged and the step goes on; any other error ends the step.
+  static Engine::Task<> InitConfigService(std::shared_ptr<Quova::Configs::IConfigProvider> config,
+                                          std::string clientVersion, std::shared_ptr<LevelConfig> showAdLevelConfig);
 };
 
 }  // namespace Games

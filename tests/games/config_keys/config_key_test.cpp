@@ -41,14 +41,13 @@ class GameConfigTest : public GamesTest {
   }
   void Start(const RemoteConfigDefaults& remote) {
     service = std::make_shared<FakeRemoteConfig>();
-    provider = std::make_unique<PlatformConfigProvider>(std::make_shared<PlayPrefCache>(), service);
-    Await(provider->SetDefaultValues(ConfigKey::CreateBlueprint("1.4.2")));
-    provider->OnFetchSuccess() += [this] { ConfigKey::LogFetchedValues(*provider); };
+    provider = std::make_shared<PlatformConfigProvider>(std::make_shared<PlayPrefCache>(), service);
     if (remote.empty())
       service->ScriptNextFetchFailure();
     else
       service->ScriptNextFetchSuccess(remote);
-    Await(provider->Fetch());
+    showAdLevels = std::make_shared<LevelConfig>();
+    Await(ConfigKey::InitConfigService(provider, "1.4.2", showAdLevels));
   }
   void Await(const Engine::Task<>& task) {
     for (int i = 0; i < 10 && !task.IsCompleted(); ++i) StepFrames(1);
@@ -56,7 +55,8 @@ class GameConfigTest : public GamesTest {
   }
 
   std::shared_ptr<FakeRemoteConfig> service;
-  std::unique_ptr<PlatformConfigProvider> provider;
+  std::shared_ptr<PlatformConfigProvider> provider;
+  std::shared_ptr<LevelConfig> showAdLevels;
 };
 
 TEST_F(GameConfigTest, KeyTableDeclaresEveryKeyWithItsDefault) {
@@ -131,6 +131,15 @@ TEST_F(GameConfigTest, KeyTableDeclaresEveryKeyWithItsDefault) {
   EXPECT_EQ(provider->GetValue(ConfigKey::HintLevel)->String(), "1");
   EXPECT_TRUE(provider->GetValue(ConfigKey::IsShowAOA)->Boolean());
   EXPECT_FALSE(LogCapture().Contains("[RemoteConfig]"));
+  EXPECT_EQ(showAdLevels->MaxLevel(), 20);
+  EXPECT_TRUE(showAdLevels->HasLevel("10"));
+  EXPECT_FALSE(showAdLevels->HasLevel("11"));
+
+  // The next run, again without network, keeps what an earlier run fetched.
+  Start({{"ads_interval", 12}, {"show_ad_levels", "7"}});
+  Start({});
+  EXPECT_EQ(provider->GetValue(ConfigKey::AdCooldown)->Float(), 12.0f);
+  EXPECT_EQ(showAdLevels->MaxLevel(), 7);
 }
 
 TEST_F(GameConfigTest, FetchLogsTheFixedLinesInOrder) {
