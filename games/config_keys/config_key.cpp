@@ -48,11 +48,16 @@ std::shared_ptr<Quova::Configs::ConfigBlueprint> ConfigKey::CreateBlueprint(std:
 
 void ConfigKey::LogFetchedValues(const Quova::Configs::IConfigProvider& config) {
   static constexpr std::pair<std::string_view, std::string_view> Lines[] = {
-      {"[RemoteConfig] Client version: ", ClientVersion}, {"[RemoteConfig] Level Dev: ", LevelDevelopment},
-      {"[RemoteConfig] Level Prod: ", LevelProduction},   {"[RemoteConfig] Level Bonus: ", LevelBonus},
-      {"[RemoteConfig] Ad Level: ", AdLevel},             {"[RemoteConfig] Ad Cooldown ", AdCooldown},
-      {"[RemoteConfig] Rate Level ", RateLevel},          {"[RemoteConfig] Hint Level ", HintLevel},
-      {"[RemoteConfig] Show Ad Level ", ShowAdLevels},    {"[RemoteConfig] use max AOA ", UseMediationAoa},
+      {"[RemoteConfig] Client version: ", ClientVersion},
+      {"[RemoteConfig] Level Dev: ", LevelDevelopment},
+      {"[RemoteConfig] Level Prod: ", LevelProduction},
+      {"[RemoteConfig] Level Bonus: ", LevelBonus},
+      {"[RemoteConfig] Ad Level: ", AdLevel},
+      {"[RemoteConfig] Ad Cooldown ", AdCooldown},
+      {"[RemoteConfig] Rate Level ", RateLevel},
+      {"[RemoteConfig] Hint Level ", HintLevel},
+      {"[RemoteConfig] Show Ad Level ", ShowAdLevels},
+      {"[RemoteConfig] use max AOA ", UseMediationAoa},
   };
   for (const auto& [text, key] : Lines) {
     const auto value = config.GetValue(key);

@@ -62,7 +62,8 @@ LevelCatalogues LevelListSetup::InitLevels(const Quova::Configs::IConfigProvider
     else
       Engine::Log::Error("[RemoteConfig] level_repo_prod gives no level row; using the sheet LevelRepoDev");
   }
-  if (!catalogues.LevelRepoDatabase) catalogues.LevelRepoDatabase = std::make_shared<LevelRepoDatabase>(sheets.LevelRepoDev);
+  if (!catalogues.LevelRepoDatabase)
+    catalogues.LevelRepoDatabase = std::make_shared<LevelRepoDatabase>(sheets.LevelRepoDev);
   const LevelRepoRows& rows = catalogues.LevelRepoDatabase->GetAll();
 
   const std::string orderText = TextOf(config, ConfigKey::LevelProduction);

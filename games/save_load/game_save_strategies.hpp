@@ -2,11 +2,11 @@
 #include <memory>
 #include <string_view>
 
+#include "games/save_load/game_save_context.hpp"
+#include "games/save_load/save_root.hpp"
 #include "kel/save_load/base_game_loader.hpp"
 #include "kel/save_load/base_game_saver.hpp"
 #include "kel/save_load/convertible_save_manager.hpp"
-#include "games/save_load/game_save_context.hpp"
-#include "games/save_load/save_root.hpp"
 
 namespace Games::SaveLoad {
 

@@ -31,6 +31,8 @@ void SaveRoot::FixNullSaveContainers() {
 
 void SaveRoot::Describe(Engine::Schema<SaveRoot>& s) { s.Field("PlayerSave", &SaveRoot::PlayerSave); }
 
-void LevelSave::Describe(Engine::Schema<LevelSave>& s) { s.Field("Id", &LevelSave::Id).Field("State", &LevelSave::State); }
+void LevelSave::Describe(Engine::Schema<LevelSave>& s) {
+  s.Field("Id", &LevelSave::Id).Field("State", &LevelSave::State);
+}
 
 }  // namespace Games::SaveLoad

@@ -70,10 +70,8 @@ struct LevelSave {
 template <>
 struct Engine::EnumNames<Games::SaveLoad::LevelState> {
   static constexpr std::pair<Games::SaveLoad::LevelState, std::string_view> Members[] = {
-      {Games::SaveLoad::LevelState::Development, "Development"},
-      {Games::SaveLoad::LevelState::Lock, "Lock"},
-      {Games::SaveLoad::LevelState::Unlock, "Unlock"},
-      {Games::SaveLoad::LevelState::Select, "Select"},
+      {Games::SaveLoad::LevelState::Development, "Development"}, {Games::SaveLoad::LevelState::Lock, "Lock"},
+      {Games::SaveLoad::LevelState::Unlock, "Unlock"},           {Games::SaveLoad::LevelState::Select, "Select"},
       {Games::SaveLoad::LevelState::Playing, "Playing"},
   };
 };

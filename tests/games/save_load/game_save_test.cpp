@@ -36,8 +36,8 @@ struct GameRun {
     context.CurrencyRepository->AddCurrency(std::make_shared<Currency>("Coin", CurrencyType::Coin, 1e6f));
     context.CurrencyRepository->AddCurrency(std::make_shared<Currency>("Hint", CurrencyType::Hint, 1e6f));
     const auto rows = Rows({Content("a", "A"), Content("b", "B")});
-    context.LevelRepository = std::make_shared<Games::RemoteLevel::SheetLevelRepository>(
-        rows, std::vector{Order("A"), Order("B")});
+    context.LevelRepository =
+        std::make_shared<Games::RemoteLevel::SheetLevelRepository>(rows, std::vector{Order("A"), Order("B")});
     context.AudioService = audio;
     context.VibrationService = vibration;
   }
@@ -177,7 +177,8 @@ TEST_F(GameSaveTest, RootWithoutPlayerRecordLoadsTheDefaultsAsAStoredSave) {
 TEST_F(GameSaveTest, UnreadableSaveSurvivesAStartAndALevelStart) {
   Games::SaveLoad::LevelSave other{"x", Games::SaveLoad::LevelState::Playing};
   const auto otherBytes = Engine::SaveFormat::Serialize(other);
-  for (const std::string& damaged : {std::string("not a save at all"), std::string(otherBytes.begin(), otherBytes.end())}) {
+  for (const std::string& damaged :
+       {std::string("not a save at all"), std::string(otherBytes.begin(), otherBytes.end())}) {
     SCOPED_TRACE(damaged);
     std::filesystem::remove_all(DataFolder());
     std::filesystem::create_directories(DataFolder());
