@@ -16,6 +16,8 @@ class LevelConfig {
   void ParseConfig(std::string_view config);
   // Whether the text is one of the kept items, compared exactly.
   bool HasLevel(std::string_view levelId) const;
+  // Whether no item was kept.
+  bool IsEmpty() const { return levels_.empty(); }
 
   int MaxLevel() const { return maxLevel_; }
   void SetMaxLevel(int maxLevel) { maxLevel_ = maxLevel; }
