@@ -17,6 +17,9 @@
 #include "visualflow/sprites/register_sprite_types.hpp"
 #include "visualflow/timelines/register_timeline_types.hpp"
 #include "visualflow/vibration/register_vibration_types.hpp"
+#include "visualflow/tap_hold/register_tap_hold_types.hpp"
+#include "visualflow/gestures/register_gesture_types.hpp"
+#include "visualflow/ordering/register_ordering_types.hpp"
 
 namespace VisualFlow {
 
@@ -38,6 +41,9 @@ void RegisterVisualFlowTypes() {
   Legacy::RegisterLegacyTypes(registry);
   Sprites::RegisterSpriteTypes(registry);
   Vibration::RegisterVibrationTypes(registry);
+  TapHold::RegisterTapHoldTypes(registry);
+  Gestures::RegisterGestureTypes(registry);
+  Ordering::RegisterOrderingTypes(registry);
 }
 
 }  // namespace VisualFlow
