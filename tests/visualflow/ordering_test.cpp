@@ -148,6 +148,15 @@ TEST_F(OrderingTest, ATouchLiftsTheTouchedItemAndFindsTheTopOneWhereTheyOverlap)
   fingers.Press(0, screen({0.9f, 0, 0})).Step().Release(0).Step();
   Engine::Touch::SetOverGuiTest(nullptr);
   EXPECT_EQ(Orders({low, high}), (std::vector<int>{13, 12}));
+
+  // Without its controller (or its organizer) a trigger reorders nothing.
+  Engine::Object::Destroy(organizer);
+  StepFrames(1);
+  fingers.Press(0, screen({0.9f, 0, 0})).Step().Release(0).Step();
+  EXPECT_EQ(Orders({low, high}), (std::vector<int>{13, 12}));
+  Engine::Object::Destroy(controller);
+  StepFrames(1);
+  EXPECT_TRUE(trigger->OnTriggered.Empty());
 }
 
 TEST_F(OrderingTest, ATemplateOrdersItsPileAtLevelStartAndOnASwipeInItsDirection) {
