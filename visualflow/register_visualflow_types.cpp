@@ -9,17 +9,17 @@
 #include "visualflow/conditions/register_condition_types.hpp"
 #include "visualflow/control_flow/register_control_flow_types.hpp"
 #include "visualflow/drag/register_drag_types.hpp"
+#include "visualflow/gestures/register_gesture_types.hpp"
 #include "visualflow/hints/register_hint_types.hpp"
 #include "visualflow/legacy/register_legacy_types.hpp"
+#include "visualflow/ordering/register_ordering_types.hpp"
 #include "visualflow/quiz/register_quiz_types.hpp"
 #include "visualflow/scene_objects/register_scene_object_types.hpp"
 #include "visualflow/services/register_service_types.hpp"
 #include "visualflow/sprites/register_sprite_types.hpp"
+#include "visualflow/tap_hold/register_tap_hold_types.hpp"
 #include "visualflow/timelines/register_timeline_types.hpp"
 #include "visualflow/vibration/register_vibration_types.hpp"
-#include "visualflow/tap_hold/register_tap_hold_types.hpp"
-#include "visualflow/gestures/register_gesture_types.hpp"
-#include "visualflow/ordering/register_ordering_types.hpp"
 
 namespace VisualFlow {
 

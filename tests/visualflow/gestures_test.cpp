@@ -45,7 +45,9 @@ class CountingPool final : public Kel::Pools::IPoolService {
     ++spawns;
     return Engine::Instantiate(*source);
   }
-  ObjectRef Spawn(const TemplatePtr& source, const Vector3&, const Engine::Quaternion&) override { return Spawn(source); }
+  ObjectRef Spawn(const TemplatePtr& source, const Vector3&, const Engine::Quaternion&) override {
+    return Spawn(source);
+  }
   void Despawn(const ObjectRef&) override { ++despawns; }
   void Reset() override {}
   int spawns = 0;
@@ -104,8 +106,8 @@ TEST(SwipeDirectionRule, DiagonalsAreHorizontalAndNoMovementIsLeft) {
     Vector2 delta;
     SwipeDirection expected;
   } cases[] = {
-      {{0, 300}, SwipeDirection::Up},     {{10, -300}, SwipeDirection::Down}, {{300, 299}, SwipeDirection::Right},
-      {{-300, 10}, SwipeDirection::Left}, {{200, 200}, SwipeDirection::Right}, {{-200, 200}, SwipeDirection::Left},
+      {{0, 300}, SwipeDirection::Up},       {{10, -300}, SwipeDirection::Down},  {{300, 299}, SwipeDirection::Right},
+      {{-300, 10}, SwipeDirection::Left},   {{200, 200}, SwipeDirection::Right}, {{-200, 200}, SwipeDirection::Left},
       {{200, -200}, SwipeDirection::Right}, {{0, 0}, SwipeDirection::Left},
   };
   for (const auto& c : cases)

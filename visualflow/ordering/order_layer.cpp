@@ -125,7 +125,8 @@ void BaseSortingOrderTrigger::Trigger() {
 void TriggerOnLevelStart::Start() { Trigger(); }
 
 void TriggerOnSelect::OnEnable() {
-  if (!downToken_) downToken_ = Engine::Touch::OnFingerDown().Add(Drag::GuardedHandler(this, &TriggerOnSelect::OnFingerDown));
+  if (!downToken_)
+    downToken_ = Engine::Touch::OnFingerDown().Add(Drag::GuardedHandler(this, &TriggerOnSelect::OnFingerDown));
 }
 
 void TriggerOnSelect::OnDisable() {
