@@ -362,3 +362,37 @@ TEST_F(ScanTest, EachStepEndsACancelledWaitByItsOwnRule) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GesturesTest, TemplatesNameTheStepsAndTheirFields) {
+  constexpr const char* kLevel = R"({
+    "name": "Level", "children": [
+      {"name": "Area", "id": "area", "components": [{"type": "VisualFlow.Areas.BoxArea", "id": "box"}]},
+      {"name": "Steps", "components": [
+        {"type": "VisualFlow.Gestures.Swipe", "fields": {"startingArea": "box", "direction": "Down"}},
+        {"type": "VisualFlow.Gestures.TapArea", "fields": {"target": "box", "supportMultiTouch": true,
+          "tapSound": "SFX_Tap"}},
+        {"type": "VisualFlow.Gestures.TapScreen"},
+        {"type": "VisualFlow.Gestures.ShakeDevice", "fields": {"accelerationMagnitude": 2.5}},
+        {"type": "VisualFlow.Gestures.Scan", "fields": {"target": "box", "scannerStartingPosition": [1, 2, 0]}}]}
+    ]
+  })";
+  std::string error;
+  auto level = Engine::Template::Parse(nlohmann::json::parse(kLevel), "level.json", error);
+  ASSERT_TRUE(level) << error;
+  auto root = Engine::Instantiate(*level);
+  ASSERT_TRUE(root);
+  auto swipe = root->GetComponentInChildren<Swipe>();
+  ASSERT_TRUE(swipe);
+  EXPECT_EQ(swipe->direction, SwipeDirection::Down);
+  EXPECT_TRUE(swipe->startingArea);
+  auto tap = root->GetComponentInChildren<TapArea>();
+  EXPECT_TRUE(tap->supportMultiTouch);
+  EXPECT_EQ(tap->tapSound, "SFX_Tap");
+  EXPECT_TRUE(root->GetComponentInChildren<TapScreen>());
+  EXPECT_FLOAT_EQ(root->GetComponentInChildren<ShakeDevice>()->accelerationMagnitude, 2.5f);
+  EXPECT_EQ(root->GetComponentInChildren<Scan>()->scannerStartingPosition, Vector3(1, 2, 0));
+}
+
+}  // namespace
