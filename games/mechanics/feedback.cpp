@@ -47,8 +47,12 @@ void Vibrate(Pulse strength) {
 }
 
 Engine::RoutineHandle StartMechanicRoutine(Engine::Component& mechanic, Engine::Routine routine) {
-  if (mechanic.IsDestroyed() || !mechanic.IsActiveAndEnabled()) {
-    Engine::Log::Error("Routine not started: " + mechanic.GetSceneObject().Name() + " is not active and enabled");
+  if (mechanic.IsDestroyed()) {
+    Engine::Log::Error("Routine not started: the mechanic is destroyed");
+    return {};
+  }
+  if (!mechanic.GetSceneObject().ActiveInHierarchy()) {
+    Engine::Log::Error("Routine not started: " + mechanic.GetSceneObject().Name() + " is not active");
     return {};
   }
   return Engine::StartRoutine(mechanic, std::move(routine));

@@ -17,10 +17,10 @@ enum class Pulse { Default, Weak, Strong };
 void Vibrate(Pulse strength);
 
 // Routines of mechanics (blinks, snaps, win animations): they run to their end on their own and
-// are not stopped by a cancelled run. They stop when the mechanic's component stops being active
-// and enabled, that is when the component is disabled or its object deactivated, whichever comes
-// first, and never resume once it is destroyed. An empty handle (and an error line) when the
-// component is not active and enabled.
+// are not stopped by a cancelled run. They stop when the mechanic's object is switched off
+// (itself or a parent) or the mechanic is destroyed; disabling the component alone does not stop
+// them, so a mechanic that switches itself off at the end of its run still finishes its snap.
+// An empty handle (and an error line) for a destroyed mechanic or one whose object is inactive.
 Engine::RoutineHandle StartMechanicRoutine(Engine::Component& mechanic, Engine::Routine routine);
 
 }  // namespace Games::Mechanics

@@ -32,7 +32,8 @@ FingerHandler Handler(T* self, void (T::*method)(Engine::Finger&)) {
 // `cleanUp`. The clean-up runs however the wait ends, normally, by the token's cancellation, by a
 // destroyed owner or by a failing `completed`; a cancellation or a failure then passes on to the
 // caller, so the action's exit step does not run. Nothing is cleaned while the run is merely
-// suspended between frames.
+// suspended between frames. Fill the handlers in a local first: g++ 12 frees a braced temporary
+// inside a co_await expression twice.
 Engine::Task<> RunInputAction(Engine::Component& owner, FingerHandlers handlers, std::function<bool()> completed,
                               Engine::CancellationToken token, std::function<void()> cleanUp = {});
 
