@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/component.hpp"
@@ -25,6 +26,37 @@ struct FingerHandlers {
 template <class T>
 FingerHandler Handler(T* self, void (T::*method)(Engine::Finger&)) {
   return VisualFlow::Drag::GuardedHandler(self, method);
+}
+
+// Finger handlers added together and removed together by their subscription tokens, so another
+// run or mechanic never loses its own. Reactive components hold one from OnEnable to OnDisable;
+// destruction removes what is still added.
+class FingerSubscriptions {
+ public:
+  FingerSubscriptions() = default;
+  explicit FingerSubscriptions(const FingerHandlers& handlers) { Add(handlers); }
+  ~FingerSubscriptions() { Remove(); }
+  FingerSubscriptions(const FingerSubscriptions&) = delete;
+  FingerSubscriptions& operator=(const FingerSubscriptions&) = delete;
+
+  // Replaces what this holds.
+  void Add(const FingerHandlers& handlers);
+  void Remove();
+
+ private:
+  std::uint64_t down_ = 0;
+  std::uint64_t update_ = 0;
+  std::uint64_t up_ = 0;
+  std::uint64_t tap_ = 0;
+};
+
+// The reactive components' finger-down rule: the touch layer settles the selection during the
+// same finger-down event, so `method` is called at the end of that frame, with the finger as it
+// was at the down, and only when the component still exists and is active and enabled then.
+FingerHandler AtEndOfFrame(Engine::Component& self, std::function<void(Engine::Finger&)> method);
+template <class T>
+FingerHandler AfterSelection(T* self, void (T::*method)(Engine::Finger&)) {
+  return AtEndOfFrame(*self, [self, method](Engine::Finger& finger) { (self->*method)(finger); });
 }
 
 // The shape every input action's run takes: add the handlers to the touch layer, wait (one poll

@@ -210,6 +210,57 @@ TEST_F(InputActionRunTest, ARoutineOfAnInactiveMechanicIsRefusedWithAnErrorLine)
   EXPECT_TRUE(LogCapture().Contains("Routine not started: Mechanic"));
 }
 
+// A reactive component asks at the end of the frame of the finger down, so it sees what the rest
+// of that frame's finger-down handling (the selection) decided, and a component that was switched
+// off or destroyed meanwhile is not asked.
+class ReactToDown final : public Engine::Component {
+ public:
+  bool* decidedLater = nullptr;
+  std::vector<bool> seen;
+  Games::Mechanics::FingerSubscriptions subscriptions;
+
+  void OnFingerDown(Engine::Finger& /*finger*/) { seen.push_back(*decidedLater); }
+
+ protected:
+  void OnEnable() override {
+    Games::Mechanics::FingerHandlers handlers;
+    handlers.down = Games::Mechanics::AfterSelection(this, &ReactToDown::OnFingerDown);
+    subscriptions.Add(handlers);
+  }
+  void OnDisable() override { subscriptions.Remove(); }
+  bool WantsFrameSteps() const override { return false; }
+};
+
+TEST_F(InputActionRunTest, ReactiveComponentsAskAtTheEndOfTheFingerDownsFrame) {
+  bool decided = false;
+  auto reactive = Engine::SceneObject::Create("Reactive", nullptr, false)->AddComponent<ReactToDown>();
+  reactive->decidedLater = &decided;
+  reactive->GetSceneObject().SetActive(true);
+  const auto decide = Engine::Touch::OnFingerDown().Add([&decided](Engine::Finger&) { decided = true; });
+  EXPECT_EQ(Subscribed(), before_ + 2);
+
+  TestSupport::FingerScript fingers;
+  fingers.Press(0, {540, 960}).Step().Release(0).Step();
+  EXPECT_EQ(reactive->seen, (std::vector<bool>{true})) << "asked after the later handler decided";
+
+  // Switched off between the down and the end of its frame: not asked, and unsubscribed.
+  Engine::Touch::OnFingerDown().Remove(decide);
+  const auto switchOff =
+      Engine::Touch::OnFingerDown().Add([&reactive](Engine::Finger&) { reactive->SetEnabled(false); });
+  fingers.Press(0, {540, 960}).Step().Release(0).Step();
+  EXPECT_EQ(reactive->seen.size(), 1u);
+  Engine::Touch::OnFingerDown().Remove(switchOff);
+  EXPECT_EQ(Subscribed(), before_);
+
+  reactive->SetEnabled(true);
+  const auto destroy = Engine::Touch::OnFingerDown().Add(
+      [&reactive](Engine::Finger&) { Engine::Object::DestroyImmediate(Engine::RefTo(&reactive->GetSceneObject())); });
+  fingers.Press(0, {540, 960}).Step().Release(0).Step();
+  Engine::Touch::OnFingerDown().Remove(destroy);
+  EXPECT_FALSE(reactive);
+  EXPECT_EQ(Subscribed(), before_) << "destruction leaves nothing subscribed";
+}
+
 // Feedback goes through the services looked up at each call; without one it is a warning line.
 TEST_F(InputActionRunTest, FeedbackReachesTheServicesOfTheMomentAndNeverFailsWithoutThem) {
   using Games::Mechanics::Pulse;
