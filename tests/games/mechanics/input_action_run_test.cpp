@@ -9,9 +9,9 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/routines/routine_scheduler.hpp"
 #include "engine/touch/touch.hpp"
-#include "kel/services/service_locator.hpp"
 #include "games/mechanics/feedback.hpp"
 #include "games/mechanics/input_action_run.hpp"
+#include "kel/services/service_locator.hpp"
 #include "tests/games/games_fixture.hpp"
 #include "tests/support/engine_fixture.hpp"
 #include "tests/support/scene_helpers.hpp"
@@ -176,8 +176,8 @@ TEST_F(InputActionRunTest, MechanicRoutinesStopWithTheirObjectNotWithTheComponen
   const std::vector<Case> cases = {
       {"component disabled", [](PressToComplete& a) { a.SetEnabled(false); }, true},
       {"object switched off", [](PressToComplete& a) { a.GetSceneObject().SetActive(false); }, false},
-      {"parent switched off",
-       [](PressToComplete& a) { a.GetTransform().Parent()->GetSceneObject().SetActive(false); }, false},
+      {"parent switched off", [](PressToComplete& a) { a.GetTransform().Parent()->GetSceneObject().SetActive(false); },
+       false},
       {"destroyed", [](PressToComplete& a) { Engine::Object::DestroyImmediate(Engine::RefTo(&a.GetSceneObject())); },
        false},
   };

@@ -122,7 +122,7 @@ TEST_F(PickingTest, MovementThresholdsCompareTheSquaredScreenDistance) {
   using Games::Mechanics::kAnyMove;
   using Games::Mechanics::kTinyMove;
   const std::vector<Case> cases = {
-      {{10, 10}, {10, 10}, kAnyMove, false}, {{10, 10}, {10, 10.001f}, kAnyMove, true},
+      {{10, 10}, {10, 10}, kAnyMove, false},  {{10, 10}, {10, 10.001f}, kAnyMove, true},
       {{0, 0}, {0, 1e-6f}, kTinyMove, false}, {{0, 0}, {0, 1e-4f}, kTinyMove, true},
       {{0, 0}, {3, 4}, 25.0f, true},          {{0, 0}, {3, 3.9f}, 25.0f, false},
   };
