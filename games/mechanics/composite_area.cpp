@@ -1,16 +1,23 @@
 #include "games/mechanics/composite_area.hpp"
 
+#include <utility>
+
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 
 namespace Games::Mechanics {
+
+void CompositeArea::WarnNoMember(const char* what) const {
+  if (std::exchange(warnedNoMember_, true)) return;
+  Engine::Log::Warning("Composite area " + GetSceneObject().Name() + " has no member: " + what);
+}
 
 // Members are asked over a copy of the list: a member's answer may run code that edits it.
 
 Engine::Vector3 CompositeArea::Center() const {
   const auto members = areas;
   if (members.empty()) {
-    Engine::Log::Warning("Composite area " + GetSceneObject().Name() + " has no member: its centre is its position");
+    WarnNoMember("its centre is its position");
     return GetTransform().Position();
   }
   Engine::Vector3 sum{0.0f};
@@ -21,7 +28,7 @@ Engine::Vector3 CompositeArea::Center() const {
 Engine::Ref<Engine::Collider2D> CompositeArea::Collider() const {
   const auto members = areas;
   if (members.empty()) {
-    Engine::Log::Warning("Composite area " + GetSceneObject().Name() + " has no member: it has no collider");
+    WarnNoMember("it has no collider");
     return {};
   }
   return members.front()->Collider();

@@ -17,7 +17,7 @@ namespace Games::Mechanics {
 //   ContainsScreenPosition  every member, active or not, stopping at the first false
 //   Occupy                  each member that contains the point, active or not, in order
 // With no member there is no mean and no first: Center is the composite's own position and
-// Collider is empty (with a warning each), Intersect and ContainsWorldSpace are false,
+// Collider is empty (one warning per composite), Intersect and ContainsWorldSpace are false,
 // ContainsScreenPosition is true and Occupy does nothing. Active stays the composite's own flag.
 // A member missing from the list is a NullReferenceException, as any missing template reference.
 class CompositeArea : public VisualFlow::Areas::BaseArea {
@@ -30,6 +30,11 @@ class CompositeArea : public VisualFlow::Areas::BaseArea {
   bool ContainsWorldSpace(const Engine::Vector2& position) const override;
   bool ContainsScreenPosition(const Engine::Vector2& screenPos, const Engine::Camera& renderCamera) const override;
   void Occupy(const Engine::Vector2& position) override;
+
+ private:
+  // Picks ask for the collider on every finger event; one line says the template is wrong.
+  void WarnNoMember(const char* what) const;
+  mutable bool warnedNoMember_ = false;
 };
 
 // Gives an area's object a whole number, which drops report and per-area lists index by.

@@ -162,6 +162,7 @@ TEST_F(CompositeAreaTest, EachOperationCombinesItsMembersItsOwnWay) {
     EXPECT_EQ(Ask(row.operation, *composite), row.result);
     EXPECT_EQ(journal, row.asked);
   }
+  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Warning, "Composite area Composite has no member"));
 }
 
 // With real boxes: what Occupy takes, the composite no longer contains; a screen point needs
