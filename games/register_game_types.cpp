@@ -3,6 +3,7 @@
 #include "engine/registry/type_registry.hpp"
 #include "games/actions/register_game_action_types.hpp"
 #include "games/level_data/register_level_data_types.hpp"
+#include "games/mechanics/register_mechanic_types.hpp"
 #include "games/screens/logging_presenters.hpp"
 #include "games/vibration_service/register_vibration_service_types.hpp"
 #include "quova/register_quova_types.hpp"
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
   Actions::RegisterGameActionTypes(registry);
   VibrationService::RegisterVibrationServiceTypes(registry);
   Screens::RegisterScreenTypes(registry);
+  Mechanics::RegisterMechanicTypes(registry);
 }
 
 }  // namespace Games
