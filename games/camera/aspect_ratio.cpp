@@ -32,9 +32,8 @@ struct Bucket {
 // Contiguous: each lower bound is the previous upper bound; the bounds are floats so that a ratio
 // of exactly 0.42 or 0.7 lands where a single-precision comparison puts it.
 constexpr Bucket kBuckets[] = {
-    {0.35f, 0.42f, 9.0f, 22.0f}, {0.42f, 0.44f, 9.0f, 21.0f}, {0.44f, 0.46f, 9.0f, 20.0f},
-    {0.46f, 0.5f, 18.0f, 39.0f}, {0.5f, 0.56f, 9.0f, 18.0f},  {0.56f, 0.6f, 9.0f, 16.0f},
-    {0.6f, 0.7f, 2.0f, 3.0f},
+    {0.35f, 0.42f, 9.0f, 22.0f}, {0.42f, 0.44f, 9.0f, 21.0f}, {0.44f, 0.46f, 9.0f, 20.0f}, {0.46f, 0.5f, 18.0f, 39.0f},
+    {0.5f, 0.56f, 9.0f, 18.0f},  {0.56f, 0.6f, 9.0f, 16.0f},  {0.6f, 0.7f, 2.0f, 3.0f},
 };
 
 // Every finite ratio has a b at or below 200 within 0.005 of a whole number, so the search

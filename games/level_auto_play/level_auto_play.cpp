@@ -111,9 +111,9 @@ Engine::Task<AutoPlayOutcome> AutoPlayLevel(const Engine::Template& level) {
 }
 
 void LevelAutoPlay::Awake() {
-  Engine::Ref<Engine::Component> self(SharedFromThis());
-  if (gameSheetData) gameSheetData->Init(self, nullptr);
-  if (localizeAsset) localizeAsset->Init(self, nullptr);
+  // Neither a routine owner nor a serializer: each asset reads its rows with the default reader.
+  if (gameSheetData) gameSheetData->Init({}, nullptr);
+  if (localizeAsset) localizeAsset->Init({}, nullptr);
   RegisterAutoPlayServices(localizeAsset.Get(), dialogManager);
   levelRoot = Engine::SceneObject::FindObjectOfType<LevelPlayer>();
 }

@@ -28,8 +28,8 @@ struct AutoPlayOutcome {
     NoLevelPlayer,  // nothing to play: no active LevelPlayer
   };
   End end = End::NoLevelPlayer;
-  int wins = 0;               // "lvwin" broadcasts during the play
-  int bonusCompletions = 0;   // "lvbncoml" broadcasts during the play
+  int wins = 0;              // "lvwin" broadcasts during the play
+  int bonusCompletions = 0;  // "lvbncoml" broadcasts during the play
   std::string error;
 
   bool Won() const { return end == End::Completed && wins > 0; }

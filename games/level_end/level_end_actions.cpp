@@ -45,7 +45,8 @@ struct ListenerLease {
 Engine::Task<> WaitPlayAgain::OnExecuting(Engine::CancellationToken cancellationToken) {
   // Bound weakly: a broadcast never reaches a destroyed step.
   auto self = std::static_pointer_cast<WaitPlayAgain>(SharedFromThis());
-  ListenerLease lease{Kel::EventSystem::Callback<bool>(std::weak_ptr<WaitPlayAgain>(self), &WaitPlayAgain::CheckPlayAgain)};
+  ListenerLease lease{
+      Kel::EventSystem::Callback<bool>(std::weak_ptr<WaitPlayAgain>(self), &WaitPlayAgain::CheckPlayAgain)};
   Messenger::AddListener(EventKey::PlayLevelAgain, lease.listener);
   co_await VisualFlow::Actions::PollUntil(
       *this, [this] { return Predicate(); }, cancellationToken);

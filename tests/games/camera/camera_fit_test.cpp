@@ -27,14 +27,25 @@ TEST_F(CameraFitTest, ScreensFallIntoTheirBuckets) {
     float x, y;
   };
   const Case cases[] = {
-      {1080, 1920, true, 9, 16},  {1080, 2340, true, 18, 39}, {1080, 2400, true, 9, 20},
-      {1080, 2160, true, 9, 18},  {1200, 1920, true, 2, 3},   {1536, 2048, true, 3, 4},
-      {1920, 1080, true, 3, 4},   {600, 2000, false, 1, 1},   {720, 1600, true, 9, 20},
-      {1170, 2532, true, 18, 39}, {1440, 3200, true, 9, 20},  {1080, 2520, true, 9, 21},
+      {1080, 1920, true, 9, 16},
+      {1080, 2340, true, 18, 39},
+      {1080, 2400, true, 9, 20},
+      {1080, 2160, true, 9, 18},
+      {1200, 1920, true, 2, 3},
+      {1536, 2048, true, 3, 4},
+      {1920, 1080, true, 3, 4},
+      {600, 2000, false, 1, 1},
+      {720, 1600, true, 9, 20},
+      {1170, 2532, true, 18, 39},
+      {1440, 3200, true, 9, 20},
+      {1080, 2520, true, 9, 21},
       // Bounds compared in single precision: exactly 0.42 and exactly 0.7.
-      {1050, 2500, true, 9, 21},  {1400, 2000, true, 3, 4},
+      {1050, 2500, true, 9, 21},
+      {1400, 2000, true, 3, 4},
       // No screen: neither a 0/0 ratio nor an infinite one is a shape.
-      {0, 0, false, 1, 1},        {1, 0, false, 1, 1},        {0, 1, false, 1, 1},
+      {0, 0, false, 1, 1},
+      {1, 0, false, 1, 1},
+      {0, 1, false, 1, 1},
   };
   for (const auto& c : cases) {
     Engine::Vector2 ratio{-1.0f, -1.0f};

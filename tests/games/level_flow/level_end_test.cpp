@@ -28,9 +28,12 @@ TEST_F(LevelEndTest, TheOneFrameStepsAnnounceAndCompleteAtOnce) {
   auto stage = level->AddComponent<Games::PlayCompleteStage>();
   stage->CheckComplete = true;
   stage->IndexStage = 3;
-  const std::vector<Ref<VisualFlow::Actions::VisualAction>> steps = {
-      win, win, level->AddComponent<Games::LevelBonusComplete>(), level->AddComponent<Games::LevelLose>(), stage,
-      level->AddComponent<Games::ShowPopupContinue>()};
+  const std::vector<Ref<VisualFlow::Actions::VisualAction>> steps = {win,
+                                                                     win,
+                                                                     level->AddComponent<Games::LevelBonusComplete>(),
+                                                                     level->AddComponent<Games::LevelLose>(),
+                                                                     stage,
+                                                                     level->AddComponent<Games::ShowPopupContinue>()};
   for (const auto& step : steps) {
     EXPECT_TRUE(step->Execute({}).IsCompletedSuccessfully());
     EXPECT_TRUE(step->Completed());

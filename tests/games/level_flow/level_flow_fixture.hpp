@@ -36,8 +36,9 @@ class TracingHint : public VisualFlow::Hints::BaseHint {
  protected:
   Engine::Task<> OnExecuting(Engine::CancellationToken token) override {
     if (trace) *trace += GetSceneObject().Name() + ";";
-    if (waits) co_await VisualFlow::Actions::PollUntil(
-        *this, [] { return false; }, token);
+    if (waits)
+      co_await VisualFlow::Actions::PollUntil(
+          *this, [] { return false; }, token);
   }
 };
 
