@@ -1,10 +1,13 @@
 #include "games/level_auto_play/level_auto_play.hpp"
 
+#include <cmath>
 #include <exception>
 #include <memory>
 
+#include "engine/core/format.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/tasks/async.hpp"
 #include "engine/tasks/cancellation.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "engine/templates/template.hpp"
@@ -58,9 +61,23 @@ struct AnnouncementLease {
   AnnouncementLease& operator=(const AnnouncementLease&) = delete;
 };
 
+// Cancels the level when the limit passes first; `stop` ends the watch when the play ends.
+Engine::Task<> Watch(std::shared_ptr<LevelPlayer> player, double seconds, std::shared_ptr<bool> timedOut,
+                     Engine::CancellationToken stop) {
+  try {
+    co_await Engine::Async::Delay(seconds, true, stop);
+  } catch (const Engine::OperationCanceledException&) {
+    co_return;
+  }
+  *timedOut = true;
+  Engine::Log::Warning(Engine::Format("Auto-play: {0} still running after {1} s; cancelled",
+                                      Engine::Log::Escape(player->GetSceneObject().Name()), seconds));
+  player->Cancel();
+}
+
 }  // namespace
 
-Engine::Task<AutoPlayOutcome> AutoPlayLevel(Engine::Ref<LevelPlayer> player) {
+Engine::Task<AutoPlayOutcome> AutoPlayLevel(Engine::Ref<LevelPlayer> player, double timeLimitSeconds) {
   auto held = player.Lock();
   if (!held) {
     Engine::Log::Error("Auto-play: no active LevelPlayer to play");
@@ -69,6 +86,10 @@ Engine::Task<AutoPlayOutcome> AutoPlayLevel(Engine::Ref<LevelPlayer> player) {
     co_return none;
   }
   AnnouncementLease lease;
+  Engine::CancellationTokenSource stopWatch;
+  auto timedOut = std::make_shared<bool>(false);
+  if (timeLimitSeconds > 0.0 && std::isfinite(timeLimitSeconds))
+    Watch(held, timeLimitSeconds, timedOut, stopWatch.Token()).Forget();
   std::exception_ptr failure;
   bool canceled = false;
   try {
@@ -78,8 +99,10 @@ Engine::Task<AutoPlayOutcome> AutoPlayLevel(Engine::Ref<LevelPlayer> player) {
   } catch (...) {
     failure = std::current_exception();
   }
+  stopWatch.Cancel();
   AutoPlayOutcome outcome = *lease.outcome;
   outcome.end = canceled ? AutoPlayOutcome::End::Canceled : AutoPlayOutcome::End::Completed;
+  if (*timedOut) outcome.end = AutoPlayOutcome::End::TimedOut;
   if (failure) {
     outcome.end = AutoPlayOutcome::End::Failed;
     try {
@@ -94,18 +117,18 @@ Engine::Task<AutoPlayOutcome> AutoPlayLevel(Engine::Ref<LevelPlayer> player) {
   co_return outcome;
 }
 
-Engine::Task<AutoPlayOutcome> AutoPlayLevel(const Engine::Ref<Engine::SceneObject>& root) {
+Engine::Task<AutoPlayOutcome> AutoPlayLevel(const Engine::Ref<Engine::SceneObject>& root, double timeLimitSeconds) {
   Engine::Ref<LevelPlayer> player;
   if (auto object = root.Lock()) {
     auto players = object->GetComponentsInChildren<LevelPlayer>();
     if (!players.empty()) player = players.front();
   }
-  co_return co_await AutoPlayLevel(player);
+  co_return co_await AutoPlayLevel(player, timeLimitSeconds);
 }
 
-Engine::Task<AutoPlayOutcome> AutoPlayLevel(const Engine::Template& level) {
+Engine::Task<AutoPlayOutcome> AutoPlayLevel(const Engine::Template& level, double timeLimitSeconds) {
   auto instance = Engine::Instantiate(level);
-  auto outcome = co_await AutoPlayLevel(instance);
+  auto outcome = co_await AutoPlayLevel(instance, timeLimitSeconds);
   if (instance) Engine::Object::Destroy(instance);
   co_return outcome;
 }

@@ -26,6 +26,7 @@ struct AutoPlayOutcome {
     Failed,         // the script (or the play) failed; `error` says why
     Canceled,       // the script ended by a cancellation
     NoLevelPlayer,  // nothing to play: no active LevelPlayer
+    TimedOut,       // the time limit passed first; the level was cancelled
   };
   End end = End::NoLevelPlayer;
   int wins = 0;              // "lvwin" broadcasts during the play
@@ -43,12 +44,14 @@ void RegisterAutoPlayServices(Kel::Sheet::RSDAsset* localizeAsset,
                               Engine::Ref<VisualFlow::Services::DialogManager> dialogManager);
 
 // Plays `player` once on the frame loop (the caller steps frames) and reports how it ended. Never
-// throws: every failure is in the outcome and written to the log.
-Engine::Task<AutoPlayOutcome> AutoPlayLevel(Engine::Ref<LevelPlayer> player);
+// throws: every failure is in the outcome and written to the log. A positive `timeLimitSeconds`
+// (unscaled time) cancels a level still running then, for scripts that wait for a player.
+Engine::Task<AutoPlayOutcome> AutoPlayLevel(Engine::Ref<LevelPlayer> player, double timeLimitSeconds = 0.0);
 // The first active LevelPlayer on `root` or below it.
-Engine::Task<AutoPlayOutcome> AutoPlayLevel(const Engine::Ref<Engine::SceneObject>& root);
+Engine::Task<AutoPlayOutcome> AutoPlayLevel(const Engine::Ref<Engine::SceneObject>& root,
+                                            double timeLimitSeconds = 0.0);
 // Instantiates a loaded level template, plays it and destroys the instance at the end.
-Engine::Task<AutoPlayOutcome> AutoPlayLevel(const Engine::Template& level);
+Engine::Task<AutoPlayOutcome> AutoPlayLevel(const Engine::Template& level, double timeLimitSeconds = 0.0);
 
 // The scene component that tries one level on its own: registers the services when created,
 // takes the first active LevelPlayer of the loaded scenes and plays it once before its first frame.

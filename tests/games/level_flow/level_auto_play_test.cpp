@@ -108,6 +108,16 @@ TEST_F(LevelAutoPlayTest, ACancelledOrMissingLevelIsReportedNotThrown) {
   EXPECT_EQ(cancelled.wins, 0) << "a cancelled script never reaches its win";
   EXPECT_FALSE(cancelled.Won());
 
+  // A level still running at the time limit (it needs 0.3 s) is cancelled and reported so.
+  auto limited = Games::AutoPlayLevel(*level, 0.1);
+  const auto late = Finish(limited);
+  EXPECT_EQ(late.end, AutoPlayOutcome::End::TimedOut);
+  EXPECT_EQ(late.wins, 0);
+  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Warning, "still running after"));
+  // A level that ends in time is not touched by its limit.
+  auto inTime = Games::AutoPlayLevel(*level, 5.0);
+  EXPECT_TRUE(Finish(inTime).Won());
+
   auto empty = Engine::Template::Load("levels/level_empty");
   ASSERT_TRUE(empty);
   auto nothing = Games::AutoPlayLevel(*empty);
