@@ -124,6 +124,13 @@ TEST_F(LevelAutoPlayTest, ACancelledOrMissingLevelIsReportedNotThrown) {
   const auto missing = Finish(nothing, 1);
   EXPECT_EQ(missing.end, AutoPlayOutcome::End::NoLevelPlayer);
   EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "no active LevelPlayer"));
+
+  // A level player without its timeline fails its play; the harness reports the failure.
+  auto broken = Engine::SceneObject::Create("Broken")->AddComponent<Games::LevelPlayer>();
+  auto failing = Games::AutoPlayLevel(broken);
+  const auto failed = Finish(failing, 1);
+  EXPECT_EQ(failed.end, AutoPlayOutcome::End::Failed);
+  EXPECT_NE(failed.error.find("timeline"), std::string::npos);
 }
 
 }  // namespace
