@@ -2,7 +2,9 @@
 
 #include "engine/registry/type_registry.hpp"
 #include "games/actions/register_game_action_types.hpp"
+#include "games/camera/register_camera_types.hpp"
 #include "games/level_data/register_level_data_types.hpp"
+#include "games/level_player/register_level_flow_types.hpp"
 #include "games/mechanics/register_mechanic_types.hpp"
 #include "games/screens/logging_presenters.hpp"
 #include "games/vibration_service/register_vibration_service_types.hpp"
@@ -20,6 +22,8 @@ void RegisterGameTypes() {
   VibrationService::RegisterVibrationServiceTypes(registry);
   Screens::RegisterScreenTypes(registry);
   Mechanics::RegisterMechanicTypes(registry);
+  RegisterLevelFlowTypes(registry);
+  Camera::RegisterCameraTypes(registry);
 }
 
 }  // namespace Games

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Engine {
+class TypeRegistry;
+}
+
+namespace Games::Camera {
+
+void RegisterCameraTypes(Engine::TypeRegistry& registry);
+
+}  // namespace Games::Camera
