@@ -14,6 +14,7 @@
 #include "visualflow/quiz/register_quiz_types.hpp"
 #include "visualflow/scene_objects/register_scene_object_types.hpp"
 #include "visualflow/services/register_service_types.hpp"
+#include "visualflow/skeletons/register_skeleton_types.hpp"
 #include "visualflow/sprites/register_sprite_types.hpp"
 #include "visualflow/timelines/register_timeline_types.hpp"
 #include "visualflow/vibration/register_vibration_types.hpp"
@@ -38,6 +39,7 @@ void RegisterVisualFlowTypes() {
   Legacy::RegisterLegacyTypes(registry);
   Sprites::RegisterSpriteTypes(registry);
   Vibration::RegisterVibrationTypes(registry);
+  Skeletons::RegisterSkeletonTypes(registry);
 }
 
 }  // namespace VisualFlow
