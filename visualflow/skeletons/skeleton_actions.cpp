@@ -1,6 +1,8 @@
 #include "visualflow/skeletons/skeleton_actions.hpp"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "visualflow/actions/frame_waits.hpp"
 #include "visualflow/skeletons/skeleton_access.hpp"
@@ -17,9 +19,10 @@ bool TrackDone(const Engine::Ref<Engine::SkeletonAnimation>& animation, int trac
 
 Engine::Task<> WaitForTrack(const Actions::VisualAction& owner, const Engine::Ref<Engine::SkeletonAnimation>& animation,
                             int track, const char* caller, Engine::CancellationToken token) {
+  // A named predicate: g++ 12 may destroy a non-trivial temporary of a co_await expression twice.
+  std::function<bool()> done = [animation, track, caller] { return TrackDone(animation, track, caller); };
   try {
-    co_await Actions::PollUntil(
-        owner, [animation, track, caller] { return TrackDone(animation, track, caller); }, token);
+    co_await Actions::PollUntil(owner, std::move(done), token);
   } catch (const Engine::OperationCanceledException&) {
   }
 }
