@@ -130,8 +130,10 @@ TEST_F(SkeletonActionsTest, UnknownSkinsAreLoggedAndChangeNothing) {
   remove->skin = "gone";
   EXPECT_TRUE(remove->Execute(source.Token()).IsCompletedSuccessfully());
 
-  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "[SkeletonSkinMixer] SetSlot : the skeleton has no skin named 'nope'"));
-  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "[SkeletonSkinMixer] RemoveSkin : the skeleton has no skin named 'gone'"));
+  EXPECT_TRUE(
+      LogCapture().Contains(LogLevel::Error, "[SkeletonSkinMixer] SetSlot : the skeleton has no skin named 'nope'"));
+  EXPECT_TRUE(
+      LogCapture().Contains(LogLevel::Error, "[SkeletonSkinMixer] RemoveSkin : the skeleton has no skin named 'gone'"));
   EXPECT_EQ(KeysOf(*mixer->MixedSkin()), before);
 
   // A mixer whose skeleton has no data logs too.

@@ -67,7 +67,8 @@ void SkeletonMixSkinIncrement::NextSkin() {
 void PlaySkeletonAnimIncrement::NextAnimation() {
   if (!CanAdvance(animations.size(), "animations", currentIndex)) return;
   ++currentIndex;
-  RequireState(skeletonAnimation, "PlaySkeletonAnimIncrement")->SetAnimation(track, animations[static_cast<std::size_t>(currentIndex)], loop);
+  RequireState(skeletonAnimation, "PlaySkeletonAnimIncrement")
+      ->SetAnimation(track, animations[static_cast<std::size_t>(currentIndex)], loop);
 }
 
 }  // namespace VisualFlow::Skeletons
