@@ -1,6 +1,6 @@
 // Frames of a scene built like a level (bench/level_scene.hpp), timed one by one: the median and
 // 99th percentile of all frames, the median of the frames a finger is down in against the others,
-// and the heap allocations per frame once the scene is warm (one finger cycle, tweens restarted,
+// and the heap allocations per frame once the scene is warm (every tile dragged once, tweens restarted,
 // the pile at rest).
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,7 @@ double Percentile(std::vector<double> v, double q) {
 }
 
 void BM_LevelFrame(benchmark::State& state) {
-  constexpr int kWarmFrames = 600;
+  constexpr int kWarmFrames = 1500;  // every tile dragged once, the pile at rest
   constexpr int kFrames = 5400;
   for (auto _ : state) {
     Engine::Player::Reset();
@@ -48,6 +48,7 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["finger_ratio"] = otherMedian > 0 ? fingerMedian / otherMedian : 0.0;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / kFrames;
     state.counters["task_steps"] = static_cast<double>(scene.taskSteps);
+    state.counters["awake_bodies"] = scene.AwakeBodies();
     scene.Teardown();
     Engine::Player::Reset();
   }

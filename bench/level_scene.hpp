@@ -87,8 +87,9 @@ struct Scene {
   std::vector<Engine::Ref<Engine::SceneObject>> tiles;
   std::vector<Engine::CancellationTokenSource> sources;
   std::vector<std::unique_ptr<TickListener>> listeners;
-  std::vector<Engine::Ref<Engine::Transform>> oneShots;
+  std::vector<Engine::Ref<Engine::Rigidbody2D>> bodies;
   long taskSteps = 0;
+  long oneShotStarts = 0;
   int frame = 0;
   bool fingerDown = false;
   Engine::Vector3 dragStart{0.0f};
@@ -105,6 +106,7 @@ struct Scene {
   }
 
   void RestartOneShot(Engine::Transform& t, int i) {
+    ++oneShotStarts;
     const float x = (i % 2 == 0) ? 3.0f : -3.0f;
     const Engine::Vector3 p = t.Position();
     Engine::Tweens::Move(t, Engine::Vector3(x, p.y, p.z), 0.4f + 0.05f * static_cast<float>(i % 4))
@@ -188,7 +190,7 @@ struct Scene {
       auto body = SceneObject::Create("Body");
       body->GetTransform().SetPosition(
           {2.0f + 0.4f * static_cast<float>(i % 5), -3.5f + 0.5f * static_cast<float>(i / 5), 0});
-      body->AddComponent<Rigidbody2D>();
+      bodies.push_back(body->AddComponent<Rigidbody2D>());
       if (i % 2)
         body->AddComponent<CircleCollider2D>()->SetRadius(0.18f);
       else
@@ -219,6 +221,12 @@ struct Scene {
       dragStart = tiles[static_cast<size_t>(cycle % static_cast<int>(tiles.size()))]->GetTransform().Position();
     const float dir = (cycle / static_cast<int>(tiles.size())) % 2 == 0 ? 1.0f : -1.0f;
     Engine::Touch::InjectFinger(0, Screen(dragStart.x + dir * 0.01f * static_cast<float>(phase), dragStart.y), true);
+  }
+
+  int AwakeBodies() const {
+    int awake = 0;
+    for (const auto& b : bodies) awake += b->IsAwake() ? 1 : 0;
+    return awake;
   }
 
   // One frame of the level; returns whether a finger was down during it.

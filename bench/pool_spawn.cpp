@@ -81,6 +81,50 @@ void BM_InstantiateDestroy(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiateDestroy);
 
+// The same with a frame stepped after the spawn and after the despawn, as a game does: whatever the
+// pool or the scene defers to the frame (Awake/Start/OnEnable bookkeeping, frame lists, deferred
+// destroys) is paid inside the loop on both sides.
+void BM_PoolSpawnDespawnStepped(benchmark::State& state) {
+  auto source = Setup();
+  Kel::Pooling::PoolManager::WarmPool(source, 4);
+  const Engine::Quaternion noRotation(1.0f, 0.0f, 0.0f, 0.0f);
+  Engine::Player::Step(1.0f / 60.0f);
+  for (auto _ : state) {
+    auto go = Kel::Pooling::PoolManager::SpawnObject(source, Engine::Vector3(1.0f, 2.0f, 0.0f), noRotation);
+    Engine::Player::Step(1.0f / 60.0f);
+    Kel::Pooling::PoolManager::ReleaseObject(go);
+    Engine::Player::Step(1.0f / 60.0f);
+  }
+  Engine::Player::Reset();
+}
+BENCHMARK(BM_PoolSpawnDespawnStepped);
+
+void BM_InstantiateDestroyStepped(benchmark::State& state) {
+  auto source = Setup();
+  const Engine::Quaternion noRotation(1.0f, 0.0f, 0.0f, 0.0f);
+  Engine::Player::Step(1.0f / 60.0f);
+  for (auto _ : state) {
+    auto go = Engine::Instantiate(*source, Engine::Vector3(1.0f, 2.0f, 0.0f), noRotation);
+    Engine::Player::Step(1.0f / 60.0f);
+    Engine::Object::Destroy(go);
+    Engine::Player::Step(1.0f / 60.0f);
+  }
+  Engine::Player::Reset();
+}
+BENCHMARK(BM_InstantiateDestroyStepped);
+
+// Two empty frames: the stepped figures above minus this are the spawn's and the copy's share.
+void BM_TwoEmptyFrames(benchmark::State& state) {
+  auto source = Setup();
+  Engine::Player::Step(1.0f / 60.0f);
+  for (auto _ : state) {
+    Engine::Player::Step(1.0f / 60.0f);
+    Engine::Player::Step(1.0f / 60.0f);
+  }
+  Engine::Player::Reset();
+}
+BENCHMARK(BM_TwoEmptyFrames);
+
 }  // namespace
 
 BENCHMARK_MAIN();

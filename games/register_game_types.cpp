@@ -3,6 +3,9 @@
 #include "engine/registry/type_registry.hpp"
 #include "games/actions/register_game_action_types.hpp"
 #include "games/level_data/register_level_data_types.hpp"
+#include "games/mechanics/register_mechanic_types.hpp"
+#include "games/screens/logging_presenters.hpp"
+#include "games/vibration_service/register_vibration_service_types.hpp"
 #include "quova/register_quova_types.hpp"
 #include "visualflow/register_visualflow_types.hpp"
 
@@ -14,6 +17,9 @@ void RegisterGameTypes() {
   RegisterLevelDataTypes(registry);
   VisualFlow::RegisterVisualFlowTypes();
   Actions::RegisterGameActionTypes(registry);
+  VibrationService::RegisterVibrationServiceTypes(registry);
+  Screens::RegisterScreenTypes(registry);
+  Mechanics::RegisterMechanicTypes(registry);
 }
 
 }  // namespace Games

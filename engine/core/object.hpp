@@ -43,8 +43,21 @@ class Object : public std::enable_shared_from_this<Object> {
  protected:
   // Does the type's own tear-down; called once by DestroyImmediate or the deferred destroy.
   virtual void OnDestroyRequested() {}
-  void MarkDestroyed() { destroyed_ = true; }
+  void MarkDestroyed() {
+    destroyed_ = true;
+    ++structureStamp_;
+  }
 
+ public:
+  // Changes whenever an object is destroyed, a component is added or an object is switched on or
+  // off (main thread): caches of "what components does this object hold" compare it.
+  static uint64_t StructureStamp() { return structureStamp_; }
+  static void StructureChanged() { ++structureStamp_; }
+
+ private:
+  inline static uint64_t structureStamp_ = 1;
+
+ protected:
  private:
   friend class World;
   int64_t instanceId_;

@@ -1,5 +1,7 @@
 #include "engine/core/player.hpp"
 
+#include <atomic>
+
 #include <memory>
 
 #include "engine/core/main_thread.hpp"
@@ -46,9 +48,16 @@ Player::HookId Player::AddHook(FrameStage stage, std::function<void()> hook, int
   return CurrentWorld().AddHook(stage, std::move(hook), order);
 }
 void Player::RemoveHook(HookId id) { CurrentWorld().RemoveHook(id); }
-IEngineModule* Player::FindModule(std::type_index type) { return CurrentWorld().FindModule(type); }
-void Player::AddModule(std::type_index type, std::unique_ptr<IEngineModule> module) {
-  CurrentWorld().AddModule(type, std::move(module));
+IEngineModule* Player::FindModuleAt(int slot) { return CurrentWorld().FindModuleAt(slot); }
+void Player::AddModule(std::type_index type, int slot, std::unique_ptr<IEngineModule> module) {
+  CurrentWorld().AddModule(type, slot, std::move(module));
 }
+
+namespace Detail {
+int NextModuleSlot() {
+  static std::atomic<int> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace Detail
 
 }  // namespace Engine

@@ -51,6 +51,14 @@ class World;
 namespace Detail {
 // The running engine, read on every hot path; owned by Player.
 extern World* currentWorld;
+// Each module type's index in the running engine's module table, handed out on first use, so a
+// module look-up is an index rather than a walk that compares type names.
+int NextModuleSlot();
+template <class T>
+int ModuleSlot() {
+  static const int slot = NextModuleSlot();
+  return slot;
+}
 }  // namespace Detail
 
 // Runs the engine: one call of Step is one frame on the main thread.
@@ -69,22 +77,22 @@ class Player {
 
   template <class T>
   static T& Module() {
-    IEngineModule* existing = FindModule(typeid(T));
+    IEngineModule* existing = FindModuleAt(Detail::ModuleSlot<T>());
     if (existing) return static_cast<T&>(*existing);
     auto created = std::make_unique<T>();
     T& ref = *created;
-    AddModule(typeid(T), std::move(created));
+    AddModule(typeid(T), Detail::ModuleSlot<T>(), std::move(created));
     return ref;
   }
   template <class T>
   static T* TryModule() {
-    return static_cast<T*>(FindModule(typeid(T)));
+    return static_cast<T*>(FindModuleAt(Detail::ModuleSlot<T>()));
   }
 
  private:
   static World& CreateWorld();
-  static IEngineModule* FindModule(std::type_index type);
-  static void AddModule(std::type_index type, std::unique_ptr<IEngineModule> module);
+  static IEngineModule* FindModuleAt(int slot);
+  static void AddModule(std::type_index type, int slot, std::unique_ptr<IEngineModule> module);
 };
 
 }  // namespace Engine

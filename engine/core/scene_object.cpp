@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.hpp"
+#include "engine/core/scratch_vector.hpp"
 #include "engine/core/world.hpp"
 
 namespace Engine {
@@ -79,43 +80,51 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
 
 // The whole subtree turns active first and the callbacks run afterwards, so a parent's Awake
 // already finds its children (and their components) active, as the engine's users expect.
+void SceneObject::MarkActive(SceneObject& o, std::vector<std::shared_ptr<SceneObject>>& changed) {
+  StructureChanged();
+  o.activeInHierarchy_ = true;
+  changed.push_back(std::static_pointer_cast<SceneObject>(o.shared_from_this()));
+  for (auto& child : o.transform_->children_)
+    if (child->activeSelf_ && !child->activeInHierarchy_) MarkActive(*child, changed);
+}
+
+void SceneObject::MarkInactive(SceneObject& o, std::vector<std::shared_ptr<SceneObject>>& changed) {
+  StructureChanged();
+  o.activeInHierarchy_ = false;
+  changed.push_back(std::static_pointer_cast<SceneObject>(o.shared_from_this()));
+  for (auto& child : o.transform_->children_)
+    if (child->activeInHierarchy_) MarkInactive(*child, changed);
+}
+
+// The lists are borrowed scratch (callbacks may switch other objects, which borrow the next
+// level), so a pooled object switched on and off every spawn allocates nothing.
 void SceneObject::Activate() {
-  std::vector<std::shared_ptr<SceneObject>> changed;
-  std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
-    o.activeInHierarchy_ = true;
-    changed.push_back(std::static_pointer_cast<SceneObject>(o.shared_from_this()));
-    for (auto& child : o.transform_->children_)
-      if (child->activeSelf_ && !child->activeInHierarchy_) mark(*child);
-  };
-  mark(*this);
+  ScratchVector<std::shared_ptr<SceneObject>> changed;
+  MarkActive(*this, *changed);
   auto& world = Player::CurrentWorld();
-  for (auto& object : changed) {
+  for (auto& object : *changed) {
     // Index loop: a component's Awake may add components, which run their own callbacks.
     for (size_t i = 0; i < object->components_.size(); ++i) {
       if (object->IsDestroyed() || !object->activeInHierarchy_) break;
       auto component = object->components_[i];
       if (!component->awoken_) world.RunAwake(*component);
       if (object->IsDestroyed() || !object->activeInHierarchy_) break;
-      if (component->enabled_ && !component->enabledCalled_ && !component->IsDestroyed()) world.RunEnable(*component);
+      if (component->enabled_ && !component->enabledCalled_ && !component->IsDestroyed())
+        world.RunEnable(*component, true);
     }
   }
 }
 
 void SceneObject::Deactivate() {
-  std::vector<std::shared_ptr<SceneObject>> changed;
-  std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
-    o.activeInHierarchy_ = false;
-    changed.push_back(std::static_pointer_cast<SceneObject>(o.shared_from_this()));
-    for (auto& child : o.transform_->children_)
-      if (child->activeInHierarchy_) mark(*child);
-  };
-  mark(*this);
+  ScratchVector<std::shared_ptr<SceneObject>> changed;
+  MarkInactive(*this, *changed);
   auto& world = Player::CurrentWorld();
-  for (auto& object : changed) {
+  for (auto& object : *changed) {
     if (object->activeInHierarchy_) continue;  // switched back on by an earlier callback
-    auto components = object->components_;
-    for (auto& component : components)
-      if (component->enabledCalled_) world.RunDisable(*component);
+    ScratchVector<std::shared_ptr<Component>> components;
+    components->assign(object->components_.begin(), object->components_.end());
+    for (auto& component : *components)
+      if (component->enabledCalled_) world.RunDisable(*component, true);
   }
 }
 
@@ -138,6 +147,7 @@ bool SceneObject::AttachComponent(const std::shared_ptr<Component>& component) {
   auto self = std::static_pointer_cast<SceneObject>(shared_from_this());
   component->owner_ = self;
   components_.push_back(component);
+  StructureChanged();
   if (activeInHierarchy_) {
     auto& world = Player::CurrentWorld();
     world.RunAwake(*component);

@@ -12,10 +12,10 @@ namespace Engine {
 template <class T>
 class ScratchVector {
  public:
-  ScratchVector() : list_(Acquire()) {}
+  ScratchVector() : list_(Acquire(own_)) {}
   ~ScratchVector() {
     list_.clear();
-    --Levels().depth;
+    if (&list_ != &own_) --Levels().depth;
   }
   ScratchVector(const ScratchVector&) = delete;
   ScratchVector& operator=(const ScratchVector&) = delete;
@@ -27,12 +27,21 @@ class ScratchVector {
   struct Stack {
     std::vector<std::unique_ptr<std::vector<T>>> slots;
     size_t depth = 0;
+    ~Stack() { Gone() = true; }
   };
+  // Set once this thread's stack is destroyed (thread exit, or the process's exit, where the
+  // engine's last tear-down still switches objects off): borrowers then use their own list.
+  static bool& Gone() {
+    thread_local bool gone = false;
+    return gone;
+  }
   static Stack& Levels() {
     thread_local Stack stack;
     return stack;
   }
-  static std::vector<T>& Acquire() {
+  static std::vector<T>& Acquire(std::vector<T>& own) {
+    if (Gone()) [[unlikely]]
+      return own;
     Stack& s = Levels();
     if (s.depth == s.slots.size()) s.slots.push_back(std::make_unique<std::vector<T>>());
     std::vector<T>& list = *s.slots[s.depth++];
@@ -40,6 +49,7 @@ class ScratchVector {
     return list;
   }
 
+  std::vector<T> own_;  // declared first: list_ may refer to it
   std::vector<T>& list_;
 };
 

@@ -52,11 +52,22 @@ Vector3 Transform::Forward() const { return Quat::Rotate(Rotation(), Vector3(0, 
 Vector3 Transform::Right() const { return Quat::Rotate(Rotation(), Vector3(1, 0, 0)); }
 Vector3 Transform::Up() const { return Quat::Rotate(Rotation(), Vector3(0, 1, 0)); }
 
+// Level by level (scale, rotate, translate, then the parent's), rather than through the chain's
+// matrices: the same mapping with a few multiplies per level instead of building and inverting
+// 4x4 products, which world-space tweens and drags pay every frame.
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-  return Vector3(LocalToWorldMatrix() * Vector4(local, 1.0f));
+  const Vector3 p = localPosition_ + Quat::Rotate(localRotation_, localScale_ * local);
+  return parent_ ? parent_->TransformPoint(p) : p;
 }
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-  return Vector3(WorldToLocalMatrix() * Vector4(world, 1.0f));
+  const Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+  if (localScale_.x == 0.0f || localScale_.y == 0.0f || localScale_.z == 0.0f) {
+    // A flattened level has no inverse; keep what the matrix inverse gives.
+    const Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(Matrix4x4(1.0f), localScale_);
+    return Vector3(glm::inverse(local) * Vector4(p, 1.0f));
+  }
+  return Quat::Rotate(Quat::Inverse(localRotation_), p - localPosition_) / localScale_;
 }
 Vector3 Transform::TransformDirection(const Vector3& local) const { return Quat::Rotate(Rotation(), local); }
 Vector3 Transform::InverseTransformDirection(const Vector3& world) const {

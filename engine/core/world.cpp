@@ -36,7 +36,14 @@ void World::Shutdown() {
   retired_.clear();
   pendingStart_.clear();
   for (auto& list : frameLists_) list.items.clear();
-  while (!modules_.empty()) modules_.pop_back();
+  while (!modules_.empty()) {
+    // Out of the table before its destructor runs, as it is out of the list.
+    std::unique_ptr<IEngineModule> last = std::move(modules_.back().second);
+    moduleSlots_[static_cast<size_t>(moduleSlotOf_.back())] = nullptr;
+    modules_.pop_back();
+    moduleSlotOf_.pop_back();
+    last.reset();
+  }
   for (auto& list : hooks_) list.clear();
 }
 
@@ -68,9 +75,9 @@ void World::RunAwake(Component& c) {
   });
 }
 
-void World::RunEnable(Component& c) {
+void World::RunEnable(Component& c, bool held) {
   if (c.enabledCalled_ || c.IsDestroyed()) return;
-  const auto hold = c.weak_from_this().lock();
+  const auto hold = held ? std::shared_ptr<Component>() : c.weak_from_this().lock();
   c.enabledCalled_ = true;
   Guarded(c, [&] { c.OnEnable(); });
   if (c.IsDestroyed() || !c.enabledCalled_) return;
@@ -84,9 +91,9 @@ void World::RunEnable(Component& c) {
   }
 }
 
-void World::RunDisable(Component& c) {
+void World::RunDisable(Component& c, bool held) {
   if (!c.enabledCalled_) return;
-  const auto hold = c.weak_from_this().lock();
+  const auto hold = held ? std::shared_ptr<Component>() : c.weak_from_this().lock();
   c.enabledCalled_ = false;
   RemoveFromFrameLists(c);
   // A component's routines stop the moment it is switched off, not at the next update.
@@ -204,8 +211,12 @@ IEngineModule* World::FindModule(std::type_index type) {
   return nullptr;
 }
 
-void World::AddModule(std::type_index type, std::unique_ptr<IEngineModule> module) {
+void World::AddModule(std::type_index type, int slot, std::unique_ptr<IEngineModule> module) {
+  const auto at = static_cast<size_t>(slot);
+  if (at >= moduleSlots_.size()) moduleSlots_.resize(at + 1, nullptr);
+  moduleSlots_[at] = module.get();
   modules_.emplace_back(type, std::move(module));
+  moduleSlotOf_.push_back(slot);
 }
 
 void World::RunStarts() {

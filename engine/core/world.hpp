@@ -32,8 +32,10 @@ class World {
 
   // Life-cycle plumbing used by SceneObject and Component.
   void RunAwake(Component& c);
-  void RunEnable(Component& c);
-  void RunDisable(Component& c);
+  // `held`: the caller already holds a shared_ptr to the component across the call, so the call
+  // need not take its own (two atomic operations per component on every switch).
+  void RunEnable(Component& c, bool held = false);
+  void RunDisable(Component& c, bool held = false);
   void RunDestroyCallback(Component& c);
   void Unregister(Component& c);
   void ScheduleDestroy(Object& target, float delay);
@@ -46,7 +48,10 @@ class World {
   Player::HookId AddHook(FrameStage stage, std::function<void()> hook, int order);
   void RemoveHook(Player::HookId id);
   IEngineModule* FindModule(std::type_index type);
-  void AddModule(std::type_index type, std::unique_ptr<IEngineModule> module);
+  IEngineModule* FindModuleAt(int slot) const {
+    return static_cast<size_t>(slot) < moduleSlots_.size() ? moduleSlots_[static_cast<size_t>(slot)] : nullptr;
+  }
+  void AddModule(std::type_index type, int slot, std::unique_ptr<IEngineModule> module);
 
   struct TimeState {
     float deltaTime = 0.0f;
@@ -124,7 +129,9 @@ class World {
   std::vector<std::pair<FrameStage, Hook>> deferredHooks_;
   int runningStage_ = -1;
   Player::HookId nextHookId_ = 1;
-  std::vector<std::pair<std::type_index, std::unique_ptr<IEngineModule>>> modules_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<IEngineModule>>> modules_;  // creation order
+  std::vector<int> moduleSlotOf_;                                                    // beside modules_
+  std::vector<IEngineModule*> moduleSlots_;                                          // by Detail::ModuleSlot
 };
 
 }  // namespace Engine

@@ -107,6 +107,11 @@ class Collider2D : public Component {
   // chain nor the registrations changed, body, placement and shape are still right.
   uint64_t syncedStamp_ = 0;
   uint64_t syncedBodies_ = 0;
+  // Whether a contact listener sits on this object or its body's, as of Object::StructureStamp()
+  // `listenStamp_` with `listenBody_` as the body: contacts are handed over only when one does.
+  mutable uint64_t listenStamp_ = 0;
+  mutable const Rigidbody2D* listenBody_ = nullptr;
+  mutable bool listens_ = false;
 };
 
 class BoxCollider2D : public Collider2D {

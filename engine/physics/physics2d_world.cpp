@@ -545,10 +545,19 @@ bool HasListener(const SceneObject& obj) {
 
 }  // namespace
 
+// Kept per collider until an object is destroyed, a component added or an object switched on or
+// off anywhere (what the answer depends on), or the collider's body changes.
 bool Physics2DWorld::Listens(const Collider2D& c) {
-  if (HasListener(c.GetSceneObject())) return true;
   const Rigidbody2D* rb = c.rigidbody_;
-  return rb && !rb->IsDestroyed() && &rb->GetSceneObject() != &c.GetSceneObject() && HasListener(rb->GetSceneObject());
+  const uint64_t stamp = Object::StructureStamp();
+  if (c.listenStamp_ == stamp && c.listenBody_ == rb) return c.listens_;
+  const bool listens =
+      HasListener(c.GetSceneObject()) ||
+      (rb && !rb->IsDestroyed() && &rb->GetSceneObject() != &c.GetSceneObject() && HasListener(rb->GetSceneObject()));
+  c.listenStamp_ = stamp;
+  c.listenBody_ = rb;
+  c.listens_ = listens;
+  return listens;
 }
 
 void Physics2DWorld::Deliver(int phase, const PairState& st, bool selfIsA) {

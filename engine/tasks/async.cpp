@@ -72,14 +72,20 @@ void FrameWait::Unhook() noexcept {
   if (node_.module) node_.module->Remove(node_);
 }
 
+// The wait's own registration node: linking it allocates nothing and calls nothing.
 void FrameWait::RegisterCancellation() {
-  registration_ = token_.Register([this] {
-    if (node_.queue < 0) return;
-    node_.module->Remove(node_);
-    node_.canceled = true;
-    if (node_.module->IsPolling(node_)) return;  // the drain resumes it once its poll returns
-    Detail::Resume(node_.handle);
-  });
+  cancelNode_.run = &FrameWait::OnCancel;
+  cancelNode_.context = this;
+  Detail::TokenAccess::Link(token_, cancelNode_);
+}
+
+void FrameWait::OnCancel(Detail::RegistrationNode& node) {
+  FrameWait& w = *static_cast<FrameWait*>(node.context);
+  if (w.node_.queue < 0) return;
+  w.node_.module->Remove(w.node_);
+  w.node_.canceled = true;
+  if (w.node_.module->IsPolling(w.node_)) return;  // the drain resumes it once its poll returns
+  Detail::Resume(w.node_.handle);
 }
 
 void FrameWait::RethrowPredicateError() { std::rethrow_exception(std::exchange(node_.data.predicate->error, nullptr)); }

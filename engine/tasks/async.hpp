@@ -57,6 +57,8 @@ class [[nodiscard]] FrameWait {
     // A wait destroyed while queued (its frame destroyed at reset) takes itself off the queue.
     if (node_.queue >= 0) [[unlikely]]
       Unhook();
+    if (cancelNode_.id != 0) [[unlikely]]
+      Detail::TokenAccess::Unlink(token_, cancelNode_);
     if (kind_ == Kind::Until) Detail::ReleasePredicateState(node_.data.predicate);
   }
 
@@ -76,7 +78,7 @@ class [[nodiscard]] FrameWait {
     if (token_.CanBeCanceled()) RegisterCancellation();
   }
   void await_resume() {
-    registration_.Dispose();
+    if (cancelNode_.id != 0) Detail::TokenAccess::Unlink(token_, cancelNode_);
     if (node_.canceled) throw OperationCanceledException();
     if (kind_ == Kind::Until && node_.data.predicate && node_.data.predicate->error) RethrowPredicateError();
   }
@@ -91,8 +93,10 @@ class [[nodiscard]] FrameWait {
   void RegisterCancellation();
   [[noreturn]] void RethrowPredicateError();
 
+  static void OnCancel(Detail::RegistrationNode& node);
+
   CancellationToken token_;
-  CancellationTokenRegistration registration_;
+  Detail::RegistrationNode cancelNode_;  // linked on the token while the wait is suspended
   Detail::WaitNode node_;
   Kind kind_;
   FramePhase phase_;

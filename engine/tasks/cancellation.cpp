@@ -13,10 +13,24 @@ CancellationState::~CancellationState() {
   for (RegistrationNode* list : {head, free}) {
     while (list) {
       RegistrationNode* next = list->next;
-      delete list;
+      if (list->run)
+        list->id = 0;  // owned elsewhere; left unlinked
+      else
+        delete list;
       list = next;
     }
   }
+}
+
+void CancellationState::Link(RegistrationNode* node) {
+  node->id = nextId++;
+  node->prev = tail;
+  node->next = nullptr;
+  if (tail)
+    tail->next = node;
+  else
+    head = node;
+  tail = node;
 }
 
 RegistrationNode* CancellationState::Add(std::function<void()> callback) {
@@ -49,6 +63,10 @@ void CancellationState::Remove(RegistrationNode* node) {
     tail = node->prev;
   node->id = 0;
   node->prev = nullptr;
+  if (node->run) {
+    node->next = nullptr;
+    return;
+  }
   node->next = free;
   free = node;
   node->callback = nullptr;
@@ -65,6 +83,11 @@ void CancelState(const std::shared_ptr<CancellationState>& state) {
   // One at a time: a callback may register or dispose others (resumed waits unhook themselves).
   auto keepAlive = state;
   while (state->head) {
+    if (RegistrationNode* owned = state->head; owned->run) {
+      state->Remove(owned);
+      owned->run(*owned);  // an engine awaitable's cancel: it does not throw
+      continue;
+    }
     auto callback = std::move(state->head->callback);
     state->Remove(state->head);
     try {

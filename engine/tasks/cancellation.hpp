@@ -53,11 +53,16 @@ class [[nodiscard]] CancellationTokenRegistration {
 namespace Detail {
 // One registered callback, linked into its state's list in registration order. Nodes that ended
 // go to the state's free list, so a token that is waited on again and again allocates nothing.
+// A node may also live inside its owner (a waiting awaitable): `run` then stands in for the
+// callback, the state links and unlinks it but never frees or reuses it, and registering costs no
+// more than the link.
 struct RegistrationNode {
   std::function<void()> callback;
-  uint64_t id = 0;  // 0: free
+  uint64_t id = 0;  // 0: free (or, for an owned node, not linked)
   RegistrationNode* prev = nullptr;
   RegistrationNode* next = nullptr;
+  void (*run)(RegistrationNode&) = nullptr;  // set: an owned node
+  void* context = nullptr;                   // what `run` acts on
 };
 
 struct CancellationState {
@@ -78,9 +83,13 @@ struct CancellationState {
 
   bool HasCallbacks() const { return head != nullptr; }
   RegistrationNode* Add(std::function<void()> callback);
-  // Unlinks the node and keeps it for reuse; the callback is destroyed here.
+  // Links an owned node (its `run` set) at the end, in registration order with the others.
+  void Link(RegistrationNode* node);
+  // Unlinks the node and keeps it for reuse (an owned node is only unlinked); the callback is
+  // destroyed here.
   void Remove(RegistrationNode* node);
 };
+struct TokenAccess;
 // Sets the request and runs the callbacks once; later calls do nothing.
 void CancelState(const std::shared_ptr<CancellationState>& state);
 }  // namespace Detail
@@ -104,9 +113,21 @@ class CancellationToken {
 
  private:
   friend class CancellationTokenSource;
+  friend struct Detail::TokenAccess;
   explicit CancellationToken(std::shared_ptr<Detail::CancellationState> state) : state_(std::move(state)) {}
   std::shared_ptr<Detail::CancellationState> state_;
 };
+
+namespace Detail {
+// Owned registrations for the engine's awaitables, which keep their token (and so its state) for
+// as long as the node may be linked.
+struct TokenAccess {
+  static void Link(const CancellationToken& token, RegistrationNode& node) { token.state_->Link(&node); }
+  static void Unlink(const CancellationToken& token, RegistrationNode& node) {
+    if (node.id != 0) token.state_->Remove(&node);
+  }
+};
+}  // namespace Detail
 
 // Owner of a cancellation request. Copies share one request (it is a handle, like the reference
 // type it stands for). Cancel is idempotent; a cancelled source stays cancelled. Main thread only:

@@ -248,7 +248,7 @@ Tween Tween::SetAutoKill(bool autoKill) const {
 }
 
 #define KEL_TWEEN_CALLBACK(Name, field)                                                                            \
-  Tween Tween::Name(std::function<void()> callback) const {                                                        \
+  Tween Tween::Name(TweenCallback callback) const {                                                                \
     WithRecord(slot_, generation_, [&](TweenModule& m, Record& r) { m.ExtrasOf(r).field = std::move(callback); }); \
     return *this;                                                                                                  \
   }
@@ -408,7 +408,7 @@ Sequence Sequence::PrependInterval(float seconds) const {
   return *this;
 }
 
-Sequence Sequence::AppendCallback(std::function<void()> callback) const {
+Sequence Sequence::AppendCallback(TweenCallback callback) const {
   WithSequence(*this, [&](TweenModule& m, Record& s) {
     TweenDetail::SequenceItem item;
     item.start = s.duration;
@@ -418,7 +418,7 @@ Sequence Sequence::AppendCallback(std::function<void()> callback) const {
   return *this;
 }
 
-Sequence Sequence::InsertCallback(float at, std::function<void()> callback) const {
+Sequence Sequence::InsertCallback(float at, TweenCallback callback) const {
   WithSequence(*this, [&](TweenModule& m, Record& s) {
     TweenDetail::SequenceItem item;
     item.start = std::max(0.0f, at);
@@ -475,7 +475,7 @@ Tween LocalPath(Transform& t, std::vector<Vector3> waypoints, float d, PathOptio
   return MakePath(t, std::move(waypoints), d, options, true);
 }
 
-Tween DelayedCall(float delay, std::function<void()> callback, bool unscaledTime) {
+Tween DelayedCall(float delay, TweenCallback callback, bool unscaledTime) {
   auto& m = TweenModule::Get();
   const uint32_t slot = m.Create(Kind::Callback, 0.0f);
   if (!slot) return {};

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/inline_function.hpp"
 #include "engine/core/object.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/tween/ease.hpp"
@@ -12,6 +13,10 @@ namespace Engine {
 
 class Transform;
 class RectTransform;
+
+// What tween callbacks take: a lambda with up to 48 bytes of captures (a std::function too) is
+// stored without an allocation, so a tween restarted from its own OnComplete costs no heap.
+using TweenCallback = InlineFunction<void()>;
 
 enum class LoopType : uint8_t {
   Restart,      // every loop starts again from the start value
@@ -79,11 +84,11 @@ class Tween {
   Tween SetTarget(const Ref<Object>& target) const;
   Tween SetAutoKill(bool autoKill) const;  // false: stays after completing, until killed
 
-  Tween OnStart(std::function<void()> callback) const;  // first play, after the delay
-  Tween OnUpdate(std::function<void()> callback) const;
-  Tween OnStepComplete(std::function<void()> callback) const;  // end of every loop
-  Tween OnComplete(std::function<void()> callback) const;
-  Tween OnKill(std::function<void()> callback) const;
+  Tween OnStart(TweenCallback callback) const;  // first play, after the delay
+  Tween OnUpdate(TweenCallback callback) const;
+  Tween OnStepComplete(TweenCallback callback) const;  // end of every loop
+  Tween OnComplete(TweenCallback callback) const;
+  Tween OnKill(TweenCallback callback) const;
 
   void Play() const;
   void Pause() const;
@@ -123,8 +128,8 @@ class Sequence : public Tween {
   Sequence Insert(float at, const Tween& tween) const;
   Sequence AppendInterval(float seconds) const;
   Sequence PrependInterval(float seconds) const;
-  Sequence AppendCallback(std::function<void()> callback) const;
-  Sequence InsertCallback(float at, std::function<void()> callback) const;
+  Sequence AppendCallback(TweenCallback callback) const;
+  Sequence InsertCallback(float at, TweenCallback callback) const;
 
  private:
   friend class TweenAccess;
@@ -156,7 +161,7 @@ Tween Scale(Transform& target, float end, float duration);
 Tween Path(Transform& target, std::vector<Vector3> waypoints, float duration, PathOptions options = {});
 Tween LocalPath(Transform& target, std::vector<Vector3> waypoints, float duration, PathOptions options = {});
 // Calls `callback` after `delay` seconds (scaled unless asked otherwise).
-Tween DelayedCall(float delay, std::function<void()> callback, bool unscaledTime = false);
+Tween DelayedCall(float delay, TweenCallback callback, bool unscaledTime = false);
 
 // By target identity (the object passed to a shortcut, or set with SetTarget). Nested tweens are
 // their sequence's, and are not matched. Return how many tweens they touched.

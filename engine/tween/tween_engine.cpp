@@ -182,7 +182,7 @@ void TweenModule::Apply(Record& r, int loop, double position) {
   Write(r, v);
 }
 
-void TweenModule::Fire(uint32_t slot, std::function<void()> Extras::*which, bool silent) {
+void TweenModule::Fire(uint32_t slot, TweenCallback Extras::*which, bool silent) {
   if (silent) return;
   Record& r = At(slot);
   if (!r.extras) return;

@@ -61,7 +61,7 @@ struct SequenceItem {
   double start = 0.0;
   double span = 0.0;
   double lastLocal = -1.0;  // child time last rendered (-1: never)
-  std::function<void()> callback;
+  TweenCallback callback;
 };
 
 struct EndListener {
@@ -71,7 +71,7 @@ struct EndListener {
 
 // Everything a plain move tween does not need, kept off the hot records.
 struct Extras {
-  std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
+  TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
   std::function<float(float)> curve;
   std::function<Vector4()> getter;
   std::function<void(const Vector4&)> setter;
@@ -141,11 +141,13 @@ struct ActiveEntry {
 };
 struct FastMove {
   Transform* transform = nullptr;
-  double duration = 0.0;  // the record's, widened once here rather than every frame
-  Float4 start{};         // x, y, z and padding
+  double duration = 0.0;   // the record's, widened once here rather than every frame
+  double loopStart = 0.0;  // elapsed time at which the current loop began
+  double loopEnd = 0.0;    // the first elapsed time of the next loop (or the end): the full step takes over
+  Float4 start{};          // x, y, z (or x, y); the spare lane is 1 when this loop runs backwards (yoyo)
   Float4 end{};
 };
-static_assert(sizeof(FastMove) == 48);
+static_assert(sizeof(FastMove) == 64);
 
 struct ActiveList {
   std::vector<ActiveEntry> entries;
@@ -229,7 +231,7 @@ class TweenModule final : public IEngineModule {
   void Update();
   void Step(size_t index, float scaled, float unscaled);
   void TryPromote(size_t index);
-  void Fire(uint32_t slot, std::function<void()> Extras::*which, bool silent);
+  void Fire(uint32_t slot, TweenCallback Extras::*which, bool silent);
   void NotifyEnd(uint32_t slot, bool completed);
   void Render(uint32_t slot, double from, double to, bool silent);
   void RenderSequence(uint32_t slot, double from, double to, bool silent);

@@ -1,9 +1,12 @@
 #include "engine/tween/tween_engine.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/math/quaternion.hpp"
 
 namespace Engine::TweenDetail {
 namespace {
@@ -54,8 +57,15 @@ bool UsesShape(Ease ease) {
 constexpr Ease kFastEases[] = {Ease::Linear,    Ease::InQuad,  Ease::OutQuad,
                                Ease::InOutQuad, Ease::InCubic, Ease::OutCubic};
 constexpr int kEaseRoads = 7;  // the six above and "other"
-constexpr Kind kFastKinds[] = {Kind::Position, Kind::LocalPosition, Kind::Scale};
-constexpr int kKindRoads = 3;
+constexpr Kind kFastKinds[] = {Kind::Position,       Kind::LocalPosition, Kind::Scale,
+                               Kind::AnchorPosition, Kind::Rotation,      Kind::LocalRotation};
+constexpr int kKindRoads = 6;
+
+int KindRoad(Kind kind) {
+  for (int k = 0; k < kKindRoads; ++k)
+    if (kFastKinds[k] == kind) return k;
+  return -1;
+}
 
 int EaseRoad(Ease ease) {
   for (int k = 0; k < 6; ++k)
@@ -94,10 +104,12 @@ inline bool FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, c
     return false;
   if (dt <= 0.0) [[unlikely]]
     return true;
-  if (!(to < m.duration)) [[unlikely]]
+  if (!(to < m.loopEnd)) [[unlikely]]
     return false;
   elapsed = to;
-  const float x = static_cast<float>(to / m.duration);
+  // Where the full step's Locate puts it: the same subtraction, clamp and division.
+  float x = static_cast<float>(std::clamp(to - m.loopStart, 0.0, m.duration) / m.duration);
+  if (m.start[3] != 0.0f) x = 1.0f - x;
   float e;
   if constexpr (E < 6)
     e = FastEase(kFastEases[E], x);
@@ -106,7 +118,13 @@ inline bool FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, c
   // The same lerp as the full step (start * (1 - e) + end * e), so either road reads the same.
   const float u = 1.0f - e;
   const Float4 r = m.start * Float4{u, u, u, u} + m.end * Float4{e, e, e, e};
-  if constexpr (K == Kind::Scale) {
+  if constexpr (K == Kind::AnchorPosition) {
+    static_cast<RectTransform*>(t)->SetAnchoredPosition(Vector2(r[0], r[1]));
+  } else if constexpr (K == Kind::Rotation) {
+    t->SetRotation(Quat::Euler(Vector3(r[0], r[1], r[2])));
+  } else if constexpr (K == Kind::LocalRotation) {
+    t->SetLocalRotation(Quat::Euler(Vector3(r[0], r[1], r[2])));
+  } else if constexpr (K == Kind::Scale) {
     if constexpr (Plain)
       PoseWriter::SetLocalScale(*t, r);
     else
@@ -154,9 +172,14 @@ void TweenModule::Update() {
       KEL_FAST_KIND(0, 0)
       KEL_FAST_KIND(0, 1)
       KEL_FAST_KIND(0, 2)
+      KEL_FAST_KIND(0, 3)
+      KEL_FAST_KIND(0, 4)
+      KEL_FAST_KIND(0, 5)
       KEL_FAST_KIND(1, 0)
       KEL_FAST_KIND(1, 1)
       KEL_FAST_KIND(1, 2)
+      KEL_FAST_KIND(1, 4)
+      KEL_FAST_KIND(1, 5)
 #undef KEL_FAST_KIND
 #undef KEL_FAST_ROAD
       default:
@@ -183,25 +206,37 @@ void TweenModule::Update() {
 void TweenModule::TryPromote(size_t index) {
   ActiveEntry& a = active_.entries[index];
   Record& r = At(a.slot);
-  // Only what the fast loop reproduces exactly: one loop of a full-vector move or scale of the
-  // transform that is also the target (its destroyed flag then sits on the object being written),
-  // with the ease's default shape and nothing to call before the completing frame, which always
-  // takes the full step.
+  // Only what the fast loop reproduces exactly: a full-vector move, anchor move, rotation or scale
+  // of the transform that is also the target (its destroyed flag then sits on the object being
+  // written), within one loop of a restarting or yoyo tween, with the ease's default shape and
+  // nothing to call before the frame that ends the loop, which always takes the full step.
   if (r.fast || !r.alive || r.nested || !r.playing || !r.started || !r.delayDone || r.complete) return;
-  if (r.kind != Kind::Position && r.kind != Kind::LocalPosition && r.kind != Kind::Scale) return;
-  if (r.loops != 1 || r.axisMask != 0x7 || r.ease == Ease::Custom || r.duration <= 0.0f) return;
+  const int kind = KindRoad(r.kind);
+  if (kind < 0 || r.axisMask != FullMask(r.kind) || r.ease == Ease::Custom || r.duration <= 0.0f) return;
+  if (r.loops != 1 && r.loopType == LoopType::Incremental) return;
   if (UsesShape(r.ease) && (r.easeParam >= 0.0f || r.easePeriod > 0.0f)) return;
   if (!r.transform || r.target.get() != static_cast<Object*>(r.transform) || r.activeIndex != index) return;
   if (r.extras && r.extras->onUpdate) return;
+  // The loop the record is in, as Locate finds it, and the first elapsed time that Locate puts in
+  // a later loop (division is monotonic, so every time below it stays in this loop).
+  const double d = r.duration;
+  if (r.loops >= 0 && r.elapsed >= Full(r)) return;
+  const double n = std::floor(r.elapsed / d);
+  if (n > 2.0e9) return;
+  double loopEnd = (n + 1.0) * d;
+  if (r.loops >= 0) loopEnd = std::min(loopEnd, Full(r));
+  while (loopEnd > 0.0 && std::floor(std::nextafter(loopEnd, 0.0) / d) > n) loopEnd = std::nextafter(loopEnd, 0.0);
+  const bool back = r.loopType == LoopType::Yoyo && (static_cast<int64_t>(n) & 1);
   FastMove& m = active_.moves[index];
   r.transform->WatchDestruction();
   m.transform = r.transform;
-  m.duration = r.duration;
-  m.start = Float4{r.start.x, r.start.y, r.start.z, 0.0f};
+  m.duration = d;
+  m.loopStart = n * d;
+  m.loopEnd = loopEnd;
+  m.start = Float4{r.start.x, r.start.y, r.start.z, back ? 1.0f : 0.0f};
   m.end = Float4{r.end.x, r.end.y, r.end.z, 0.0f};
   active_.elapsed[index] = r.elapsed;
-  const int kind = r.kind == Kind::Position ? 0 : r.kind == Kind::LocalPosition ? 1 : 2;
-  const int plain = typeid(*r.transform) == typeid(Transform) ? 1 : 0;
+  const int plain = r.kind != Kind::AnchorPosition && typeid(*r.transform) == typeid(Transform) ? 1 : 0;
   a.kind = r.kind;
   a.ease = r.ease;
   a.unscaled = r.unscaled;

@@ -93,8 +93,9 @@ class Messenger {
   static void Broadcast(std::string_view eventType, const std::type_identity_t<Args>&... args) {
     static_assert(sizeof...(Args) <= kMaxArguments);
     OnBroadcasting(eventType);
-    InvokeCallback<Args...>(TableFor(false), eventType, args...);
-    InvokeCallback<Args...>(TableFor(true), eventType, args...);
+    const HashedName name{eventType, NameHash{}(eventType)};
+    InvokeCallback<Args...>(TableFor(false), name, args...);
+    InvokeCallback<Args...>(TableFor(true), name, args...);
   }
 
   // Typed keys: the key's declared argument types are the signature.
@@ -145,9 +146,16 @@ class Messenger {
 
   using ListPtr = std::shared_ptr<ListenerListBase>;
 
+  // A name with its hash worked out once, so a broadcast hashes the name once for both tables.
+  struct HashedName {
+    std::string_view name;
+    std::size_t hash;
+    friend bool operator==(const HashedName& a, const std::string& b) noexcept { return a.name == b; }
+  };
   struct NameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+    std::size_t operator()(const HashedName& name) const noexcept { return name.hash; }
   };
   // A null list is an entry that holds no listener.
   using Table = std::unordered_map<std::string, ListPtr, NameHash, std::equal_to<>>;
@@ -165,7 +173,7 @@ class Messenger {
   static BroadcastException CreateBroadcastSignatureException(std::string_view eventType);
 
   template <typename... Args>
-  static void InvokeCallback(Table& table, std::string_view eventType, const Args&... args) {
+  static void InvokeCallback(Table& table, const HashedName& eventType, const Args&... args) {
     const auto it = table.find(eventType);
     if (it == table.end()) {
       return;
@@ -173,7 +181,7 @@ class Messenger {
     // Held for the whole call so the list outlives any change listeners make to the table.
     const ListPtr list = it->second;
     if (!list || list->Size() == 0 || !(list->Signature() == SignatureOf<Args...>())) {
-      throw CreateBroadcastSignatureException(eventType);
+      throw CreateBroadcastSignatureException(eventType.name);
     }
     for (const auto& listener : static_cast<const ListenerList<Args...>&>(*list).items) {
       listener(args...);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench/level_scene.hpp"
+#include "engine/core/inline_function.hpp"
 #include "engine/core/player.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
@@ -264,6 +266,67 @@ TEST_F(ZeroAllocationTest, TokenWaitsAndSubTaskAwaits) {
   EXPECT_GT(steps, 10);
   cts.Cancel();
   EXPECT_TRUE(task.IsCanceled());
+}
+
+// Captures within the inline buffer store in place; a bigger one takes exactly one allocation
+// when stored, and none when moved or called.
+TEST_F(ZeroAllocationTest, InlineFunctionKeepsSmallCapturesInPlace) {
+  long calls = 0;
+  int a = 1, b = 2;
+  auto small = [&calls, &a, &b, n = 3L] { calls += a + b + n; };
+  struct Big {
+    long* calls;
+    char pad[64];
+  };
+  auto big = [x = Big{&calls, {}}] { ++*x.calls; };
+  static_assert(Engine::TweenCallback::StoresInline<decltype(small)>());
+  static_assert(!Engine::TweenCallback::StoresInline<decltype(big)>());
+  {
+    AllocationScope scope;
+    Engine::TweenCallback f = small;
+    Engine::TweenCallback g = std::move(f);
+    g();
+    EXPECT_FALSE(f);
+    EXPECT_EQ(scope.Count(), 0);
+  }
+  {
+    AllocationScope scope;
+    Engine::TweenCallback f = big;
+    Engine::TweenCallback g = std::move(f);
+    g();
+    g = nullptr;
+    EXPECT_EQ(scope.Count(), 1);
+  }
+  EXPECT_EQ(calls, 7);
+  EXPECT_FALSE(Engine::TweenCallback(std::function<void()>()));
+}
+
+// The level-like scene the frame benchmark times, warm: sprites in a hierarchy, updating
+// components, routines, token tasks awaiting sub-tasks, yoyo and one-shot tweens restarted from
+// their OnComplete, a resting pile whose contacts have listeners, finger drags and broadcasts.
+TEST_F(ZeroAllocationTest, LevelSceneFrames) {
+  LevelScene::Scene scene;
+  scene.Build();
+  // Warm: the pile at rest and every tile dragged once (one tile per 90 frames), so the
+  // selection's lists have reached their size.
+  for (int i = 0; i < 90 * static_cast<int>(scene.tiles.size()) + 60; ++i) scene.Step();
+  const long steps = scene.taskSteps;
+  long ticks = 0;
+  for (auto& l : scene.listeners) ticks += l->ticks;
+  const long oneShots = scene.oneShotStarts;
+  int fingerFrames = 0;
+  {
+    AllocationScope scope;
+    for (int i = 0; i < 180; ++i) fingerFrames += scene.Step() ? 1 : 0;
+    EXPECT_EQ(scope.Count(), 0);
+  }
+  EXPECT_GT(fingerFrames, 30);
+  EXPECT_GT(scene.taskSteps, steps);
+  long ticksAfter = 0;
+  for (auto& l : scene.listeners) ticksAfter += l->ticks;
+  EXPECT_GT(ticksAfter, ticks);
+  EXPECT_GT(scene.oneShotStarts, oneShots + 10);
+  scene.Teardown();
 }
 
 }  // namespace

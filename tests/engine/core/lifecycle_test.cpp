@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -397,4 +398,21 @@ TEST_F(LifecycleTest, EveryPlatformKindDerivesFromTheOnePlatformSetting) {
     EXPECT_EQ(Application::IsEditor(), row.kind == PlatformKind::Editor);
     EXPECT_EQ(Application::IsMobile(), row.kind == PlatformKind::Mobile);
   }
+}
+
+// The process's exit tears the last engine down after the thread's own storage is gone: switching
+// a live hierarchy off then must not reach the per-thread scratch lists.
+class Idle : public Engine::Component {};  // touches no static state the exit has destroyed
+
+TEST_F(LifecycleTest, ProcessExitWithLiveObjectsEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto parent = SceneObject::Create("parent");
+        parent->AddComponent<Idle>();
+        SceneObject::Create("child", &parent->GetTransform())->AddComponent<Idle>();
+        Player::Step(1.0f / 60.0f);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }

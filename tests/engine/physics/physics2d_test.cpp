@@ -197,6 +197,34 @@ TEST_F(Physics2DTest, TriggerEnterStayExitOnTheSimulatedClock) {
   EXPECT_FALSE(zone->IsTouching(mover));
 }
 
+// Whether a contact is handed over is kept per collider; a listener that arrives (on the
+// collider's object, or on its body's object above it) or leaves during a contact is seen at once.
+TEST_F(Physics2DTest, ListenersAddedDuringAContactHearItsStays) {
+  auto zone = Make<BoxCollider2D>("zone", {0, 0, 0});
+  zone->SetSize({2, 2});
+  zone->SetIsTrigger(true);
+  auto holder = SceneObject::Create("holder");
+  auto body = holder->AddComponent<Rigidbody2D>();
+  body->SetBodyType(RigidbodyType2D::Kinematic);
+  SceneObject::Create("part", &holder->GetTransform())->AddComponent<CircleCollider2D>();
+  StepFrames(10);
+  ASSERT_TRUE(zone->IsTouching(holder->GetTransform().GetChild(0).GetSceneObject().GetComponent<Collider2D>()));
+
+  auto onZone = zone->GetSceneObject().AddComponent<Recorder>();
+  auto onBody = holder->AddComponent<Recorder>();
+  StepFrames(10);
+  EXPECT_GT(onZone->stays, 0);
+  EXPECT_GT(onBody->stays, 0);
+
+  const int bodyStays = onBody->stays;
+  Object::DestroyImmediate(onZone);
+  holder->SetActive(false);
+  StepFrames(5);
+  holder->SetActive(true);
+  StepFrames(10);
+  EXPECT_GT(onBody->stays, bodyStays);
+}
+
 TEST_F(Physics2DTest, DestroyedColliderLeavesQueriesAndEndsItsContacts) {
   auto zone = Make<CircleCollider2D>("zone", {0, 0, 0});
   zone->SetIsTrigger(true);

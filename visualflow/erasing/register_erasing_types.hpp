@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Engine {
+class TypeRegistry;
+}
+
+namespace VisualFlow::Erasing {
+
+void RegisterErasingTypes(Engine::TypeRegistry& registry);
+
+}  // namespace VisualFlow::Erasing
