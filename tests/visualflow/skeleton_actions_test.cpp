@@ -11,8 +11,12 @@
 #include "engine/tasks/cancellation.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "engine/templates/template.hpp"
+#include "tests/support/scene_helpers.hpp"
+#include "tests/support/touch_script.hpp"
 #include "tests/support/visualflow_fixture.hpp"
 #include "tests/visualflow/script_helpers.hpp"
+#include "visualflow/areas/box_area.hpp"
+#include "visualflow/skeletons/hold_to_play_skeleton_animation.hpp"
 #include "visualflow/skeletons/skeleton_actions.hpp"
 #include "visualflow/skeletons/skeleton_event_actions.hpp"
 #include "visualflow/skeletons/skeleton_hint_graphic.hpp"
@@ -26,7 +30,8 @@ using namespace VisualFlow::Skeletons;
 using Engine::LogLevel;
 using Engine::Ref;
 
-// Skins a and b share the hat key; c adds a cap. "walk" keys a step at 0.25 and a clap at 0.75.
+// Skins a and b share the hat key; c adds a cap. "walk" keys a step at 0.25 and a clap at 0.75;
+// "wave" moves the arm from x 1 to 3.
 constexpr const char* kPuppet = R"({
   "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 1}],
   "slots": [{"name": "body", "bone": "root", "attachment": "body"},
@@ -38,7 +43,7 @@ constexpr const char* kPuppet = R"({
   "events": [{"name": "step"}, {"name": "clap"}],
   "animations": [
     {"name": "walk", "duration": 1, "events": [{"time": 0.25, "name": "step"}, {"time": 0.75, "name": "clap"}]},
-    {"name": "wave", "duration": 0.5}]
+    {"name": "wave", "duration": 0.5, "bones": {"arm": [{"time": 0, "x": 1}, {"time": 0.5, "x": 3}]}}]
 })";
 
 using Keys = std::vector<std::pair<int, std::string>>;
@@ -348,6 +353,51 @@ TEST_F(SkeletonActionsTest, ALevelTemplateDressesListensAndWaits) {
   EXPECT_TRUE(puppet->Enabled());
   hint->SetColor(Engine::Color(1.0f, 0.0f, 0.0f, 0.5f));
   EXPECT_FLOAT_EQ(puppet->GetSkeleton()->GetColor().a, 0.5f);
+}
+
+TEST_F(SkeletonActionsTest, HoldingScrubsTheAnimationAndKeepsProgressBetweenHolds) {
+  TestSupport::CreateMainCamera();
+  auto areaNode = Node("area", {}, false);
+  auto area = areaNode->AddComponent<VisualFlow::Areas::BoxArea>();
+  area->size = {2, 2};
+  areaNode->SetActive(true);
+  auto puppet = Puppet();
+  auto node = Node("hold", {}, false);
+  auto hold = node->AddComponent<HoldToPlaySkeletonAnimation>();
+  hold->targetArea = area;
+  hold->skeletonAnimation = puppet;
+  hold->animation = "wave";
+  hold->track = 1;
+  hold->completeAnimDuration = 2.0f;
+  node->SetActive(true);
+  EXPECT_EQ(hold->Path(), (std::vector<Engine::Vector3>{area->Center(), area->Center()}));
+
+  const auto armX = [&] { return puppet->GetSkeleton()->FindBone("arm")->LocalPosition().x; };
+  const auto shownTime = [&] { return puppet->GetAnimationState()->GetCurrent(1)->AnimationTime(); };
+  constexpr Engine::Vector2 kInside{540, 960};  // the middle of the screen, on the area
+  auto run = hold->Execute(source.Token());
+  TestSupport::FingerScript fingers;
+  fingers.Press(0, kInside).Hold(16, kDt).Release(0).Step(kDt);  // 16 held frames: 1 s
+  EXPECT_FLOAT_EQ(hold->currentLerpTime, 1.0f);
+  EXPECT_FLOAT_EQ(shownTime(), 0.25f);
+  EXPECT_FLOAT_EQ(armX(), 2.0f);
+
+  // No finger: the pose stays where the hold left it.
+  StepFrames(20, kDt);
+  EXPECT_FALSE(run.IsCompleted());
+  EXPECT_FLOAT_EQ(shownTime(), 0.25f);
+  EXPECT_FLOAT_EQ(armX(), 2.0f);
+
+  fingers.Press(0, kInside).Hold(16, kDt).Release(0).Step(kDt);  // 16 held frames: 1 s
+  StepFrames(1, kDt);
+  EXPECT_TRUE(run.IsCompletedSuccessfully());
+  EXPECT_FLOAT_EQ(hold->currentLerpTime, 2.0f);
+  EXPECT_FLOAT_EQ(shownTime(), 0.5f);
+  EXPECT_FLOAT_EQ(armX(), 3.0f);
+  // After completion a further hold changes nothing.
+  fingers.Press(0, kInside).Hold(8, kDt).Release(0).Step(kDt);
+  EXPECT_FLOAT_EQ(hold->currentLerpTime, 2.0f);
+  EXPECT_FLOAT_EQ(shownTime(), 0.5f);
 }
 
 }  // namespace

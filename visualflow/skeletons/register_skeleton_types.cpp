@@ -1,6 +1,7 @@
 #include "visualflow/skeletons/register_skeleton_types.hpp"
 
 #include "engine/registry/type_builder.hpp"
+#include "visualflow/skeletons/hold_to_play_skeleton_animation.hpp"
 #include "visualflow/skeletons/skeleton_actions.hpp"
 #include "visualflow/skeletons/skeleton_event_actions.hpp"
 #include "visualflow/skeletons/skeleton_hint_graphic.hpp"
@@ -80,6 +81,13 @@ void RegisterSkeletonTypes(Engine::TypeRegistry& r) {
       .Field("showText", &ShowTextSkeleton::showText)
       .Field("noLoop", &ShowTextSkeleton::noLoop);
 
+  // currentLerpTime and the path are run-time state.
+  r.Register<HoldToPlaySkeletonAnimation>("VisualFlow.Skeletons.HoldToPlaySkeletonAnimation")
+      .Base<TapHold::BaseTapHold>()
+      .Field("skeletonAnimation", &HoldToPlaySkeletonAnimation::skeletonAnimation)
+      .Field("animation", &HoldToPlaySkeletonAnimation::animation)
+      .Field("track", &HoldToPlaySkeletonAnimation::track)
+      .Field("completeAnimDuration", &HoldToPlaySkeletonAnimation::completeAnimDuration);
   r.Register<SkeletonHintGraphic>("VisualFlow.Skeletons.SkeletonHintGraphic")
       .Base<Hints::BaseHintGraphic>()
       .Field("skeletonAnimation", &SkeletonHintGraphic::skeletonAnimation);
