@@ -18,6 +18,7 @@
 #include "visualflow/quiz/register_quiz_types.hpp"
 #include "visualflow/scene_objects/register_scene_object_types.hpp"
 #include "visualflow/services/register_service_types.hpp"
+#include "visualflow/skeletons/register_skeleton_types.hpp"
 #include "visualflow/sprites/register_sprite_types.hpp"
 #include "visualflow/tap_hold/register_tap_hold_types.hpp"
 #include "visualflow/timelines/register_timeline_types.hpp"
@@ -48,6 +49,7 @@ void RegisterVisualFlowTypes() {
   TapHold::RegisterTapHoldTypes(registry);
   Gestures::RegisterGestureTypes(registry);
   Ordering::RegisterOrderingTypes(registry);
+  Skeletons::RegisterSkeletonTypes(registry);
 }
 
 }  // namespace VisualFlow
