@@ -25,7 +25,8 @@ void HoldToPlaySkeletonAnimation::OnStartHold() {}
 void HoldToPlaySkeletonAnimation::OnHold(Engine::Finger& /*finger*/) {
   // Set again every held frame, then pinned at the scrubbed time: the pose never advances by
   // itself, so it stays where the last hold left it.
-  const auto entry = RequireState(skeletonAnimation, "HoldToPlaySkeletonAnimation")->SetAnimation(track, animation, false);
+  const auto entry =
+      RequireState(skeletonAnimation, "HoldToPlaySkeletonAnimation")->SetAnimation(track, animation, false);
   currentLerpTime = std::min(currentLerpTime + Engine::Time::DeltaTime(), completeAnimDuration);
   const float duration = entry->Duration();
   // A duration that is not positive would divide into NaN and never complete: it counts as done.
