@@ -40,29 +40,9 @@ std::shared_ptr<Material> Material::CreateCopy(const Material& source) {
   copy->SetName(source.Name() + " (Instance)");
   copy->shaderName_ = source.shaderName_;
   copy->renderQueue_ = source.renderQueue_;
-  copy->floats_ = source.floats_;
-  copy->colors_ = source.colors_;
-  copy->vectors_ = source.vectors_;
-  copy->textures_ = source.textures_;
+  static_cast<ShaderProperties&>(*copy) = source;
   copy->keywords_ = source.keywords_;
   return copy;
-}
-
-bool Material::HasProperty(std::string_view name) const {
-  return floats_.contains(name) || colors_.contains(name) || vectors_.contains(name) || textures_.contains(name);
-}
-
-void Material::SetFloat(std::string_view name, float value) { Put(floats_, name, value); }
-float Material::GetFloat(std::string_view name) const { return Get(floats_, name, 0.0f); }
-void Material::SetColor(std::string_view name, const Color& value) { Put(colors_, name, value); }
-Color Material::GetColor(std::string_view name) const { return Get(colors_, name, Color::clear); }
-void Material::SetVector(std::string_view name, const Vector4& value) { Put(vectors_, name, value); }
-Vector4 Material::GetVector(std::string_view name) const { return Get(vectors_, name, Vector4(0.0f)); }
-void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
-  Put(textures_, name, std::move(texture));
-}
-std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
-  return Get(textures_, name, std::shared_ptr<Texture>());
 }
 
 void Material::EnableKeyword(std::string_view keyword) { Put(keywords_, keyword, true); }

@@ -8,6 +8,7 @@
 #include "engine/math/color.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/render/shader.hpp"
+#include "engine/render/shader_properties.hpp"
 #include "engine/render/texture.hpp"
 
 namespace Engine {
@@ -16,7 +17,7 @@ namespace Engine {
 // so HasProperty answers whether a value was set (or came with the material). Materials are assets:
 // Assets::Load<Material>("Sprite-Outline") reads "Sprite-Outline.mat" (JSON: "shader", and optional
 // "floats", "colors" as [r, g, b, a], "textures" as content paths) from the content root.
-class Material : public Asset {
+class Material : public Asset, public ShaderProperties {
  public:
   static std::shared_ptr<Material> Create(std::string shaderName);
   // Null, with a log line, for a null shader.
@@ -31,20 +32,8 @@ class Material : public Asset {
   int RenderQueue() const { return renderQueue_; }
   void SetRenderQueue(int queue) { renderQueue_ = queue; }
 
-  bool HasProperty(std::string_view name) const;
-
-  void SetFloat(std::string_view name, float value);
-  // Missing properties read as 0 / clear / zero / null.
-  float GetFloat(std::string_view name) const;
   void SetInt(std::string_view name, int value) { SetFloat(name, static_cast<float>(value)); }
   int GetInt(std::string_view name) const { return static_cast<int>(GetFloat(name)); }
-  void SetColor(std::string_view name, const Color& value);
-  Color GetColor(std::string_view name) const;
-  void SetVector(std::string_view name, const Vector4& value);
-  Vector4 GetVector(std::string_view name) const;
-  void SetTexture(std::string_view name, std::shared_ptr<Texture> texture);
-  std::shared_ptr<Texture> GetTexture(std::string_view name) const;
-
   // "_Color" and "_MainTex", the conventional main colour and texture.
   Color GetMainColor() const { return HasProperty("_Color") ? GetColor("_Color") : Color::white; }
   void SetMainColor(const Color& c) { SetColor("_Color", c); }
@@ -59,10 +48,6 @@ class Material : public Asset {
  private:
   std::string shaderName_;
   int renderQueue_ = 3000;
-  std::map<std::string, float, std::less<>> floats_;
-  std::map<std::string, Color, std::less<>> colors_;
-  std::map<std::string, Vector4, std::less<>> vectors_;
-  std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
   std::map<std::string, bool, std::less<>> keywords_;
 };
 

@@ -1,38 +1,10 @@
 #pragma once
-#include <map>
-#include <memory>
-#include <string>
-#include <string_view>
-
-#include "engine/math/color.hpp"
-#include "engine/math/vector.hpp"
-#include "engine/render/texture.hpp"
+#include "engine/render/shader_properties.hpp"
 
 namespace Engine {
 
 // Per-renderer property values laid over its shared material without copying the material.
 // A plain value: renderers store a copy (GetPropertyBlock fills one, SetPropertyBlock takes one).
-class MaterialPropertyBlock {
- public:
-  bool IsEmpty() const { return floats_.empty() && colors_.empty() && vectors_.empty() && textures_.empty(); }
-  void Clear();
-  bool HasProperty(std::string_view name) const;
-
-  void SetFloat(std::string_view name, float value);
-  // Missing properties read as 0 / clear / zero / null.
-  float GetFloat(std::string_view name) const;
-  void SetColor(std::string_view name, const Color& value);
-  Color GetColor(std::string_view name) const;
-  void SetVector(std::string_view name, const Vector4& value);
-  Vector4 GetVector(std::string_view name) const;
-  void SetTexture(std::string_view name, std::shared_ptr<Texture> texture);
-  std::shared_ptr<Texture> GetTexture(std::string_view name) const;
-
- private:
-  std::map<std::string, float, std::less<>> floats_;
-  std::map<std::string, Color, std::less<>> colors_;
-  std::map<std::string, Vector4, std::less<>> vectors_;
-  std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
-};
+class MaterialPropertyBlock : public ShaderProperties {};
 
 }  // namespace Engine

@@ -33,13 +33,8 @@ Engine::Task<> DragToWorld::OnInitializing() {
 
 Engine::Task<> DragToWorld::OnExecuting(Engine::CancellationToken token) {
   cancellationToken = token;
-  Unsubscribe();
-  Engine::TouchSelectable& s = *selectable;
-  subscribedSelectable_ = selectable;
-  selectToken_ = s.OnSelect().Add(GuardedHandler(this, &DragToWorld::OnSelected));
-  deselectToken_ = s.OnDeselect().Add(GuardedHandler(this, &DragToWorld::OnDeselected));
-  updateToken_ = Engine::Touch::OnFingerUpdate().Add(GuardedHandler(this, &DragToWorld::OnFingerUpdate));
-  upToken_ = Engine::Touch::OnFingerUp().Add(GuardedHandler(this, &DragToWorld::OnFingerUp));
+  subscriptions_.Add(this, selectable, &DragToWorld::OnSelected, &DragToWorld::OnDeselected,
+                     &DragToWorld::OnFingerUpdate, &DragToWorld::OnFingerUp);
 
   std::exception_ptr failure;
   try {
@@ -98,17 +93,6 @@ void DragToWorld::OnDeselected() {
   if (const Engine::Ref<Actions::VisualAction> action = endDragAction) action->Execute(cancellationToken).Forget();
   if (IsDestroyed()) return;
   endDrag.Invoke();
-}
-
-void DragToWorld::Unsubscribe() {
-  if (auto* s = subscribedSelectable_.TryGet()) {
-    s->OnSelect().Remove(selectToken_);
-    s->OnDeselect().Remove(deselectToken_);
-  }
-  subscribedSelectable_ = nullptr;
-  if (updateToken_) Engine::Touch::OnFingerUpdate().Remove(updateToken_);
-  if (upToken_) Engine::Touch::OnFingerUp().Remove(upToken_);
-  selectToken_ = deselectToken_ = updateToken_ = upToken_ = 0;
 }
 
 }  // namespace VisualFlow::Drag

@@ -8,6 +8,7 @@
 #include "visualflow/areas/base_area.hpp"
 #include "visualflow/drag/draggable.hpp"
 #include "visualflow/drag/header_graphic.hpp"
+#include "visualflow/drag/selection_subscriptions.hpp"
 
 namespace VisualFlow::Drag {
 
@@ -56,13 +57,9 @@ class DragToWorld : public Actions::VisualAction, public Actions::IMechanic {
   void OnDeselected();
   void OnFingerUpdate(Engine::Finger& finger);
   void OnFingerUp(Engine::Finger& finger);
-  void Unsubscribe();
+  void Unsubscribe() { subscriptions_.Remove(); }
 
-  uint64_t selectToken_ = 0;
-  uint64_t deselectToken_ = 0;
-  uint64_t updateToken_ = 0;
-  uint64_t upToken_ = 0;
-  Engine::Ref<Engine::TouchSelectable> subscribedSelectable_;
+  SelectionSubscriptions subscriptions_;
 };
 
 }  // namespace VisualFlow::Drag

@@ -20,12 +20,8 @@ Engine::Task<> Scan::OnInitializing() {
 Engine::Task<> Scan::OnExecuting(Engine::CancellationToken token) {
   CreateScanner();
   cancellationToken = token;
-  Unsubscribe();
-  subscribedSelectable_ = selectable;
-  selectToken_ = selectable->OnSelect().Add(Drag::GuardedHandler(this, &Scan::OnSelected));
-  deselectToken_ = selectable->OnDeselect().Add(Drag::GuardedHandler(this, &Scan::OnDeselected));
-  updateToken_ = Engine::Touch::OnFingerUpdate().Add(Drag::GuardedHandler(this, &Scan::OnFingerUpdate));
-  upToken_ = Engine::Touch::OnFingerUp().Add(Drag::GuardedHandler(this, &Scan::OnFingerUp));
+  subscriptions_.Add(this, selectable, &Scan::OnSelected, &Scan::OnDeselected, &Scan::OnFingerUpdate,
+                     &Scan::OnFingerUp);
 
   std::exception_ptr failure;
   try {
@@ -90,17 +86,6 @@ void Scan::OnDeselected() {
   if (const Engine::Ref<Actions::VisualAction> action = endDragAction) action->Execute(cancellationToken).Forget();
   if (IsDestroyed()) return;
   endDrag.Invoke();
-}
-
-void Scan::Unsubscribe() {
-  if (auto* s = subscribedSelectable_.TryGet()) {
-    s->OnSelect().Remove(selectToken_);
-    s->OnDeselect().Remove(deselectToken_);
-  }
-  subscribedSelectable_ = nullptr;
-  if (updateToken_) Engine::Touch::OnFingerUpdate().Remove(updateToken_);
-  if (upToken_) Engine::Touch::OnFingerUp().Remove(upToken_);
-  selectToken_ = deselectToken_ = updateToken_ = upToken_ = 0;
 }
 
 void Scan::Dispose() {

@@ -11,6 +11,7 @@
 #include "visualflow/actions/visual_action.hpp"
 #include "visualflow/areas/base_area.hpp"
 #include "visualflow/drag/draggable.hpp"
+#include "visualflow/drag/selection_subscriptions.hpp"
 
 namespace VisualFlow::Gestures {
 
@@ -55,13 +56,9 @@ class Scan : public Actions::VisualAction, public Actions::IMechanic {
   void OnDeselected();
   void OnFingerUpdate(Engine::Finger& finger);
   void OnFingerUp(Engine::Finger& finger);
-  void Unsubscribe();
+  void Unsubscribe() { subscriptions_.Remove(); }
 
-  uint64_t selectToken_ = 0;
-  uint64_t deselectToken_ = 0;
-  uint64_t updateToken_ = 0;
-  uint64_t upToken_ = 0;
-  Engine::Ref<Engine::TouchSelectable> subscribedSelectable_;
+  Drag::SelectionSubscriptions subscriptions_;
 };
 
 }  // namespace VisualFlow::Gestures
