@@ -8,19 +8,22 @@ namespace Games::AudioService {
 Engine::Task<> PauseAudioOnPausedPlugin::Install() {
   auto* subscriber = gameContext ? gameContext->EventSubscriber() : nullptr;
   if (!subscriber) {
-    Engine::Log::Error("[PauseAudioOnPausedPlugin] the game context has no message bus; pause and resume are not heard");
+    Engine::Log::Error(
+        "[PauseAudioOnPausedPlugin] the game context has no message bus; pause and resume are not heard");
     co_return;
   }
   // Bound weakly: a plugin destroyed without being uninstalled is no longer called.
   auto self = Engine::RefTo(this);
-  disposableBag->Add(subscriber->Subscribe<GamePaused>([self](const GamePaused& message, Engine::CancellationToken token) {
-    auto plugin = self.Lock();
-    return plugin ? plugin->GamePausedHandler(message, token) : Engine::Task<>::CompletedTask();
-  }));
-  disposableBag->Add(subscriber->Subscribe<GameResumed>([self](const GameResumed& message, Engine::CancellationToken token) {
-    auto plugin = self.Lock();
-    return plugin ? plugin->GameResumedHandler(message, token) : Engine::Task<>::CompletedTask();
-  }));
+  disposableBag->Add(
+      subscriber->Subscribe<GamePaused>([self](const GamePaused& message, Engine::CancellationToken token) {
+        auto plugin = self.Lock();
+        return plugin ? plugin->GamePausedHandler(message, token) : Engine::Task<>::CompletedTask();
+      }));
+  disposableBag->Add(
+      subscriber->Subscribe<GameResumed>([self](const GameResumed& message, Engine::CancellationToken token) {
+        auto plugin = self.Lock();
+        return plugin ? plugin->GameResumedHandler(message, token) : Engine::Task<>::CompletedTask();
+      }));
 }
 
 Engine::Task<> PauseAudioOnPausedPlugin::Uninstall() {

@@ -18,8 +18,7 @@ Engine::Task<> GamePluginInstaller::StartWhenInitialized() {
   // Held weakly: an installer destroyed while the context is still starting stops waiting and
   // installs nothing.
   auto self = Engine::RefTo(this);
-  if (!gameContext)
-    Engine::Log::Error("[GamePluginInstaller] no game context is set; the plugins wait until one is");
+  if (!gameContext) Engine::Log::Error("[GamePluginInstaller] no game context is set; the plugins wait until one is");
   while (true) {
     if (!self) co_return;
     if (gameContext && gameContext->IsInitialized()) break;

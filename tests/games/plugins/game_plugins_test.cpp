@@ -180,8 +180,8 @@ TEST_F(GamePluginInstallerTest, AFailingPluginStopsTheSequenceThereAndIsLogged) 
     std::string phase;
     std::vector<std::string> expected;
   };
-  for (const Case& c : {Case{"Install", {"A.Install", "B.Install"}},
-                        Case{"Begin", {"A.Install", "B.Install", "A.Begin", "B.Begin"}}}) {
+  for (const Case& c :
+       {Case{"Install", {"A.Install", "B.Install"}}, Case{"Begin", {"A.Install", "B.Install", "A.Begin", "B.Begin"}}}) {
     phaseLog.clear();
     // B fails, A first: for Install nothing is begun; for Begin both were installed.
     Build(false, c.phase, "B");
