@@ -6,6 +6,7 @@
 #include "games/level_data/register_level_data_types.hpp"
 #include "games/level_player/register_level_flow_types.hpp"
 #include "games/mechanics/register_mechanic_types.hpp"
+#include "games/plugins/register_game_plugin_types.hpp"
 #include "games/screens/logging_presenters.hpp"
 #include "games/vibration_service/register_vibration_service_types.hpp"
 #include "quova/register_quova_types.hpp"
@@ -24,6 +25,7 @@ void RegisterGameTypes() {
   Mechanics::RegisterMechanicTypes(registry);
   RegisterLevelFlowTypes(registry);
   Camera::RegisterCameraTypes(registry);
+  RegisterGamePluginTypes(registry);
 }
 
 }  // namespace Games
