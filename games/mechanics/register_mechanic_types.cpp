@@ -1,6 +1,7 @@
 #include "games/mechanics/register_mechanic_types.hpp"
 
 #include "engine/registry/type_builder.hpp"
+#include "games/mechanics/area_progress/time_inside_area.hpp"
 #include "games/mechanics/composite_area.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
 #include "games/mechanics/level_event_actions.hpp"
@@ -26,6 +27,30 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
                                       {"MediumFeedback", HapticFeedbackType::MediumFeedback},
                                       {"HeavyFeedback", HapticFeedbackType::HeavyFeedback}});
   r.Register<Haptic>("Games.Mechanics.Haptic").Base<VisualAction>().Field("feedbackType", &Haptic::feedbackType);
+
+  r.Register<GetTimeInsideArea>("Games.Mechanics.GetTimeInsideArea")
+      .Base<Engine::Component>()
+      .Field("targetArea", &GetTimeInsideArea::targetArea)
+      .Field("insideObject", &GetTimeInsideArea::insideObject)
+      .Field("moveInsideArea", &GetTimeInsideArea::moveInsideArea)
+      .Field("soundFx", &GetTimeInsideArea::soundFx)
+      .Field("insideTime", &GetTimeInsideArea::insideTime);
+  r.Register<TimeProgressAction>("Games.Mechanics.TimeProgressAction")
+      .Base<VisualAction>()
+      .Field("getTimeInsideArea", &TimeProgressAction::getTimeInsideArea)
+      .Field("limitTime", &TimeProgressAction::limitTime);
+  r.Register<ChangeColorByTimeProgress>("Games.Mechanics.ChangeColorByTimeProgress")
+      .Base<TimeProgressAction>()
+      .Field("fadeSprite", &ChangeColorByTimeProgress::fadeSprite)
+      .Field("targetColor", &ChangeColorByTimeProgress::targetColor);
+  r.Register<MoveByTimeProgress>("Games.Mechanics.MoveByTimeProgress")
+      .Base<TimeProgressAction>()
+      .Field("moveObject", &MoveByTimeProgress::moveObject)
+      .Field("target", &MoveByTimeProgress::target);
+  r.Register<ScaleByTimeProgress>("Games.Mechanics.ScaleByTimeProgress")
+      .Base<TimeProgressAction>()
+      .Field("scaleObject", &ScaleByTimeProgress::scaleObject)
+      .Field("targetTransform", &ScaleByTimeProgress::targetTransform);
 
   using namespace FindSortMatch;
   r.Register<TargetArea>("Games.Mechanics.FindSortMatch.TargetArea")
