@@ -4,6 +4,7 @@
 #include "games/mechanics/area_progress/time_inside_area.hpp"
 #include "games/mechanics/composite_area.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
+#include "games/mechanics/followers/selection_followers.hpp"
 #include "games/mechanics/level_event_actions.hpp"
 
 namespace Games::Mechanics {
@@ -51,6 +52,37 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Base<TimeProgressAction>()
       .Field("scaleObject", &ScaleByTimeProgress::scaleObject)
       .Field("targetTransform", &ScaleByTimeProgress::targetTransform);
+
+  r.Register<MoveOnSelected>("Games.Mechanics.MoveOnSelected")
+      .Base<Engine::Component>()
+      .Field("selectable", &MoveOnSelected::selectable)
+      .Field("targetTransform", &MoveOnSelected::targetTransform)
+      .Field("offset", &MoveOnSelected::offset)
+      .Field("smoothTime", &MoveOnSelected::smoothTime)
+      .Field("velocity", &MoveOnSelected::velocity);
+  r.Register<ObjectReturnOnDeselect>("Games.Mechanics.ObjectReturnOnDeselect")
+      .Base<Engine::Component>()
+      .Field("positionToReturn", &ObjectReturnOnDeselect::positionToReturn)
+      .Field("selectable", &ObjectReturnOnDeselect::selectable)
+      .Field("objectToReturn", &ObjectReturnOnDeselect::objectToReturn)
+      .Field("timeToReturn", &ObjectReturnOnDeselect::timeToReturn)
+      .Field("ease", &ObjectReturnOnDeselect::ease)
+      .Field("finished", &ObjectReturnOnDeselect::finished)
+      .Method("Finish", &ObjectReturnOnDeselect::Finish);
+  r.Register<ObjectShadow>("Games.Mechanics.ObjectShadow")
+      .Base<Engine::Component>()
+      .Field("selectable", &ObjectShadow::selectable)
+      .Field("shadowOffset", &ObjectShadow::shadowOffset)
+      .Field("shadows", &ObjectShadow::shadows)
+      .Field("spriteRenderers", &ObjectShadow::spriteRenderers)
+      .Method("GenerateObjectShadow", &ObjectShadow::GenerateObjectShadow)
+      .Method("ClearShadows", &ObjectShadow::ClearShadows);
+  r.Register<OffsetOnSelect>("Games.Mechanics.OffsetOnSelect").Base<Engine::Component>();
+  r.Register<ChangeLayer>("Games.Mechanics.ChangeLayer")
+      .Base<Engine::Component>()
+      .Field("spriteRenderer", &ChangeLayer::spriteRenderer)
+      .Field("targetLayer", &ChangeLayer::targetLayer)
+      .Method("ChangeToTargetLayer", &ChangeLayer::ChangeToTargetLayer);
 
   using namespace FindSortMatch;
   r.Register<TargetArea>("Games.Mechanics.FindSortMatch.TargetArea")

@@ -68,7 +68,8 @@ float TimeProgressAction::Progress() const {
 bool TimeProgressAction::completed() const { return InsideTime() >= limitTime; }
 
 Engine::Task<> TimeProgressAction::OnExecuting(Engine::CancellationToken token) {
-  co_await VisualFlow::Actions::PollUntil(*this, [this] { return completed(); }, token);
+  co_await VisualFlow::Actions::PollUntil(
+      *this, [this] { return completed(); }, token);
 }
 
 void TimeProgressAction::Update() { Blend(Progress()); }
