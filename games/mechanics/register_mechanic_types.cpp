@@ -6,6 +6,7 @@
 #include "games/mechanics/find_sort_match/target_area.hpp"
 #include "games/mechanics/followers/selection_followers.hpp"
 #include "games/mechanics/level_event_actions.hpp"
+#include "games/mechanics/reactions/after_select.hpp"
 
 namespace Games::Mechanics {
 
@@ -83,6 +84,25 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Field("spriteRenderer", &ChangeLayer::spriteRenderer)
       .Field("targetLayer", &ChangeLayer::targetLayer)
       .Method("ChangeToTargetLayer", &ChangeLayer::ChangeToTargetLayer);
+
+  r.Register<PlayAnimAfterSelect>("Games.Mechanics.PlayAnimAfterSelect")
+      .Base<Engine::Component>()
+      .Field("selectable", &PlayAnimAfterSelect::selectable)
+      .Field("skeletonAnim", &PlayAnimAfterSelect::skeletonAnim)
+      .Field("startAnim", &PlayAnimAfterSelect::startAnim)
+      .Field("endAnim", &PlayAnimAfterSelect::endAnim)
+      .Field("track", &PlayAnimAfterSelect::track);
+  r.Register<RotateAfterSelectTool>("Games.Mechanics.RotateAfterSelectTool")
+      .Base<Engine::Component>()
+      .Field("selectable", &RotateAfterSelectTool::selectable)
+      .Field("targetTransform", &RotateAfterSelectTool::targetTransform)
+      .Field("rotateAngle", &RotateAfterSelectTool::rotateAngle)
+      .Field("duration", &RotateAfterSelectTool::duration);
+  r.Register<ReturnToStartPosition>("Games.Mechanics.ReturnToStartPosition")
+      .Base<VisualAction>()
+      .Field("go", &ReturnToStartPosition::go)
+      .Field("startPos", &ReturnToStartPosition::startPos)
+      .Method("ReturnToStartPos", &ReturnToStartPosition::ReturnToStartPos);
 
   using namespace FindSortMatch;
   r.Register<TargetArea>("Games.Mechanics.FindSortMatch.TargetArea")
