@@ -6,6 +6,7 @@
 #include "games/mechanics/find_sort_match/target_area.hpp"
 #include "games/mechanics/followers/selection_followers.hpp"
 #include "games/mechanics/level_event_actions.hpp"
+#include "games/mechanics/ordering/move_and_order.hpp"
 #include "games/mechanics/reactions/after_select.hpp"
 
 namespace Games::Mechanics {
@@ -103,6 +104,49 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Field("go", &ReturnToStartPosition::go)
       .Field("startPos", &ReturnToStartPosition::startPos)
       .Method("ReturnToStartPos", &ReturnToStartPosition::ReturnToStartPos);
+
+  r.Register<MoveGameObject>("Games.Mechanics.MoveGameObject")
+      .Base<VisualAction>()
+      .Field("moveObject", &MoveGameObject::moveObject)
+      .Field("targetPos", &MoveGameObject::targetPos);
+  r.Register<MoveToStartPosition>("Games.Mechanics.MoveToStartPosition")
+      .Base<VisualAction>()
+      .Field("gameObjects", &MoveToStartPosition::gameObjects);
+  r.Register<OrderLayer>("Games.Mechanics.OrderLayer")
+      .Base<Engine::Component>()
+      .Field("orderLayer", &OrderLayer::orderLayer);
+  r.Register<RestoreOrderLayer>("Games.Mechanics.RestoreOrderLayer")
+      .Base<Engine::Component>()
+      .Field("action", &RestoreOrderLayer::action)
+      .Field("renderer", &RestoreOrderLayer::renderer)
+      .Field("startOrder", &RestoreOrderLayer::startOrder)
+      .Field("canSnapOrder", &RestoreOrderLayer::canSnapOrder)
+      .Field("snapOrder", &RestoreOrderLayer::snapOrder);
+  r.Register<RestoreOrderLayerMultiTarget>("Games.Mechanics.RestoreOrderLayerMultiTarget")
+      .Base<Engine::Component>()
+      .Field("selectable", &RestoreOrderLayerMultiTarget::selectable)
+      .Field("layerMask", &RestoreOrderLayerMultiTarget::layerMask);
+  r.Register<PlayCorrectSound>("Games.Mechanics.PlayCorrectSound")
+      .Base<Engine::Component>()
+      .Field("targetTransform", &PlayCorrectSound::targetTransform)
+      .Field("nameMusic", &PlayCorrectSound::nameMusic)
+      .Field("layerMask", &PlayCorrectSound::layerMask);
+  r.Register<AutoDestroy>("Games.Mechanics.AutoDestroy")
+      .Base<Engine::Component>()
+      .Field("delayTime", &AutoDestroy::delayTime);
+  r.Register<MoveTopItem>("Games.Mechanics.MoveTopItem")
+      .Base<Engine::Component>()
+      .Field("swipeItems", &MoveTopItem::swipeItems)
+      .Field("visibleItemNumber", &MoveTopItem::visibleItemNumber)
+      .Field("scaleInterval", &MoveTopItem::scaleInterval)
+      .Field("moveInterval", &MoveTopItem::moveInterval)
+      .Field("moveEase", &MoveTopItem::moveEase)
+      .Field("scaleEase", &MoveTopItem::scaleEase)
+      .Field("duration", &MoveTopItem::duration)
+      .Field("swipes", &MoveTopItem::swipes)
+      .Field("currentIndex", &MoveTopItem::currentIndex)
+      .Method("GetSwipeObjects", &MoveTopItem::GetSwipeObjects);
+  r.Register<CountBtn>("Games.Mechanics.CountBtn").Base<Engine::Component>();
 
   using namespace FindSortMatch;
   r.Register<TargetArea>("Games.Mechanics.FindSortMatch.TargetArea")
