@@ -1,9 +1,13 @@
 #include "games/mechanics/register_mechanic_types.hpp"
 
 #include "engine/registry/type_builder.hpp"
+#include "games/mechanics/area_progress/time_inside_area.hpp"
 #include "games/mechanics/composite_area.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
+#include "games/mechanics/followers/selection_followers.hpp"
 #include "games/mechanics/level_event_actions.hpp"
+#include "games/mechanics/ordering/move_and_order.hpp"
+#include "games/mechanics/reactions/after_select.hpp"
 
 namespace Games::Mechanics {
 
@@ -26,6 +30,123 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
                                       {"MediumFeedback", HapticFeedbackType::MediumFeedback},
                                       {"HeavyFeedback", HapticFeedbackType::HeavyFeedback}});
   r.Register<Haptic>("Games.Mechanics.Haptic").Base<VisualAction>().Field("feedbackType", &Haptic::feedbackType);
+
+  r.Register<GetTimeInsideArea>("Games.Mechanics.GetTimeInsideArea")
+      .Base<Engine::Component>()
+      .Field("targetArea", &GetTimeInsideArea::targetArea)
+      .Field("insideObject", &GetTimeInsideArea::insideObject)
+      .Field("moveInsideArea", &GetTimeInsideArea::moveInsideArea)
+      .Field("soundFx", &GetTimeInsideArea::soundFx)
+      .Field("insideTime", &GetTimeInsideArea::insideTime);
+  r.Register<TimeProgressAction>("Games.Mechanics.TimeProgressAction")
+      .Base<VisualAction>()
+      .Field("getTimeInsideArea", &TimeProgressAction::getTimeInsideArea)
+      .Field("limitTime", &TimeProgressAction::limitTime);
+  r.Register<ChangeColorByTimeProgress>("Games.Mechanics.ChangeColorByTimeProgress")
+      .Base<TimeProgressAction>()
+      .Field("fadeSprite", &ChangeColorByTimeProgress::fadeSprite)
+      .Field("targetColor", &ChangeColorByTimeProgress::targetColor);
+  r.Register<MoveByTimeProgress>("Games.Mechanics.MoveByTimeProgress")
+      .Base<TimeProgressAction>()
+      .Field("moveObject", &MoveByTimeProgress::moveObject)
+      .Field("target", &MoveByTimeProgress::target);
+  r.Register<ScaleByTimeProgress>("Games.Mechanics.ScaleByTimeProgress")
+      .Base<TimeProgressAction>()
+      .Field("scaleObject", &ScaleByTimeProgress::scaleObject)
+      .Field("targetTransform", &ScaleByTimeProgress::targetTransform);
+
+  r.Register<MoveOnSelected>("Games.Mechanics.MoveOnSelected")
+      .Base<Engine::Component>()
+      .Field("selectable", &MoveOnSelected::selectable)
+      .Field("targetTransform", &MoveOnSelected::targetTransform)
+      .Field("offset", &MoveOnSelected::offset)
+      .Field("smoothTime", &MoveOnSelected::smoothTime)
+      .Field("velocity", &MoveOnSelected::velocity);
+  r.Register<ObjectReturnOnDeselect>("Games.Mechanics.ObjectReturnOnDeselect")
+      .Base<Engine::Component>()
+      .Field("positionToReturn", &ObjectReturnOnDeselect::positionToReturn)
+      .Field("selectable", &ObjectReturnOnDeselect::selectable)
+      .Field("objectToReturn", &ObjectReturnOnDeselect::objectToReturn)
+      .Field("timeToReturn", &ObjectReturnOnDeselect::timeToReturn)
+      .Field("ease", &ObjectReturnOnDeselect::ease)
+      .Field("finished", &ObjectReturnOnDeselect::finished)
+      .Method("Finish", &ObjectReturnOnDeselect::Finish);
+  r.Register<ObjectShadow>("Games.Mechanics.ObjectShadow")
+      .Base<Engine::Component>()
+      .Field("selectable", &ObjectShadow::selectable)
+      .Field("shadowOffset", &ObjectShadow::shadowOffset)
+      .Field("shadows", &ObjectShadow::shadows)
+      .Field("spriteRenderers", &ObjectShadow::spriteRenderers)
+      .Method("GenerateObjectShadow", &ObjectShadow::GenerateObjectShadow)
+      .Method("ClearShadows", &ObjectShadow::ClearShadows);
+  r.Register<OffsetOnSelect>("Games.Mechanics.OffsetOnSelect").Base<Engine::Component>();
+  r.Register<ChangeLayer>("Games.Mechanics.ChangeLayer")
+      .Base<Engine::Component>()
+      .Field("spriteRenderer", &ChangeLayer::spriteRenderer)
+      .Field("targetLayer", &ChangeLayer::targetLayer)
+      .Method("ChangeToTargetLayer", &ChangeLayer::ChangeToTargetLayer);
+
+  r.Register<PlayAnimAfterSelect>("Games.Mechanics.PlayAnimAfterSelect")
+      .Base<Engine::Component>()
+      .Field("selectable", &PlayAnimAfterSelect::selectable)
+      .Field("skeletonAnim", &PlayAnimAfterSelect::skeletonAnim)
+      .Field("startAnim", &PlayAnimAfterSelect::startAnim)
+      .Field("endAnim", &PlayAnimAfterSelect::endAnim)
+      .Field("track", &PlayAnimAfterSelect::track);
+  r.Register<RotateAfterSelectTool>("Games.Mechanics.RotateAfterSelectTool")
+      .Base<Engine::Component>()
+      .Field("selectable", &RotateAfterSelectTool::selectable)
+      .Field("targetTransform", &RotateAfterSelectTool::targetTransform)
+      .Field("rotateAngle", &RotateAfterSelectTool::rotateAngle)
+      .Field("duration", &RotateAfterSelectTool::duration);
+  r.Register<ReturnToStartPosition>("Games.Mechanics.ReturnToStartPosition")
+      .Base<VisualAction>()
+      .Field("go", &ReturnToStartPosition::go)
+      .Field("startPos", &ReturnToStartPosition::startPos)
+      .Method("ReturnToStartPos", &ReturnToStartPosition::ReturnToStartPos);
+
+  r.Register<MoveGameObject>("Games.Mechanics.MoveGameObject")
+      .Base<VisualAction>()
+      .Field("moveObject", &MoveGameObject::moveObject)
+      .Field("targetPos", &MoveGameObject::targetPos);
+  r.Register<MoveToStartPosition>("Games.Mechanics.MoveToStartPosition")
+      .Base<VisualAction>()
+      .Field("gameObjects", &MoveToStartPosition::gameObjects);
+  r.Register<OrderLayer>("Games.Mechanics.OrderLayer")
+      .Base<Engine::Component>()
+      .Field("orderLayer", &OrderLayer::orderLayer);
+  r.Register<RestoreOrderLayer>("Games.Mechanics.RestoreOrderLayer")
+      .Base<Engine::Component>()
+      .Field("action", &RestoreOrderLayer::action)
+      .Field("renderer", &RestoreOrderLayer::renderer)
+      .Field("startOrder", &RestoreOrderLayer::startOrder)
+      .Field("canSnapOrder", &RestoreOrderLayer::canSnapOrder)
+      .Field("snapOrder", &RestoreOrderLayer::snapOrder);
+  r.Register<RestoreOrderLayerMultiTarget>("Games.Mechanics.RestoreOrderLayerMultiTarget")
+      .Base<Engine::Component>()
+      .Field("selectable", &RestoreOrderLayerMultiTarget::selectable)
+      .Field("layerMask", &RestoreOrderLayerMultiTarget::layerMask);
+  r.Register<PlayCorrectSound>("Games.Mechanics.PlayCorrectSound")
+      .Base<Engine::Component>()
+      .Field("targetTransform", &PlayCorrectSound::targetTransform)
+      .Field("nameMusic", &PlayCorrectSound::nameMusic)
+      .Field("layerMask", &PlayCorrectSound::layerMask);
+  r.Register<AutoDestroy>("Games.Mechanics.AutoDestroy")
+      .Base<Engine::Component>()
+      .Field("delayTime", &AutoDestroy::delayTime);
+  r.Register<MoveTopItem>("Games.Mechanics.MoveTopItem")
+      .Base<Engine::Component>()
+      .Field("swipeItems", &MoveTopItem::swipeItems)
+      .Field("visibleItemNumber", &MoveTopItem::visibleItemNumber)
+      .Field("scaleInterval", &MoveTopItem::scaleInterval)
+      .Field("moveInterval", &MoveTopItem::moveInterval)
+      .Field("moveEase", &MoveTopItem::moveEase)
+      .Field("scaleEase", &MoveTopItem::scaleEase)
+      .Field("duration", &MoveTopItem::duration)
+      .Field("swipes", &MoveTopItem::swipes)
+      .Field("currentIndex", &MoveTopItem::currentIndex)
+      .Method("GetSwipeObjects", &MoveTopItem::GetSwipeObjects);
+  r.Register<CountBtn>("Games.Mechanics.CountBtn").Base<Engine::Component>();
 
   using namespace FindSortMatch;
   r.Register<TargetArea>("Games.Mechanics.FindSortMatch.TargetArea")

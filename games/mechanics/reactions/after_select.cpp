@@ -1,0 +1,81 @@
+#include "games/mechanics/reactions/after_select.hpp"
+
+#include "engine/animation/animation_state.hpp"
+#include "engine/animation/skeleton_data.hpp"
+#include "engine/math/quaternion.hpp"
+#include "engine/tween/tween.hpp"
+
+namespace Games::Mechanics {
+
+namespace {
+bool Selected(const Engine::Ref<Engine::TouchSelectable>& selectable) {
+  auto s = selectable;
+  return s && s->IsSelected();
+}
+}  // namespace
+
+void PlayAnimAfterSelect::OnEnable() {
+  FingerHandlers handlers;
+  handlers.down = AfterSelection(this, &PlayAnimAfterSelect::FingerDownHandler);
+  handlers.up = Handler(this, &PlayAnimAfterSelect::FingerUpHandler);
+  subscriptions_.Add(handlers);
+}
+
+void PlayAnimAfterSelect::OnDisable() { subscriptions_.Remove(); }
+
+void PlayAnimAfterSelect::Play(const std::string& animation, bool loop) {
+  auto skeleton = skeletonAnim;
+  if (!skeleton) return;
+  const auto state = skeleton->GetAnimationState();  // kept: setting an animation runs listeners
+  if (state) state->SetAnimation(track, animation, loop);
+}
+
+void PlayAnimAfterSelect::FingerDownHandler(Engine::Finger& /*finger*/) {
+  if (!Selected(selectable)) return;
+  auto skeleton = skeletonAnim;
+  if (!skeleton) return;
+  const auto state = skeleton->GetAnimationState();
+  if (!state) return;
+  const auto current = state->GetCurrent(track);
+  if (current && current->Animation().Name() == startAnim) return;
+  Play(startAnim, true);
+}
+
+void PlayAnimAfterSelect::FingerUpHandler(Engine::Finger& /*finger*/) { Play(endAnim, false); }
+
+void RotateAfterSelectTool::OnEnable() {
+  FingerHandlers handlers;
+  handlers.down = AfterSelection(this, &RotateAfterSelectTool::FingerDownHandler);
+  handlers.up = Handler(this, &RotateAfterSelectTool::FingerUpHandler);
+  subscriptions_.Add(handlers);
+}
+
+void RotateAfterSelectTool::OnDisable() { subscriptions_.Remove(); }
+
+void RotateAfterSelectTool::FingerDownHandler(Engine::Finger& /*finger*/) {
+  if (!Selected(selectable)) return;
+  if (auto tool = targetTransform) Engine::Tweens::Rotate(*tool, {0.0f, 0.0f, rotateAngle}, duration);
+}
+
+void RotateAfterSelectTool::FingerUpHandler(Engine::Finger& /*finger*/) {
+  if (auto tool = targetTransform) tool->SetLocalRotation(Engine::Quat::Identity());
+}
+
+Engine::Task<> ReturnToStartPosition::OnInitializing() {
+  co_await VisualAction::OnInitializing();
+  if (auto moved = go) {
+    const Engine::Vector3 p = moved->Position();
+    startPos = {p.x, p.y};
+  }
+}
+
+Engine::Task<> ReturnToStartPosition::OnExecuting(Engine::CancellationToken /*token*/) {
+  ReturnToStartPos();
+  co_return;
+}
+
+void ReturnToStartPosition::ReturnToStartPos() {
+  if (auto moved = go) moved->SetPosition({startPos.x, startPos.y, 0.0f});
+}
+
+}  // namespace Games::Mechanics
