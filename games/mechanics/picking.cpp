@@ -33,17 +33,20 @@ bool PickedByRay(const Engine::Vector2& screen, const Engine::Transform& action,
   return collider && &collider->GetSceneObject() == &target;
 }
 
-Engine::Ref<FindSortMatch::TargetArea> TargetUnder(const Engine::Vector3& position, const Engine::Transform& action,
-                                                   float length, int layerMask) {
-  const Engine::Vector3 forward = action.Forward();
+Engine::Ref<Engine::Collider2D> ColliderUnder(const Engine::Vector3& position, const Engine::Transform& along,
+                                              float length, int layerMask) {
+  const Engine::Vector3 forward = along.Forward();
   const Engine::Vector2 origin{position.x, position.y};
   const Engine::Vector2 direction{forward.x, forward.y};
-  Engine::Ref<Engine::Collider2D> found;
   // A cast along nothing has no direction to normalise: it is the point test it stands for.
   if (direction.x * direction.x + direction.y * direction.y <= std::numeric_limits<float>::min())
-    found = Engine::Physics2D::OverlapPoint(origin, layerMask);
-  else
-    found = Engine::Physics2D::Raycast(origin, direction, length, layerMask).collider;
+    return Engine::Physics2D::OverlapPoint(origin, layerMask);
+  return Engine::Physics2D::Raycast(origin, direction, length, layerMask).collider;
+}
+
+Engine::Ref<FindSortMatch::TargetArea> TargetUnder(const Engine::Vector3& position, const Engine::Transform& action,
+                                                   float length, int layerMask) {
+  const Engine::Ref<Engine::Collider2D> found = ColliderUnder(position, action, length, layerMask);
   const auto* collider = found.TryGet();
   if (!collider) return {};
   return collider->GetSceneObject().GetComponent<FindSortMatch::TargetArea>();

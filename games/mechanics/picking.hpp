@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/math/vector.hpp"
+#include "engine/physics/collider2d.hpp"
 #include "engine/touch/finger.hpp"
 #include "engine/touch/touch_selectable.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
@@ -30,6 +31,11 @@ bool PickedByArea(const VisualFlow::Areas::BaseArea& area, const Engine::Vector2
 inline constexpr float kPickRayLength = 60.0f;
 bool PickedByRay(const Engine::Vector2& screen, const Engine::Transform& action, const Engine::SceneObject& target,
                  int layerMask, float length = kPickRayLength);
+
+// The collider under a point along the x and y of `along`'s forward axis, at most `length` away;
+// an unturned transform has no direction in the plane, so the point itself is tested.
+Engine::Ref<Engine::Collider2D> ColliderUnder(const Engine::Vector3& position, const Engine::Transform& along,
+                                              float length, int layerMask);
 
 // The slot under a dragged object: a 2D ray from `position` along the x and y of the action's
 // forward axis, `length` long (5 or 10 by mechanic), against `layerMask`; the hit collider's

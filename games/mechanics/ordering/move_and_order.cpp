@@ -19,17 +19,6 @@ bool Selected(const Engine::Ref<Engine::TouchSelectable>& selectable) {
   return s && s->IsSelected();
 }
 
-// The collider under a point along the x and y of the component's forward axis; an unturned
-// component has no direction in the plane, so it tests the point itself.
-Engine::Ref<Engine::Collider2D> ColliderUnder(const Engine::Vector3& position, const Engine::Transform& along,
-                                              int layerMask) {
-  const Engine::Vector3 forward = along.Forward();
-  const Engine::Vector2 origin{position.x, position.y};
-  const Engine::Vector2 direction{forward.x, forward.y};
-  if (direction.x * direction.x + direction.y * direction.y <= std::numeric_limits<float>::min())
-    return Engine::Physics2D::OverlapPoint(origin, layerMask);
-  return Engine::Physics2D::Raycast(origin, direction, kProbeLength, layerMask).collider;
-}
 }  // namespace
 
 Engine::Task<> MoveGameObject::OnExecuting(Engine::CancellationToken /*token*/) {
@@ -75,7 +64,7 @@ void RestoreOrderLayerMultiTarget::OnDisable() { subscriptions_.Remove(); }
 void RestoreOrderLayerMultiTarget::FingerUpHandler(Engine::Finger& /*finger*/) {
   if (!Selected(selectable)) return;
   const Engine::Transform& own = GetSceneObject().GetTransform();
-  auto hit = ColliderUnder(own.Position(), own, layerMask);
+  auto hit = ColliderUnder(own.Position(), own, kProbeLength, layerMask);
   const auto* collider = hit.TryGet();
   if (!collider) return;
   auto order = collider->GetSceneObject().GetComponent<OrderLayer>();
