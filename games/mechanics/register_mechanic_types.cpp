@@ -4,6 +4,7 @@
 #include "games/mechanics/composite_area.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
 #include "games/mechanics/level_event_actions.hpp"
+#include "games/mechanics/movement/tween_movement.hpp"
 
 namespace Games::Mechanics {
 
@@ -44,6 +45,31 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Base<VisualFlow::Conditions::VisualCondition>()
       .Field("areaName", &IsCorrectArea::areaName)
       .Field("targetAreas", &IsCorrectArea::targetAreas);
+
+  r.Register<MoveInPath>("Games.Mechanics.MoveInPath")
+      .Base<VisualAction>()
+      .Field("objectToMove", &MoveInPath::objectToMove)
+      .Field("startMovingMask", &MoveInPath::startMovingMask)
+      .Field("soundFx", &MoveInPath::soundFx)
+      .Field("tweenDurationFirstMove", &MoveInPath::tweenDurationFirstMove)
+      .Field("tweenDuration", &MoveInPath::tweenDuration)
+      .Field("destinations", &MoveInPath::destinations)
+      .Field("complete", &MoveInPath::complete)
+      .Field("moving", &MoveInPath::moving)
+      .Field("isFirstMoved", &MoveInPath::isFirstMoved);
+  r.Register<MoveMultipleObjects>("Games.Mechanics.MoveMultipleObjects")
+      .Base<VisualAction>()
+      .Field("moveObjects", &MoveMultipleObjects::moveObjects)
+      .Field("target", &MoveMultipleObjects::target)
+      .Field("moveEase", &MoveMultipleObjects::moveEase)
+      .Field("moveDuration", &MoveMultipleObjects::moveDuration);
+  r.Register<RotateGameObjectByTween>("Games.Mechanics.RotateGameObjectByTween")
+      .Base<VisualAction>()
+      .Field("moveObject", &RotateGameObjectByTween::moveObject)
+      .Field("targetPos", &RotateGameObjectByTween::targetPos)
+      .Field("duration", &RotateGameObjectByTween::duration)
+      .Field("ease", &RotateGameObjectByTween::ease)
+      .Field("vibrateOnMove", &RotateGameObjectByTween::vibrateOnMove);
 }
 
 }  // namespace Games::Mechanics
