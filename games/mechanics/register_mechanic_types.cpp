@@ -1,6 +1,7 @@
 #include "games/mechanics/register_mechanic_types.hpp"
 
 #include "engine/registry/type_builder.hpp"
+#include "games/mechanics/camera_actions/camera_actions.hpp"
 #include "games/mechanics/composite_area.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
 #include "games/mechanics/level_event_actions.hpp"
@@ -70,6 +71,25 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Field("duration", &RotateGameObjectByTween::duration)
       .Field("ease", &RotateGameObjectByTween::ease)
       .Field("vibrateOnMove", &RotateGameObjectByTween::vibrateOnMove);
+
+  r.Register<ZoomCamera>("Games.Mechanics.ZoomCamera")
+      .Base<VisualAction>()
+      .Field("zoomStep", &ZoomCamera::zoomStep)
+      .Field("zoomValue", &ZoomCamera::zoomValue)
+      .Field("toDefaultZoom", &ZoomCamera::toDefaultZoom)
+      .Field("targetZoom", &ZoomCamera::targetZoom)
+      .Field("defaultZoom", &ZoomCamera::defaultZoom)
+      .Field("zoomCamera", &ZoomCamera::zoomCamera)
+      .Field("completed", &ZoomCamera::completed);
+  r.Register<MoveCameraByTween>("Games.Mechanics.MoveCameraByTween")
+      .Base<VisualAction>()
+      .Field("targetCameraTransform", &MoveCameraByTween::targetCameraTransform)
+      .Field("tweenDuration", &MoveCameraByTween::tweenDuration)
+      .Field("easeType", &MoveCameraByTween::easeType)
+      .Field("returnToOrigin", &MoveCameraByTween::returnToOrigin)
+      .Field("targetCamera", &MoveCameraByTween::targetCamera)
+      .Field("startCameraPosition", &MoveCameraByTween::startCameraPosition)
+      .Field("completed", &MoveCameraByTween::completed);
 }
 
 }  // namespace Games::Mechanics

@@ -37,9 +37,12 @@ Engine::Routine MoveInPath::MoveObject(Engine::Ref<Engine::Transform> destinatio
   if (mover && goal) {
     Engine::Tweens::Move(*mover, goal->Position(), duration);
   } else {
-    Engine::Log::Error(GetSceneObject().Name() + ": path leg without " + (mover ? "a destination" : "an object to move"));
+    Engine::Log::Error(GetSceneObject().Name() + ": path leg without " +
+                       (mover ? "a destination" : "an object to move"));
   }
-  Engine::Tweens::NewSequence().AppendInterval(duration / 1.25f).AppendCallback([sound = soundFx] { PlaySound(sound); });
+  Engine::Tweens::NewSequence().AppendInterval(duration / 1.25f).AppendCallback([sound = soundFx] {
+    PlaySound(sound);
+  });
   if (!destinations.empty()) destinations.erase(destinations.begin());
   if (destinations.empty()) complete = true;
   co_yield Engine::Routines::WaitForSeconds(duration);
@@ -47,7 +50,8 @@ Engine::Routine MoveInPath::MoveObject(Engine::Ref<Engine::Transform> destinatio
 }
 
 Engine::Task<> MoveInPath::OnExecuting(Engine::CancellationToken cancellationToken) {
-  co_await VisualFlow::Actions::PollUntil(*this, [this] { return complete; }, cancellationToken);
+  co_await VisualFlow::Actions::PollUntil(
+      *this, [this] { return complete; }, cancellationToken);
 }
 
 Engine::Task<> MoveMultipleObjects::OnExecuting(Engine::CancellationToken /*cancellationToken*/) {

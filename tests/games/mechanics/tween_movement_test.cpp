@@ -14,10 +14,10 @@
 
 namespace {
 
+using Engine::Vector3;
 using Games::Mechanics::MoveInPath;
 using Games::Mechanics::MoveMultipleObjects;
 using Games::Mechanics::RotateGameObjectByTween;
-using Engine::Vector3;
 
 class TweenMovementTest : public TestSupport::VisualFlowTest {
  protected:
@@ -43,7 +43,8 @@ class TweenMovementTest : public TestSupport::VisualFlowTest {
 
 TEST_F(TweenMovementTest, PathLegsStartOneLegApartWithTheSoundAtFourFifthsAndTheRunEndsAsTheLastStarts) {
   // Built as a template would hold it: the list is given before the first frame.
-  auto step = std::dynamic_pointer_cast<MoveInPath>(Engine::TypeRegistry::Instance().Create("Games.Mechanics.MoveInPath"));
+  auto step =
+      std::dynamic_pointer_cast<MoveInPath>(Engine::TypeRegistry::Instance().Create("Games.Mechanics.MoveInPath"));
   ASSERT_TRUE(step);
   auto mover = Point({0, 0, 0});
   auto mask = Engine::SceneObject::Create("Mask");
