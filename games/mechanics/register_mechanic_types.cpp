@@ -90,6 +90,15 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Field("targetCamera", &MoveCameraByTween::targetCamera)
       .Field("startCameraPosition", &MoveCameraByTween::startCameraPosition)
       .Field("completed", &MoveCameraByTween::completed);
+  r.Register<MoveFinishedObject>("Games.Mechanics.MoveFinishedObject")
+      .Base<VisualAction>()
+      .Field("areas", &MoveFinishedObject::areas)
+      .Field("targetPoses", &MoveFinishedObject::targetPoses)
+      .Field("holes", &MoveFinishedObject::holes)
+      .Field("target", &MoveFinishedObject::target)
+      .Field("fadeSprite", &MoveFinishedObject::fadeSprite)
+      .Field("duration", &MoveFinishedObject::duration)
+      .Field("completed", &MoveFinishedObject::completed);
 }
 
 }  // namespace Games::Mechanics

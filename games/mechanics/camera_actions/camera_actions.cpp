@@ -50,7 +50,8 @@ Engine::Routine ZoomCamera::ZoomIn() {
 }
 
 Engine::Task<> ZoomCamera::OnExecuting(Engine::CancellationToken cancellationToken) {
-  co_await VisualFlow::Actions::PollUntil(*this, [this] { return completed; }, cancellationToken);
+  co_await VisualFlow::Actions::PollUntil(
+      *this, [this] { return completed; }, cancellationToken);
 }
 
 void ZoomCamera::Restore() {
@@ -110,7 +111,8 @@ void MoveCameraByTween::MoveCameraToTarget() {
 }
 
 Engine::Task<> MoveCameraByTween::OnExecuting(Engine::CancellationToken cancellationToken) {
-  co_await VisualFlow::Actions::PollUntil(*this, [this] { return completed; }, cancellationToken);
+  co_await VisualFlow::Actions::PollUntil(
+      *this, [this] { return completed; }, cancellationToken);
 }
 
 void MoveCameraByTween::Restore() {

@@ -1,11 +1,14 @@
 #include "games/mechanics/movement/tween_movement.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/log.hpp"
 #include "engine/tween/tween.hpp"
 #include "games/mechanics/feedback.hpp"
+#include "kel/services/service_locator.hpp"
 #include "visualflow/actions/frame_waits.hpp"
+#include "visualflow/services/vibration_service.hpp"
 
 namespace Games::Mechanics {
 
@@ -63,6 +66,66 @@ Engine::Task<> MoveMultipleObjects::OnExecuting(Engine::CancellationToken /*canc
   const auto destination = goal->Position();
   for (const auto& object : moveObjects) {
     if (auto mover = object.Lock()) Engine::Tweens::Move(*mover, destination, moveDuration).SetEase(moveEase);
+  }
+}
+
+std::int64_t WholeSecondsAsMilliseconds(float seconds) {
+  // An hour is far past any pulse a level gives; beyond it the value is a template fault.
+  if (!std::isfinite(seconds) || seconds < 0.0f || seconds > 3600.0f) return 0;
+  return static_cast<std::int64_t>(seconds) * 1000;
+}
+
+Engine::Task<> MoveFinishedObject::OnExecuting(Engine::CancellationToken cancellationToken) {
+  StartMechanicRoutine(*this, ShowTarget());
+  co_await VisualFlow::Actions::PollUntil(
+      *this, [this] { return completed; }, cancellationToken);
+}
+
+Engine::Routine MoveFinishedObject::ShowTarget() {
+  for (size_t i = 0; i < areas.size(); ++i) {
+    auto mover = target.Lock();
+    if (!mover) {
+      Engine::Log::Error(GetSceneObject().Name() + ": no object to move to its pose");
+      co_return;
+    }
+    auto area = areas[i].Lock();
+    const auto position = mover->Position();
+    if (!area || !area->ContainWorldPosition({position.x, position.y})) continue;
+    if (i >= targetPoses.size() || i >= holes.size() || !targetPoses[i]) {
+      Engine::Log::Error(GetSceneObject().Name() + ": no pose or hole for drop area " + std::to_string(i));
+      continue;
+    }
+    if (const auto vibration = Kel::Services::ServiceLocator::GetService<VisualFlow::Services::IVibrationService>()) {
+      vibration->Play(WholeSecondsAsMilliseconds(duration));
+    } else {
+      Engine::Log::Warning("No vibration service: timed vibration not given");
+    }
+    if (fadeSprite) {
+      Engine::Ref<Engine::SpriteRenderer> sprite = fadeSprite;
+      Engine::Tween::To(
+          sprite,
+          [sprite] {
+            auto s = sprite.Lock();
+            return s ? s->GetColor().a : 0.0f;
+          },
+          [sprite](float alpha) {
+            if (auto s = sprite.Lock()) {
+              auto color = s->GetColor();
+              color.a = alpha;
+              s->SetColor(color);
+            }
+          },
+          1.0f, duration);
+    }
+    area->GetSceneObject().SetActive(false);
+    const auto move = Engine::Tweens::Move(*mover, targetPoses[i]->Position(), duration);
+    mover.reset();
+    area.reset();
+    co_yield Engine::Routines::WaitWhile([move] { return move.IsActive(); });
+    if (i < holes.size()) {
+      if (auto hole = holes[i].Lock()) hole->SetActive(false);
+    }
+    completed = true;
   }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/routines/routine.hpp"
 #include "engine/tween/ease.hpp"
+#include "games/mechanics/find_sort_match/target_area.hpp"
 #include "visualflow/actions/visual_action.hpp"
 
 namespace Games::Mechanics {
@@ -63,6 +66,32 @@ class RotateGameObjectByTween : public VisualFlow::Actions::VisualAction {
  protected:
   Engine::Task<> OnExecuting(Engine::CancellationToken cancellationToken) override;
 };
+
+// Once, when the run starts, finds the drop areas (in order) that hold `target` and moves it from
+// each to the pose of the same index over `duration`, fading `fadeSprite` in, hiding the area and
+// then its hole; `completed` is set after the first move. An object in no area leaves the run
+// waiting. The timed vibration gets `duration` cut to whole seconds, in milliseconds. An index
+// the pose or hole arrays do not reach is a template fault: logged, and that area is skipped.
+class MoveFinishedObject : public VisualFlow::Actions::VisualAction {
+ public:
+  std::vector<Engine::Ref<FindSortMatch::TargetArea>> areas;
+  std::vector<Engine::Ref<Engine::Transform>> targetPoses;
+  std::vector<Engine::Ref<Engine::SceneObject>> holes;
+  Engine::Ref<Engine::Transform> target;
+  Engine::Ref<Engine::SpriteRenderer> fadeSprite;
+  float duration = 0.75f;
+  bool completed = false;
+
+ protected:
+  Engine::Task<> OnExecuting(Engine::CancellationToken cancellationToken) override;
+
+ private:
+  Engine::Routine ShowTarget();
+};
+
+// Whole seconds of `seconds` (cut towards zero) as milliseconds; 0 for a value that is not
+// finite, negative or too large for a timed vibration.
+std::int64_t WholeSecondsAsMilliseconds(float seconds);
 
 // Each degree brought into [0, 360).
 Engine::Vector3 WrapEuler360(const Engine::Vector3& degrees);

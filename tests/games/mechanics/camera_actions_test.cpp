@@ -64,7 +64,8 @@ TEST_F(CameraActionsTest, ZoomStepsOncePerFrameWithoutClampingAndCompletesTheFra
   for (const auto& c : cases) {
     SCOPED_TRACE(c.zoomValue);
     fit_->UnitsSize = 10.0f;
-    auto step = std::dynamic_pointer_cast<ZoomCamera>(Engine::TypeRegistry::Instance().Create("Games.Mechanics.ZoomCamera"));
+    auto step =
+        std::dynamic_pointer_cast<ZoomCamera>(Engine::TypeRegistry::Instance().Create("Games.Mechanics.ZoomCamera"));
     step->zoomStep = 0.2f;
     step->zoomValue = c.zoomValue;
     step->toDefaultZoom = c.toDefault;
@@ -124,7 +125,8 @@ TEST_F(CameraActionsTest, MoveCompletesOnItsTimerAndReturnGoesBackToThePositionA
   auto& cameraTransform = Engine::Camera::Main()->GetTransform();
   Engine::Ref<Engine::SceneObject> level;
   auto there = OnLevel<MoveCameraByTween>("Games.Mechanics.MoveCameraByTween", level);
-  auto back = std::dynamic_pointer_cast<MoveCameraByTween>(Engine::TypeRegistry::Instance().Create("Games.Mechanics.MoveCameraByTween"));
+  auto back = std::dynamic_pointer_cast<MoveCameraByTween>(
+      Engine::TypeRegistry::Instance().Create("Games.Mechanics.MoveCameraByTween"));
   back->returnToOrigin = true;
   ASSERT_TRUE(level->AddComponent(back));
   auto point = Engine::SceneObject::Create("Point");

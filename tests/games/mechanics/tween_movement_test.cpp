@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/registry/type_registry.hpp"
+#include "engine/render/renderer.hpp"
 #include "games/mechanics/movement/tween_movement.hpp"
 #include "games/register_game_types.hpp"
 #include "tests/support/visualflow_fixture.hpp"
@@ -15,6 +17,7 @@
 namespace {
 
 using Engine::Vector3;
+using Games::Mechanics::MoveFinishedObject;
 using Games::Mechanics::MoveInPath;
 using Games::Mechanics::MoveMultipleObjects;
 using Games::Mechanics::RotateGameObjectByTween;
@@ -163,6 +166,72 @@ TEST_F(TweenMovementTest, MultipleObjectsAllGoToTheTargetAndAnEmptyListCompletes
     EXPECT_NEAR(object->Position().x, 3.0f, 1e-5f);
     EXPECT_NEAR(object->Position().y, 4.0f, 1e-5f);
   }
+}
+
+TEST_F(TweenMovementTest, AFinishedObjectGoesToThePoseOfTheAreaItLiesInAndTheVibrationGetsWholeSecondsInMs) {
+  struct Case {
+    float duration;
+    Vector3 at;
+    int area;  // -1: in none
+    std::int64_t vibrationMs;
+  };
+  const std::vector<Case> cases = {
+      {0.75f, {10, 0, 0}, 1, 0},    // the default: cut to 0 s
+      {1.5f, {20, 0, 0}, 2, 1000},  // cut to 1 s
+      {0.75f, {99, 0, 0}, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.at.x);
+    Vibration().plays.clear();
+    auto step = FromTemplate<MoveFinishedObject>("Games.Mechanics.MoveFinishedObject");
+    ASSERT_TRUE(step);
+    std::vector<Engine::Ref<Engine::SceneObject>> areaObjects;
+    std::vector<Engine::Ref<Engine::SceneObject>> holes;
+    for (int i = 0; i < 3; ++i) {
+      auto areaObject = Engine::SceneObject::Create("Area");
+      areaObject->GetTransform().SetPosition({10.0f * static_cast<float>(i), 0, 0});
+      step->areas.push_back(areaObject->AddComponent<Games::Mechanics::FindSortMatch::TargetArea>());
+      areaObjects.push_back(areaObject);
+      step->targetPoses.push_back(Point({10.0f * static_cast<float>(i), 5, 0}));
+      holes.push_back(Engine::SceneObject::Create("Hole"));
+    }
+    step->holes = holes;
+    auto object = Point(c.at);
+    step->target = object;
+    auto fade = Engine::SceneObject::Create("Fade")->AddComponent<Engine::SpriteRenderer>();
+    fade->SetColor({1, 1, 1, 0});
+    step->fadeSprite = fade;
+    step->duration = c.duration;
+
+    auto run = step->Execute({});
+    StepSeconds(c.duration - 0.1f);
+    EXPECT_FALSE(run.IsCompleted());
+    StepSeconds(0.2);
+    if (c.area < 0) {
+      EXPECT_FALSE(run.IsCompleted()) << "in no area: waits until cancelled";
+      EXPECT_TRUE(Vibration().plays.empty());
+      continue;
+    }
+    EXPECT_TRUE(run.IsCompletedSuccessfully());
+    EXPECT_EQ(Vibration().plays, (std::vector<std::int64_t>{c.vibrationMs}));
+    EXPECT_NEAR(object->Position().y, 5.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(fade->GetColor().a, 1.0f);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(areaObjects[static_cast<size_t>(i)]->ActiveSelf(), i != c.area) << i;
+      EXPECT_EQ(holes[static_cast<size_t>(i)]->ActiveSelf(), i != c.area) << i;
+    }
+  }
+}
+
+TEST_F(TweenMovementTest, AFinishedObjectsAreaWithoutPoseOrHoleIsLoggedAndSkipped) {
+  auto step = FromTemplate<MoveFinishedObject>("Games.Mechanics.MoveFinishedObject");
+  auto areaObject = Engine::SceneObject::Create("Area");
+  step->areas.push_back(areaObject->AddComponent<Games::Mechanics::FindSortMatch::TargetArea>());
+  step->target = Point({0, 0, 0});
+  auto run = step->Execute({});
+  StepSeconds(1.0);
+  EXPECT_FALSE(run.IsCompleted());
+  EXPECT_TRUE(areaObject->ActiveSelf());
 }
 
 }  // namespace
