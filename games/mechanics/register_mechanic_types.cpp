@@ -2,10 +2,12 @@
 
 #include "engine/registry/type_builder.hpp"
 #include "games/mechanics/area_progress/time_inside_area.hpp"
+#include "games/mechanics/camera_actions/camera_actions.hpp"
 #include "games/mechanics/composite_area.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
 #include "games/mechanics/followers/selection_followers.hpp"
 #include "games/mechanics/level_event_actions.hpp"
+#include "games/mechanics/movement/tween_movement.hpp"
 #include "games/mechanics/ordering/move_and_order.hpp"
 #include "games/mechanics/reactions/after_select.hpp"
 
@@ -165,6 +167,59 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Base<VisualFlow::Conditions::VisualCondition>()
       .Field("areaName", &IsCorrectArea::areaName)
       .Field("targetAreas", &IsCorrectArea::targetAreas);
+
+  r.Register<MoveInPath>("Games.Mechanics.MoveInPath")
+      .Base<VisualAction>()
+      .Field("objectToMove", &MoveInPath::objectToMove)
+      .Field("startMovingMask", &MoveInPath::startMovingMask)
+      .Field("soundFx", &MoveInPath::soundFx)
+      .Field("tweenDurationFirstMove", &MoveInPath::tweenDurationFirstMove)
+      .Field("tweenDuration", &MoveInPath::tweenDuration)
+      .Field("destinations", &MoveInPath::destinations)
+      .Field("complete", &MoveInPath::complete)
+      .Field("moving", &MoveInPath::moving)
+      .Field("isFirstMoved", &MoveInPath::isFirstMoved);
+  r.Register<MoveMultipleObjects>("Games.Mechanics.MoveMultipleObjects")
+      .Base<VisualAction>()
+      .Field("moveObjects", &MoveMultipleObjects::moveObjects)
+      .Field("target", &MoveMultipleObjects::target)
+      .Field("moveEase", &MoveMultipleObjects::moveEase)
+      .Field("moveDuration", &MoveMultipleObjects::moveDuration);
+  r.Register<RotateGameObjectByTween>("Games.Mechanics.RotateGameObjectByTween")
+      .Base<VisualAction>()
+      .Field("moveObject", &RotateGameObjectByTween::moveObject)
+      .Field("targetPos", &RotateGameObjectByTween::targetPos)
+      .Field("duration", &RotateGameObjectByTween::duration)
+      .Field("ease", &RotateGameObjectByTween::ease)
+      .Field("vibrateOnMove", &RotateGameObjectByTween::vibrateOnMove);
+
+  r.Register<ZoomCamera>("Games.Mechanics.ZoomCamera")
+      .Base<VisualAction>()
+      .Field("zoomStep", &ZoomCamera::zoomStep)
+      .Field("zoomValue", &ZoomCamera::zoomValue)
+      .Field("toDefaultZoom", &ZoomCamera::toDefaultZoom)
+      .Field("targetZoom", &ZoomCamera::targetZoom)
+      .Field("defaultZoom", &ZoomCamera::defaultZoom)
+      .Field("zoomCamera", &ZoomCamera::zoomCamera)
+      .Field("completed", &ZoomCamera::completed);
+  r.Register<MoveCameraByTween>("Games.Mechanics.MoveCameraByTween")
+      .Base<VisualAction>()
+      .Field("targetCameraTransform", &MoveCameraByTween::targetCameraTransform)
+      .Field("tweenDuration", &MoveCameraByTween::tweenDuration)
+      .Field("easeType", &MoveCameraByTween::easeType)
+      .Field("returnToOrigin", &MoveCameraByTween::returnToOrigin)
+      .Field("targetCamera", &MoveCameraByTween::targetCamera)
+      .Field("startCameraPosition", &MoveCameraByTween::startCameraPosition)
+      .Field("completed", &MoveCameraByTween::completed);
+  r.Register<MoveFinishedObject>("Games.Mechanics.MoveFinishedObject")
+      .Base<VisualAction>()
+      .Field("areas", &MoveFinishedObject::areas)
+      .Field("targetPoses", &MoveFinishedObject::targetPoses)
+      .Field("holes", &MoveFinishedObject::holes)
+      .Field("target", &MoveFinishedObject::target)
+      .Field("fadeSprite", &MoveFinishedObject::fadeSprite)
+      .Field("duration", &MoveFinishedObject::duration)
+      .Field("completed", &MoveFinishedObject::completed);
 }
 
 }  // namespace Games::Mechanics
