@@ -3,6 +3,7 @@
 #include "engine/registry/type_builder.hpp"
 #include "games/mechanics/composite_area.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
+#include "games/mechanics/flow/register_flow_types.hpp"
 #include "games/mechanics/level_event_actions.hpp"
 
 namespace Games::Mechanics {
@@ -44,6 +45,7 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Base<VisualFlow::Conditions::VisualCondition>()
       .Field("areaName", &IsCorrectArea::areaName)
       .Field("targetAreas", &IsCorrectArea::targetAreas);
+  RegisterConditionAndFlowTypes(r);
 }
 
 }  // namespace Games::Mechanics
