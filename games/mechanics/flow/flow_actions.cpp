@@ -16,7 +16,8 @@ bool WaitAllConditionCompleted::IsAllConditionComplete() {
 }
 
 Engine::Task<> WaitAllConditionCompleted::OnExecuting(Engine::CancellationToken cancellationToken) {
-  co_await PollUntil(*this, [this] { return IsAllConditionComplete(); }, cancellationToken);
+  co_await PollUntil(
+      *this, [this] { return IsAllConditionComplete(); }, cancellationToken);
   // Held across the run: the template may clear the field meanwhile.
   if (const auto next = action) co_await next->Execute(cancellationToken);
 }
@@ -29,7 +30,8 @@ bool WaitAnyCondition::CheckVisualConditions() {
 }
 
 Engine::Task<> WaitAnyCondition::OnExecuting(Engine::CancellationToken cancellationToken) {
-  co_await PollUntil(*this, [this] { return CheckVisualConditions(); }, cancellationToken);
+  co_await PollUntil(
+      *this, [this] { return CheckVisualConditions(); }, cancellationToken);
   if (const auto next = action) co_await next->Execute(cancellationToken);
 }
 
@@ -52,7 +54,8 @@ Engine::Task<> AddActionToParallel::OnEnter(Engine::CancellationToken cancellati
 }
 
 Engine::Task<> AddActionToParallel::OnExecuting(Engine::CancellationToken cancellationToken) {
-  co_await PollUntil(*this, [this] { return completed; }, cancellationToken);
+  co_await PollUntil(
+      *this, [this] { return completed; }, cancellationToken);
 }
 
 void CompleteAfterTime::Update() {

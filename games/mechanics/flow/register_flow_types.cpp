@@ -3,15 +3,19 @@
 #include "engine/registry/type_builder.hpp"
 #include "games/mechanics/conditions/conditions.hpp"
 #include "games/mechanics/flow/flow_actions.hpp"
+#include "games/mechanics/tools/tool_steps.hpp"
 
 namespace Games::Mechanics {
 
 void RegisterConditionAndFlowTypes(Engine::TypeRegistry& r) {
   using VisualFlow::Actions::VisualAction;
   using VisualFlow::Conditions::VisualCondition;
-  r.RegisterEnum<TargetState>("Games.Mechanics.TargetState",
-                              {{"True", TargetState::True}, {"False", TargetState::False}, {"None", TargetState::None}});
-  r.Register<IsAllAreaMatch>("Games.Mechanics.IsAllAreaMatch").Base<VisualCondition>().Field("groups", &IsAllAreaMatch::groups);
+  r.RegisterEnum<TargetState>(
+      "Games.Mechanics.TargetState",
+      {{"True", TargetState::True}, {"False", TargetState::False}, {"None", TargetState::None}});
+  r.Register<IsAllAreaMatch>("Games.Mechanics.IsAllAreaMatch")
+      .Base<VisualCondition>()
+      .Field("groups", &IsAllAreaMatch::groups);
   r.Register<IsGroupMatch>("Games.Mechanics.IsGroupMatch")
       .Base<Engine::Component>()
       .Field("targetAreas", &IsGroupMatch::targetAreas);
@@ -63,6 +67,19 @@ void RegisterConditionAndFlowTypes(Engine::TypeRegistry& r) {
       .Base<VisualAction>()
       .Field("btnChoice", &EnabledButton::btnChoice)
       .Field("isActive", &EnabledButton::isActive);
+
+  r.Register<StartStep>("Games.Mechanics.StartStep")
+      .Base<VisualAction>()
+      .Field("stepStarted", &StartStep::stepStarted)
+      .Method("SetStepStarted", &StartStep::SetStepStarted);
+  r.Register<ToolOptionLevelManager>("Games.Mechanics.ToolOptionLevelManager")
+      .Base<Engine::Component>()
+      .Field("tools", &ToolOptionLevelManager::tools)
+      .Field("starters", &ToolOptionLevelManager::starters)
+      .Field("interactArea", &ToolOptionLevelManager::interactArea);
+  r.Register<EndStep>("Games.Mechanics.EndStep")
+      .Base<VisualAction>()
+      .Field("toolOptionLevelManager", &EndStep::toolOptionLevelManager);
 }
 
 }  // namespace Games::Mechanics

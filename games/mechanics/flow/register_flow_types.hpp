@@ -3,7 +3,7 @@
 
 namespace Games::Mechanics {
 
-// The script's waits and the conditions they ask, as Games.Mechanics.<Type>.
+// The script's waits, the conditions they ask and the tool-level steps, as Games.Mechanics.<Type>.
 void RegisterConditionAndFlowTypes(Engine::TypeRegistry& r);
 
 }  // namespace Games::Mechanics

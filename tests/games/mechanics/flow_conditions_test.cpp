@@ -15,8 +15,8 @@
 #include "games/mechanics/conditions/conditions.hpp"
 #include "games/mechanics/flow/flow_actions.hpp"
 #include "games/register_game_types.hpp"
-#include "visualflow/actions/frame_waits.hpp"
 #include "tests/support/visualflow_fixture.hpp"
+#include "visualflow/actions/frame_waits.hpp"
 
 namespace {
 
@@ -40,7 +40,8 @@ struct Forever : VisualFlow::Actions::VisualAction {
   int runs = 0;
   Engine::Task<> OnExecuting(Engine::CancellationToken token) override {
     ++runs;
-    co_await VisualFlow::Actions::PollUntil(*this, [] { return false; }, token);
+    co_await VisualFlow::Actions::PollUntil(
+        *this, [] { return false; }, token);
   }
 };
 
@@ -115,21 +116,68 @@ TEST_F(FlowConditionsTest, PureConditionsTable) {
     return c;
   };
   const std::vector<Case> cases = {
-      {"group A A A", [=] { return group({"A", "A", "A"})->Check(); }, true},
-      {"group A A empty", [=] { return group({"A", "A", ""})->Check(); }, false},
-      {"group empty labels", [=] { return group({"", "", ""})->Check(); }, false},
-      {"group case differs", [=] { return group({"A", "a"})->Check(); }, false},
+      {"group A A A",
+       [=] {
+         return group({"A", "A", "A"})->Check();
+       },
+       true},
+      {"group A A empty",
+       [=] {
+         return group({"A", "A", ""})->Check();
+       },
+       false},
+      {"group empty labels",
+       [=] {
+         return group({"", "", ""})->Check();
+       },
+       false},
+      {"group case differs",
+       [=] {
+         return group({"A", "a"})->Check();
+       },
+       false},
       {"group of no area", [=] { return group({})->Check(); }, true},
-      {"pair at exactly 0.05", [=] { return pair({0.05f, 0, 0})->CheckPairMatch(); }, false},
-      {"pair at 0.0499", [=] { return pair({0.0499f, 0, 0})->CheckPairMatch(); }, true},
-      {"pair apart in depth only", [=] { return pair({0, 0, 0.06f})->CheckPairMatch(); }, false},
-      {"pair apart by 0.3 (not within 0.5)", [=] { return pair({0.3f, 0, 0})->CheckPairMatch(); }, false},
-      {"deactive: renderer off on active object", [=] { return deactive({{false, true}})->Check(); }, true},
-      {"deactive: renderer on, object inactive", [=] { return deactive({{false, true}, {true, false}})->Check(); },
+      {"pair at exactly 0.05",
+       [=] {
+         return pair({0.05f, 0, 0})->CheckPairMatch();
+       },
+       false},
+      {"pair at 0.0499",
+       [=] {
+         return pair({0.0499f, 0, 0})->CheckPairMatch();
+       },
+       true},
+      {"pair apart in depth only",
+       [=] {
+         return pair({0, 0, 0.06f})->CheckPairMatch();
+       },
+       false},
+      {"pair apart by 0.3 (not within 0.5)",
+       [=] {
+         return pair({0.3f, 0, 0})->CheckPairMatch();
+       },
+       false},
+      {"deactive: renderer off on active object",
+       [=] {
+         return deactive({{false, true}})->Check();
+       },
+       true},
+      {"deactive: renderer on, object inactive",
+       [=] {
+         return deactive({{false, true}, {true, false}})->Check();
+       },
        false},
       {"deactive: none listed", [=] { return deactive({})->Check(); }, true},
-      {"all areas: every group correct", [=] { return allAreas({correct(true), correct(true)})->Check(); }, true},
-      {"all areas: one wrong", [=] { return allAreas({correct(true), correct(false)})->Check(); }, false},
+      {"all areas: every group correct",
+       [=] {
+         return allAreas({correct(true), correct(true)})->Check();
+       },
+       true},
+      {"all areas: one wrong",
+       [=] {
+         return allAreas({correct(true), correct(false)})->Check();
+       },
+       false},
       {"all areas: no group", [=] { return allAreas({})->Check(); }, true},
   };
   for (const auto& c : cases) EXPECT_EQ(c.check(), c.expected) << c.what;
