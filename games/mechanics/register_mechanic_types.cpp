@@ -5,6 +5,7 @@
 #include "games/mechanics/camera_actions/camera_actions.hpp"
 #include "games/mechanics/composite_area.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
+#include "games/mechanics/flow/register_flow_types.hpp"
 #include "games/mechanics/followers/selection_followers.hpp"
 #include "games/mechanics/level_event_actions.hpp"
 #include "games/mechanics/movement/tween_movement.hpp"
@@ -220,6 +221,7 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Field("fadeSprite", &MoveFinishedObject::fadeSprite)
       .Field("duration", &MoveFinishedObject::duration)
       .Field("completed", &MoveFinishedObject::completed);
+  RegisterConditionAndFlowTypes(r);
 }
 
 }  // namespace Games::Mechanics
