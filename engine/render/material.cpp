@@ -4,22 +4,6 @@
 
 namespace Engine {
 
-namespace {
-template <class Map, class Value>
-void Put(Map& map, std::string_view name, Value value) {
-  auto it = map.find(name);
-  if (it != map.end())
-    it->second = std::move(value);
-  else
-    map.emplace(std::string(name), std::move(value));
-}
-template <class Map, class Value>
-Value Get(const Map& map, std::string_view name, Value fallback) {
-  auto it = map.find(name);
-  return it != map.end() ? it->second : fallback;
-}
-}  // namespace
-
 std::shared_ptr<Material> Material::Create(std::string shaderName) {
   auto material = std::make_shared<Material>();
   material->SetName(shaderName);
@@ -45,8 +29,18 @@ std::shared_ptr<Material> Material::CreateCopy(const Material& source) {
   return copy;
 }
 
-void Material::EnableKeyword(std::string_view keyword) { Put(keywords_, keyword, true); }
-void Material::DisableKeyword(std::string_view keyword) { Put(keywords_, keyword, false); }
-bool Material::IsKeywordEnabled(std::string_view keyword) const { return Get(keywords_, keyword, false); }
+void Material::EnableKeyword(std::string_view keyword) { SetKeyword(keyword, true); }
+void Material::DisableKeyword(std::string_view keyword) { SetKeyword(keyword, false); }
+bool Material::IsKeywordEnabled(std::string_view keyword) const {
+  const auto it = keywords_.find(keyword);
+  return it != keywords_.end() && it->second;
+}
+
+void Material::SetKeyword(std::string_view keyword, bool enabled) {
+  if (const auto it = keywords_.find(keyword); it != keywords_.end())
+    it->second = enabled;
+  else
+    keywords_.emplace(std::string(keyword), enabled);
+}
 
 }  // namespace Engine

@@ -46,6 +46,8 @@ class Material : public Asset, public ShaderProperties {
   bool IsKeywordEnabled(std::string_view keyword) const;
 
  private:
+  void SetKeyword(std::string_view keyword, bool enabled);
+
   std::string shaderName_;
   int renderQueue_ = 3000;
   std::map<std::string, bool, std::less<>> keywords_;
