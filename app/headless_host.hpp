@@ -18,6 +18,7 @@ struct HostOptions {
   std::vector<std::string> fonts;  // font files tried first for text (the default list follows)
   std::string sdkSettings;         // settings file of the SDK keys and unit ids; else KEL_SDK_SETTINGS
   std::string sdkScenario;         // name of a scenario under content/sdk/scenarios/ for the SDK stand-ins
+  int level = 0;                   // a bundled level to play (1-based order); 0: none
 };
 
 // Runs the game without a window on the simulated clock: fixed frame steps, no sleeping, so a run

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/headless_host.hpp"
+#include "app/level_runs.hpp"
 #include "app/window_host.hpp"
 
 namespace {
@@ -37,6 +38,11 @@ int main(int argc, char** argv) {
   cli.add_option("--sdk-scenario", options.sdkScenario,
                  "Scenario of SDK outcomes under content/sdk/scenarios/ (e.g. ads_demo)");
   cli.add_flag("--quiet", options.quiet, "Switch the engine log off, as release builds do");
+  bool autoplay = false;
+  cli.add_option("--level", options.level,
+                 "Play bundled level N: in the window with the mouse, headless with its finger script")
+      ->check(CLI::PositiveNumber);
+  cli.add_flag("--autoplay", autoplay, "Play every bundled level in order with its finger script (headless)");
   cli.add_flag("--headless", headless, "Run without a window even when a display is there");
   cli.add_option("--width", window.width, "Window width in pixels")->capture_default_str()->check(CLI::PositiveNumber);
   cli.add_option("--height", window.height, "Window height in pixels")
@@ -57,6 +63,7 @@ int main(int argc, char** argv) {
   }
   window.untilClosed = frames->count() == 0;
 
+  if (autoplay) return App::RunAutoplay(options);
   if (!headless && !App::WindowBackendBuilt()) {
     std::printf("This build has no window backend (SDL2 was not found); running headless.\n");
   } else if (!headless && !App::DisplayAvailable()) {
@@ -64,5 +71,6 @@ int main(int argc, char** argv) {
   } else if (!headless) {
     if (auto code = App::RunWindowed(options, window)) return *code;
   }
+  if (options.level > 0) return App::RunLevelHeadless(options, options.level);
   return App::RunHeadless(options);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/io/file_system.hpp"
+#include "engine/io/json_depth.hpp"
 #include "engine/sdk/sdk_services.hpp"
 
 namespace Engine::Sdk {
@@ -22,14 +23,6 @@ bool PlainName(std::string_view name) {
     if (!ok) return false;
   }
   return true;
-}
-
-std::size_t Depth(const Json& value, std::size_t limit) {
-  if (!value.is_structured()) return 0;
-  if (limit == 0) return 1;  // deeper than allowed; stop walking
-  std::size_t deepest = 0;
-  for (const auto& child : value) deepest = std::max(deepest, Depth(child, limit - 1));
-  return deepest + 1;
 }
 
 // Throws std::invalid_argument with a description of the fault (never the file's values).
@@ -114,7 +107,7 @@ std::optional<SdkScenario> SdkScenario::Parse(std::string_view text, const std::
     Log::Error("[SdkScenario] " + file + " is not a JSON object");
     return std::nullopt;
   }
-  if (Depth(document, kMaxNesting) > kMaxNesting) {
+  if (JsonNestedDeeperThan(document, kMaxNesting)) {
     Log::Error("[SdkScenario] " + file + " is nested deeper than " + std::to_string(kMaxNesting) + " levels");
     return std::nullopt;
   }

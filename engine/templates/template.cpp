@@ -6,6 +6,7 @@
 #include "engine/assets/assets.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/io/json_depth.hpp"
 #include "engine/registry/field_codec.hpp"
 #include "engine/templates/local_ids.hpp"
 
@@ -88,21 +89,6 @@ bool ReadVec(const Json& j, float* out, size_t n, ReadContext& ctx) {
     }
   }
   return true;
-}
-
-// Deeper than `limit` levels of objects and lists? Iterative, so the check itself cannot
-// overflow the stack that copying and compiling the tree would.
-bool NestedDeeperThan(const Json& root, size_t limit) {
-  std::vector<std::pair<const Json*, size_t>> stack{{&root, 1}};
-  while (!stack.empty()) {
-    const auto [j, depth] = stack.back();
-    stack.pop_back();
-    if (!j->is_structured()) continue;
-    if (depth > limit) return true;
-    for (const auto& child : *j)
-      if (child.is_structured()) stack.emplace_back(&child, depth + 1);
-  }
-  return false;
 }
 
 bool CompilePose(const Json& j, bool rect, Template::PoseSpec& pose, ReadContext& ctx) {
@@ -311,7 +297,7 @@ Template::Template() = default;
 Template::~Template() = default;
 
 std::shared_ptr<Template> Template::Parse(const Json& json, const std::string& file, std::string& error) {
-  if (NestedDeeperThan(json, kMaxDepth)) {
+  if (JsonNestedDeeperThan(json, kMaxDepth)) {
     error = file + ": nested deeper than " + std::to_string(kMaxDepth) + " levels of objects and lists";
     return nullptr;
   }

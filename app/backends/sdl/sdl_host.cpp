@@ -6,6 +6,7 @@
 #include "app/backends/sdl/sdl_audio.hpp"
 #include "app/backends/sdl/sdl_window.hpp"
 #include "app/finger_input.hpp"
+#include "app/level_runs.hpp"
 #include "app/window_host.hpp"
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
@@ -116,6 +117,10 @@ std::optional<int> RunWindowed(const HostOptions& options, const WindowOptions& 
     return std::nullopt;
   }
   if (!StartRun(options, "window", false)) return 1;
+  if (options.level > 0 && !StartInteractiveLevel(options.level)) {
+    EndRun();
+    return 1;
+  }
   SdlAudio audio;
   audio.Open();
 

@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/paths.hpp"
 #include "engine/io/file_system.hpp"
+#include "engine/io/json_depth.hpp"
 
 namespace Engine::Sdk {
 namespace {
@@ -22,18 +23,6 @@ bool StaysInside(const std::filesystem::path& relative) {
   for (const auto& part : relative)
     if (part == "..") return false;
   return true;
-}
-
-bool NestedDeeperThan(const nlohmann::json& root, std::size_t limit) {
-  std::vector<std::pair<const nlohmann::json*, std::size_t>> stack{{&root, 1}};
-  while (!stack.empty()) {
-    const auto [j, depth] = stack.back();
-    stack.pop_back();
-    if (depth > limit) return true;
-    for (const auto& child : *j)
-      if (child.is_structured()) stack.emplace_back(&child, depth + 1);
-  }
-  return false;
 }
 
 }  // namespace
@@ -66,7 +55,7 @@ std::optional<RemoteConfigValues> SourcedRemoteConfig::ParseValues(std::string_v
     Log::Error(std::string("[RemoteConfig] fetched configuration is not a JSON object but ") + document.type_name());
     return std::nullopt;
   }
-  if (NestedDeeperThan(document, kMaxNesting)) {
+  if (JsonNestedDeeperThan(document, kMaxNesting)) {
     Log::Error("[RemoteConfig] fetched configuration is nested deeper than " + std::to_string(kMaxNesting) + " levels");
     return std::nullopt;
   }

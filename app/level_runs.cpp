@@ -1,0 +1,101 @@
+#include "app/level_runs.hpp"
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/core/application.hpp"
+#include "engine/core/player.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/templates/instantiate.hpp"
+#include "engine/templates/template.hpp"
+#include "games/level_auto_play/level_auto_play.hpp"
+#include "games/level_scripts/bundled_levels.hpp"
+#include "games/register_game_types.hpp"
+
+namespace App {
+
+namespace {
+
+using Games::LevelScripts::LoadBundledOrder;
+using Games::LevelScripts::PlayBundledLevel;
+
+// What a level needs that the boot scene does not give: the game's types and the services its
+// steps look up.
+void PrepareLevelPlay() {
+  Games::RegisterGameTypes();
+  Games::RegisterAutoPlayServices(nullptr, {});
+}
+
+std::vector<Games::RemoteLevel::LevelPtr> BundledOrder() {
+  std::string error;
+  auto levels = LoadBundledOrder(error);
+  if (levels.empty()) std::printf("No bundled levels: %s\n", error.c_str());
+  return levels;
+}
+
+bool PlayAndReport(const Games::LevelRuntime& level, std::size_t count) {
+  const auto result = PlayBundledLevel(level);
+  if (result.Won()) {
+    std::printf("level %d/%zu %s (%s): won in %d frames (%.2f s)\n", level.Order(), count, level.Id().c_str(),
+                level.PrefabAddress().c_str(), result.frames, result.frames / 60.0);
+  } else {
+    std::printf("level %d/%zu %s (%s): NOT WON, %s\n", level.Order(), count, level.Id().c_str(),
+                level.PrefabAddress().c_str(), result.failure.c_str());
+  }
+  std::fflush(stdout);
+  return result.Won();
+}
+
+}  // namespace
+
+int RunAutoplay(const HostOptions& options) {
+  if (!StartRun(options, "autoplay", true)) return 1;
+  PrepareLevelPlay();
+  const auto levels = BundledOrder();
+  std::size_t won = 0;
+  for (const auto& level : levels)
+    if (PlayAndReport(*level, levels.size())) ++won;
+  std::printf("Autoplay: %zu of %zu levels won.\n", won, levels.size());
+  EndRun();
+  return !levels.empty() && won == levels.size() ? 0 : 1;
+}
+
+int RunLevelHeadless(const HostOptions& options, int order) {
+  if (!StartRun(options, "headless", true)) return 1;
+  PrepareLevelPlay();
+  const auto levels = BundledOrder();
+  bool won = false;
+  if (order < 1 || static_cast<std::size_t>(order) > levels.size()) {
+    std::printf("There is no level %d (the game has %zu).\n", order, levels.size());
+  } else {
+    won = PlayAndReport(*levels[static_cast<std::size_t>(order - 1)], levels.size());
+  }
+  EndRun();
+  return won ? 0 : 1;
+}
+
+bool StartInteractiveLevel(int order) {
+  PrepareLevelPlay();
+  const auto levels = BundledOrder();
+  if (order < 1 || static_cast<std::size_t>(order) > levels.size()) {
+    std::printf("There is no level %d (the game has %zu).\n", order, levels.size());
+    return false;
+  }
+  const auto& level = *levels[static_cast<std::size_t>(order - 1)];
+  auto prefab = Engine::Template::Load(level.PrefabAddress());
+  if (!prefab) {
+    std::printf("Level %d (%s) could not be loaded; see the log above.\n", order, level.PrefabAddress().c_str());
+    return false;
+  }
+  Games::LevelScripts::PutUpLevelCamera();
+  std::printf("Level %d %s: play it with the mouse.\n", order, level.Id().c_str());
+  [](Engine::Ref<Engine::SceneObject> root, std::string id) -> Engine::Task<> {
+    const auto outcome = co_await Games::AutoPlayLevel(root);
+    std::printf("Level %s %s.\n", id.c_str(), outcome.Won() ? "won" : "ended without a win");
+    Engine::Application::Quit();
+  }(Engine::Instantiate(*prefab), level.Id())
+                                                                   .Forget();
+  return true;
+}
+
+}  // namespace App

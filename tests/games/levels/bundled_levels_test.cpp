@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "games/level_auto_play/level_auto_play.hpp"
+#include "games/level_scripts/bundled_levels.hpp"
+#include "kel/localization/i_localization_service.hpp"
+#include "kel/pooling/i_pool_service.hpp"
+#include "kel/services/service_locator.hpp"
+#include "tests/games/level_flow/level_flow_fixture.hpp"
+
+namespace {
+
+using namespace Games::LevelScripts;
+using Kel::Services::ServiceLocator;
+
+class BundledLevelsTest : public GamesTests::LevelFlowTest {
+ protected:
+  void SetUp() override {
+    LevelFlowTest::SetUp();
+    Games::RegisterAutoPlayServices(nullptr, {});
+  }
+  void TearDown() override {
+    ServiceLocator::RemoveService<Kel::Pools::IPoolService>();
+    ServiceLocator::RemoveService<Kel::Localization::ILocalizationService>();
+    LevelFlowTest::TearDown();
+  }
+};
+
+// Every level the game ships, in its playing order, is won by its finger script.
+TEST_F(BundledLevelsTest, EveryLevelIsWonByItsScript) {
+  std::string error;
+  const auto levels = LoadBundledOrder(error);
+  ASSERT_FALSE(levels.empty()) << error;
+  for (const auto& level : levels) {
+    const auto result = PlayBundledLevel(*level);
+    EXPECT_TRUE(result.Won()) << "level " << level->Order() << " '" << level->Id() << "' (" << level->PrefabAddress()
+                              << "): " << result.failure;
+  }
+}
+
+// The scripts do the winning: left alone, every level waits for its player, and the failure
+// names the frame it got stuck at. Playing the whole list twice gives the same frames.
+TEST_F(BundledLevelsTest, NoLevelWinsWithoutItsPlayerAndPlaysRepeat) {
+  std::string error;
+  const auto levels = LoadBundledOrder(error);
+  ASSERT_FALSE(levels.empty()) << error;
+  auto idle = FingerScript::Parse(R"({"steps": [{"wait": 30}]})", "idle.json", error);
+  ASSERT_TRUE(idle) << error;
+  for (const auto& level : levels) {
+    const auto result = PlayBundledLevel(*level, *idle, 60);
+    EXPECT_FALSE(result.Won()) << level->Id() << " won with nobody playing";
+    EXPECT_NE(result.failure.find("stuck at frame 30"), std::string::npos) << level->Id() << ": " << result.failure;
+  }
+  for (const auto& level : levels) {
+    const auto first = PlayBundledLevel(*level);
+    const auto second = PlayBundledLevel(*level);
+    EXPECT_EQ(first.frames, second.frames) << level->Id();
+    EXPECT_EQ(first.outcome.wins, second.outcome.wins) << level->Id();
+  }
+}
+
+}  // namespace
