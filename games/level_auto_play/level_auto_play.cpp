@@ -17,6 +17,7 @@
 #include "kel/event_system/messenger.hpp"
 #include "kel/localization/localization_service.hpp"
 #include "kel/pooling/internal_pool_service.hpp"
+#include "kel/pooling/pool_manager.hpp"
 #include "kel/services/service_locator.hpp"
 #include "kel/sheet/rsd_asset.hpp"
 
@@ -30,6 +31,9 @@ using Kel::Services::ServiceLocator;
 void RegisterAutoPlayServices(Kel::Sheet::RSDAsset* localizeAsset,
                               Engine::Ref<VisualFlow::Services::DialogManager> dialogManager) {
   ServiceLocator::Register<Kel::Pools::IPoolService>(std::make_shared<Kel::Pooling::InternalPoolService>());
+  // The pool service works through the scene's pool keeper; a level played on its own has none.
+  if (!Kel::Pooling::PoolManager::DoesInstanceExist())
+    Engine::SceneObject::Create("PoolManager")->AddComponent<Kel::Pooling::PoolManager>();
   ServiceLocator::Register<Kel::Localization::ILocalizationService>(
       std::make_shared<Kel::Localization::LocalizationService>(localizeAsset));
   auto manager = dialogManager.Lock();

@@ -37,8 +37,8 @@ struct AutoPlayOutcome {
 };
 
 // Registers what mechanics and dialogs look up when a level runs without the game context, in
-// this order: the pool service, a localization service over `localizeAsset` (initialised; null
-// gives empty tables), `dialogManager` (none: a logging dialog manager on a new object), the bus
+// this order: the pool service (and a pool keeper when the scene has none), a localization service over `localizeAsset`
+// (initialised; null gives empty tables), `dialogManager` (none: a logging dialog manager on a new object), the bus
 // audio service and the native vibrator. No message bus, command bus, save, configuration or ads.
 void RegisterAutoPlayServices(Kel::Sheet::RSDAsset* localizeAsset,
                               Engine::Ref<VisualFlow::Services::DialogManager> dialogManager);

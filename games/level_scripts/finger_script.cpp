@@ -10,6 +10,7 @@
 #include "engine/io/json_depth.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/touch/touch.hpp"
+#include "engine/ui/event_system.hpp"
 
 namespace Games::LevelScripts {
 
@@ -202,7 +203,11 @@ bool FingerScriptPlayer::InjectNextFrame() {
   }
   for (const auto& touch : script_->At(next_)) {
     const Engine::Vector3 screen = camera->WorldToScreenPoint(Engine::Vector3(touch.world.x, touch.world.y, 0.0f));
-    Engine::Touch::InjectFinger(touch.finger, Engine::Vector2(screen.x, screen.y), touch.down);
+    const Engine::Vector2 point(screen.x, screen.y);
+    // The UI hears fingers through its own pointers, as it does from a window's touches.
+    Engine::Touch::InjectFinger(touch.finger, point, touch.down);
+    Engine::EventSystem::InjectPointer(touch.finger, point, touch.down);
+    if (!touch.down) Engine::EventSystem::RemovePointer(touch.finger);
   }
   ++next_;
   return true;

@@ -54,7 +54,8 @@ class FingerScript {
   std::vector<Frame> frames_;
 };
 
-// Plays a script into the touch system, one frame at a time, through the main camera.
+// Plays a script into the touch system and the UI's pointers, one frame at a time, through the
+// main camera.
 class FingerScriptPlayer {
  public:
   explicit FingerScriptPlayer(const FingerScript& script) : script_(&script) {}
