@@ -213,4 +213,21 @@ bool FingerScriptPlayer::InjectNextFrame() {
   return true;
 }
 
+void FingerScriptPlayer::LiftAll() {
+  if (next_ == 0) return;
+  const auto camera = Engine::Camera::Main();
+  for (const auto& touch : script_->At(next_ - 1)) {
+    if (!touch.down) continue;
+    Engine::Vector2 point(0.0f);
+    if (camera) {
+      const Engine::Vector3 screen = camera->WorldToScreenPoint(Engine::Vector3(touch.world.x, touch.world.y, 0.0f));
+      point = Engine::Vector2(screen.x, screen.y);
+    }
+    Engine::Touch::InjectFinger(touch.finger, point, false);
+    Engine::EventSystem::InjectPointer(touch.finger, point, false);
+    Engine::EventSystem::RemovePointer(touch.finger);
+  }
+  next_ = script_->FrameCount();
+}
+
 }  // namespace Games::LevelScripts

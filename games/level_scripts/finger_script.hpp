@@ -62,6 +62,9 @@ class FingerScriptPlayer {
   // Reports this frame's fingers (call before the frame's step). False once the script has ended
   // (nothing is reported then) or when there is no main camera to place the fingers with.
   bool InjectNextFrame();
+  // Lifts every finger the last reported frame left down (the play ended mid-script), so no
+  // finger or UI pointer stays pressed into what runs next. Takes effect in the next frame.
+  void LiftAll();
   std::size_t Frame() const { return next_; }
   bool Ended() const { return next_ >= script_->FrameCount(); }
 

@@ -37,6 +37,10 @@ ScriptedPlayResult PlayScripted(const Engine::Template& level, const FingerScrip
     ++result.frames;
   }
   result.scriptEnded = fingers.Ended();
+  if (!result.scriptEnded) {
+    fingers.LiftAll();
+    Engine::Player::Step(script.FrameSeconds());
+  }
   if (!play.IsCompleted()) {
     // Stuck: end the level so nothing of it runs on, then say where it stopped moving.
     if (auto player = root ? root->GetComponentInChildren<LevelPlayer>() : Engine::Ref<LevelPlayer>()) player->Cancel();
