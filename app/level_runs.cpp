@@ -11,6 +11,8 @@
 #include "games/level_auto_play/level_auto_play.hpp"
 #include "games/level_scripts/bundled_levels.hpp"
 #include "games/register_game_types.hpp"
+#include "kel/localization/i_localization_service.hpp"
+#include "kel/services/service_locator.hpp"
 
 namespace App {
 
@@ -23,7 +25,7 @@ using Games::LevelScripts::PlayBundledLevel;
 // steps look up.
 void PrepareLevelPlay() {
   Games::RegisterGameTypes();
-  Games::RegisterAutoPlayServices(nullptr, {});
+  Games::LevelScripts::RegisterBundledLevelServices();
 }
 
 std::vector<Games::RemoteLevel::LevelPtr> BundledOrder() {
@@ -33,13 +35,19 @@ std::vector<Games::RemoteLevel::LevelPtr> BundledOrder() {
   return levels;
 }
 
+std::string TitleOf(const Games::LevelRuntime& level) {
+  const auto texts = Kel::Services::ServiceLocator::GetService<Kel::Localization::ILocalizationService>();
+  return texts ? texts->GetLocalizedString("level_" + level.Id()) : level.Id();
+}
+
 bool PlayAndReport(const Games::LevelRuntime& level, std::size_t count) {
   const auto result = PlayBundledLevel(level);
+  const std::string title = TitleOf(level);
   if (result.Won()) {
-    std::printf("level %d/%zu %s (%s): won in %d frames (%.2f s)\n", level.Order(), count, level.Id().c_str(),
-                level.PrefabAddress().c_str(), result.frames, result.frames / 60.0);
+    std::printf("level %d/%zu %s \"%s\": won in %d frames (%.2f s)\n", level.Order(), count, level.Id().c_str(),
+                title.c_str(), result.frames, result.frames / 60.0);
   } else {
-    std::printf("level %d/%zu %s (%s): NOT WON, %s\n", level.Order(), count, level.Id().c_str(),
+    std::printf("level %d/%zu %s \"%s\" (%s): NOT WON, %s\n", level.Order(), count, level.Id().c_str(), title.c_str(),
                 level.PrefabAddress().c_str(), result.failure.c_str());
   }
   std::fflush(stdout);
@@ -88,6 +96,7 @@ bool StartInteractiveLevel(int order) {
     return false;
   }
   Games::LevelScripts::PutUpLevelCamera();
+  Games::LevelScripts::PutUpLevelSounds();
   std::printf("Level %d %s: play it with the mouse.\n", order, level.Id().c_str());
   [](Engine::Ref<Engine::SceneObject> root, std::string id) -> Engine::Task<> {
     const auto outcome = co_await Games::AutoPlayLevel(root);

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the game's sheet asset (content/data/game_sheet.json) from content/levels/catalogue.json.
+"""Writes the game's sheet asset (content/data/game_sheet.json) and the localization sheet
+(content/data/localization.json, the level titles) from content/levels/catalogue.json.
 
 The catalogue lists the bundled levels in playing order, one object each:
   {"id": "L01", "template": "levels/l01_tap_star", "hint": "", "countDown": 0, "step": 0, "live": 0,
-   "family": "tap area"}
+   "family": "tap area", "title": "Tap the star"}
 The sheet asset holds the rows the game core reads: "LevelRepoDev" (content rows), "LevelProduct"
 (the playing order) and "PremiumLevelDev" (premium order; catalogue entries with "premium": true).
 With --check nothing is written; the exit code says whether the asset is up to date.
@@ -44,20 +45,37 @@ def build(catalogue):
     return json.dumps(asset, indent=2, sort_keys=True) + "\n"
 
 
+def texts(catalogue):
+    """The localization sheet: each level's title under "level_<id>" (English only for now)."""
+    rows = [{"Id": "level_" + level["id"], "English": level.get("title", level["id"])} for level in catalogue]
+    asset = {
+        "type": "Kel.Sheet.RSDAsset",
+        "fields": {
+            "_sheets": [{"_sheetName": "Texts", "_targetClass": "Kel.Localization.LocalizationData"}],
+            "_cachedJsonData": json.dumps({"Texts": rows}, indent=1, sort_keys=True),
+        },
+    }
+    return json.dumps(asset, indent=2, sort_keys=True) + "\n"
+
+
 def main():
     with open(os.path.join(ROOT, "levels", "catalogue.json")) as f:
-        text = build(json.load(f))
-    out = os.path.join(ROOT, "data", "game_sheet.json")
-    if "--check" in sys.argv:
-        current = open(out).read() if os.path.exists(out) else ""
-        if current != text:
-            print("content/data/game_sheet.json is out of date: run scripts/gen-catalogue.py")
-            return 1
-        return 0
-    with open(out, "w") as f:
-        f.write(text)
-    print("wrote", os.path.normpath(out))
-    return 0
+        catalogue = json.load(f)
+    outputs = {os.path.join("data", "game_sheet.json"): build(catalogue),
+               os.path.join("data", "localization.json"): texts(catalogue)}
+    stale = 0
+    for relative, text in outputs.items():
+        out = os.path.join(ROOT, relative)
+        if "--check" in sys.argv:
+            current = open(out).read() if os.path.exists(out) else ""
+            if current != text:
+                print("content/" + relative + " is out of date: run scripts/gen-catalogue.py")
+                stale += 1
+            continue
+        with open(out, "w") as f:
+            f.write(text)
+        print("wrote", os.path.normpath(out))
+    return 1 if stale else 0
 
 
 if __name__ == "__main__":

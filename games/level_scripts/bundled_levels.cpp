@@ -1,6 +1,10 @@
 #include "games/level_scripts/bundled_levels.hpp"
 
+#include <algorithm>
+
 #include "engine/assets/assets.hpp"
+#include "engine/audio/audio_manager.hpp"
+#include "engine/templates/instantiate.hpp"
 #include "engine/templates/template.hpp"
 #include "games/config_keys/level_lists.hpp"
 #include "kel/sheet/rsd_asset.hpp"
@@ -37,7 +41,20 @@ ScriptedPlayResult PlayBundledLevel(const LevelRuntime& level, int settleFrames)
   return PlayBundledLevel(level, *script, settleFrames);
 }
 
+void RegisterBundledLevelServices() {
+  auto texts = Engine::Assets::Load<Kel::Sheet::RSDAsset>(kLocalizationAddress);
+  if (texts && !texts->HasData()) texts->Init({}, nullptr);
+  RegisterAutoPlayServices(texts.get(), {});
+}
+
+void PutUpLevelSounds() {
+  const auto names = Engine::AudioManager::GetSoundGroupNames();
+  if (std::find(names.begin(), names.end(), "SFX_Tap") != names.end()) return;
+  if (auto library = Engine::Template::Load(kSoundLibraryAddress)) Engine::Instantiate(*library);
+}
+
 ScriptedPlayResult PlayBundledLevel(const LevelRuntime& level, const FingerScript& script, int settleFrames) {
+  PutUpLevelSounds();
   auto prefab = Engine::Template::Load(level.PrefabAddress());
   if (!prefab) {
     ScriptedPlayResult result;

@@ -11,6 +11,19 @@ namespace Games::LevelScripts {
 // The sheet asset the game ships its level catalogue in.
 inline constexpr std::string_view kGameSheetAddress = "data/game_sheet";
 
+// The template whose sound library names the levels' sound effects ("SFX_Tap", ...).
+inline constexpr std::string_view kSoundLibraryAddress = "sounds/sound_library";
+
+// The localization sheet of the shipped texts (the level titles under "level_<id>").
+inline constexpr std::string_view kLocalizationAddress = "data/localization";
+
+// RegisterAutoPlayServices over the shipped localization sheet (none when it cannot be read).
+void RegisterBundledLevelServices();
+
+// Adds the levels' sounds to the audio manager, unless they are there already (a scene that has
+// its own library keeps it).
+void PutUpLevelSounds();
+
 // The shipped playing order ("LevelProduct" joined with "LevelRepoDev" by template address), read
 // the way the game core reads it. Empty, with `error` set, when the asset cannot be read.
 std::vector<RemoteLevel::LevelPtr> LoadBundledOrder(std::string& error,

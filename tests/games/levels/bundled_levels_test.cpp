@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/paths.hpp"
+#include "engine/io/file_system.hpp"
 #include "games/level_auto_play/level_auto_play.hpp"
 #include "games/level_scripts/bundled_levels.hpp"
 #include "kel/localization/i_localization_service.hpp"
@@ -16,7 +20,7 @@ class BundledLevelsTest : public GamesTests::LevelFlowTest {
  protected:
   void SetUp() override {
     LevelFlowTest::SetUp();
-    Games::RegisterAutoPlayServices(nullptr, {});
+    RegisterBundledLevelServices();
   }
   void TearDown() override {
     ServiceLocator::RemoveService<Kel::Pools::IPoolService>();
@@ -24,6 +28,24 @@ class BundledLevelsTest : public GamesTests::LevelFlowTest {
     LevelFlowTest::TearDown();
   }
 };
+
+// The sheet the game reads is the one scripts/gen-catalogue.py makes from the catalogue: the same
+// levels in the same order, each with its template and a finger script.
+TEST_F(BundledLevelsTest, TheSheetListsTheCatalogueInOrder) {
+  auto text = Engine::FileSystem::ReadAllText(Engine::Paths::ContentRoot() / "levels" / "catalogue.json");
+  ASSERT_TRUE(text.Ok()) << text.Message();
+  const auto catalogue = nlohmann::json::parse(text.Value());
+  std::string error;
+  const auto levels = LoadBundledOrder(error);
+  ASSERT_EQ(levels.size(), catalogue.size()) << "run scripts/gen-catalogue.py";
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    EXPECT_EQ(levels[i]->Order(), static_cast<int>(i + 1));
+    EXPECT_EQ(levels[i]->Id(), catalogue[i]["id"].get<std::string>()) << "run scripts/gen-catalogue.py";
+    EXPECT_EQ(levels[i]->PrefabAddress(), catalogue[i]["template"].get<std::string>());
+    EXPECT_TRUE(Engine::FileSystem::Exists(Engine::Paths::ContentRoot() / FingerScriptPathOf(*levels[i])))
+        << levels[i]->Id() << " has no finger script";
+  }
+}
 
 // Every level the game ships, in its playing order, is won by its finger script.
 TEST_F(BundledLevelsTest, EveryLevelIsWonByItsScript) {
