@@ -4,7 +4,7 @@
 
 The catalogue lists the bundled levels in playing order, one object each:
   {"id": "L01", "template": "levels/l01_tap_star", "hint": "", "countDown": 0, "step": 0, "live": 0,
-   "family": "tap area", "title": "Tap the star"}
+   "family": "tap area", "title": "Tap the star", "hintText": "Tap the shining star."}
 The sheet asset holds the rows the game core reads: "LevelRepoDev" (content rows), "LevelProduct"
 (the playing order) and "PremiumLevelDev" (premium order; catalogue entries with "premium": true).
 With --check nothing is written; the exit code says whether the asset is up to date.
@@ -46,8 +46,10 @@ def build(catalogue):
 
 
 def texts(catalogue):
-    """The localization sheet: each level's title under "level_<id>" (English only for now)."""
+    """The localization sheet: each level's title under "level_<id>" and its hint under "hint_<id>"
+    (English only for now)."""
     rows = [{"Id": "level_" + level["id"], "English": level.get("title", level["id"])} for level in catalogue]
+    rows += [{"Id": "hint_" + level["id"], "English": level["hintText"]} for level in catalogue if "hintText" in level]
     asset = {
         "type": "Kel.Sheet.RSDAsset",
         "fields": {

@@ -4,6 +4,9 @@
 
 #include "engine/core/paths.hpp"
 #include "engine/io/file_system.hpp"
+#include "engine/templates/instantiate.hpp"
+#include "engine/templates/template.hpp"
+#include "games/hint/hint_player.hpp"
 #include "games/level_auto_play/level_auto_play.hpp"
 #include "games/level_scripts/bundled_levels.hpp"
 #include "kel/localization/i_localization_service.hpp"
@@ -56,6 +59,29 @@ TEST_F(BundledLevelsTest, EveryLevelIsWonByItsScript) {
     const auto result = PlayBundledLevel(*level);
     EXPECT_TRUE(result.Won()) << "level " << level->Order() << " '" << level->Id() << "' (" << level->PrefabAddress()
                               << "): " << result.failure;
+  }
+}
+
+// Every level offers a hint for its main step, with a text the player can read.
+TEST_F(BundledLevelsTest, EveryLevelHasAHintThatShows) {
+  std::string error;
+  const auto levels = LoadBundledOrder(error);
+  ASSERT_FALSE(levels.empty()) << error;
+  const auto texts = ServiceLocator::GetService<Kel::Localization::ILocalizationService>();
+  ASSERT_TRUE(texts);
+  for (const auto& level : levels) {
+    auto prefab = Engine::Template::Load(level->PrefabAddress());
+    ASSERT_TRUE(prefab) << level->Id();
+    auto root = Engine::Instantiate(*prefab);
+    auto hints = root->GetComponentInChildren<Games::HintPlayer>();
+    ASSERT_TRUE(hints && hints->HasHint()) << level->Id() << " has no hint";
+    const std::string key = "hint_" + level->Id();
+    EXPECT_NE(texts->GetLocalizedString(key), key) << level->Id() << ": no text for " << key;
+    auto shown = hints->ShowNextHint();
+    StepFrames(2);
+    EXPECT_TRUE(shown.IsCompletedSuccessfully()) << level->Id();
+    Engine::Object::Destroy(root);
+    StepFrames(1);
   }
 }
 
