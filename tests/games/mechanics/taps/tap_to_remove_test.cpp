@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/animation/skeleton_animation.hpp"
+#include "engine/assets/assets.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/math/vector_util.hpp"
@@ -10,6 +12,7 @@
 #include "engine/touch/touch.hpp"
 #include "engine/touch/touch_selectable.hpp"
 #include "games/mechanics/taps/tap_to_remove.hpp"
+#include "tests/engine/animation/skeleton_fixture.hpp"
 #include "tests/games/games_fixture.hpp"
 #include "tests/support/engine_fixture.hpp"
 #include "tests/support/scene_helpers.hpp"
@@ -167,6 +170,84 @@ TEST_F(TapToRemoveBySequenceTest, TheTopIsTheHighestOrderAndNeverBelowZero) {
     }
     EXPECT_EQ(pile->GetTopLayer(), c.top);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class TapToRemoveTest : public TestSupport::VisualFlowTest {
+ protected:
+  void SetUp() override {
+    VisualFlowTest::SetUp();
+    Games::RegisterGameTypes();
+    TestSupport::CreateMainCamera();
+    UseTempContentRoot();
+    WriteContent("chars/hero.json", AnimationTests::kHero);
+    auto area = Engine::SceneObject::Create("Area")->AddComponent<VisualFlow::Areas::BoxArea>();
+    area->size = {2.0f, 2.0f};
+    figure_ = Engine::SceneObject::Create("Figure");
+    figure_->GetTransform().SetPosition({0, 1, 0});
+    skeleton_ = figure_->AddComponent<Engine::SkeletonAnimation>();
+    skeleton_->SetSkeletonDataAsset(Engine::Assets::Load<Engine::SkeletonDataAsset>("chars/hero"));
+    auto stepObject = Engine::SceneObject::Create("Remove");
+    stepObject->SetActive(false);
+    step_ = stepObject->AddComponent<Games::Mechanics::TapToRemove>();
+    step_->tapArea = area;
+    step_->tapSound = "whoosh";
+    step_->fallDir = Games::Mechanics::FallDirection::Left;
+    step_->objectToRemove = figure_;
+    step_->skeletonAnim = skeleton_;
+    step_->startAnim = "walk";
+    step_->tapAnim = "wave";
+    step_->endingAnim = "swap";
+    step_->tweenDuration = 0.25f;
+    step_->fallSpeed = 2.0f;
+    stepObject->SetActive(true);
+  }
+
+  std::string Playing() const { return skeleton_->GetAnimationState()->GetCurrent(0)->Animation().Name(); }
+
+  Ref<Engine::SceneObject> figure_;
+  Ref<Engine::SkeletonAnimation> skeleton_;
+  Ref<Games::Mechanics::TapToRemove> step_;
+};
+
+TEST_F(TapToRemoveTest, ATapInTheAreaSendsTheFigureOffAndOnlyThat) {
+  struct Case {
+    const char* name;
+    bool upBeforeDrop;
+    float hopX;  // where the hop ends, before the fall
+  };
+  for (const Case& c : {Case{"straight down", false, 0.0f}, Case{"hop to the left first", true, -1.0f}}) {
+    SCOPED_TRACE(c.name);
+    figure_->GetTransform().SetPosition({0, 1, 0});
+    step_->removed = false;
+    step_->upBeforeDrop = c.upBeforeDrop;
+    Audio().played.clear();
+    auto run = step_->Execute({});
+    EXPECT_EQ(Playing(), "walk");
+
+    Tap({100, 1800});
+    Engine::Touch::SetOverGuiTest([](const Vector2&) { return true; });
+    Tap();
+    Engine::Touch::SetOverGuiTest(nullptr);
+    EXPECT_TRUE(Audio().played.empty()) << "outside the area or over the UI: still waiting";
+    EXPECT_FALSE(run.IsCompleted());
+
+    FingerScript().Press(0, kScreenCentre).Step(kDt).Release(0).Step(kDt);
+    EXPECT_EQ(Audio().played, std::vector<std::string>{"whoosh"});
+    EXPECT_EQ(Playing(), "swap") << "the ending animation replaces the tap animation at once";
+    EngineTest::StepFrames(1, kDt);
+    EXPECT_TRUE(run.IsCompletedSuccessfully());
+    EngineTest::StepFrames(15, kDt);
+    const auto at = figure_->GetTransform().Position();
+    EXPECT_NEAR(at.x, c.hopX, 1e-4f);
+    EXPECT_LT(at.y, c.upBeforeDrop ? 1.5f : 1.0f) << "falling";
+    EngineTest::StepFrames(8, kDt);
+    EXPECT_LT(figure_->GetTransform().Position().y, at.y - 0.2f) << "and it keeps falling";
+  }
+  EXPECT_EQ(Vibration().defaultPulses, 0);
 }
 
 }  // namespace
