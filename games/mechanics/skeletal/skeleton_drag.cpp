@@ -108,8 +108,8 @@ void IKSkeleton::Start() {
 void IKSkeleton::OnEnable() {
   listened_ = skeletonAnimation;
   if (auto skeleton = listened_.Lock()) {
-    skeleton->OnUpdateLocal().Add(Engine::Delegate<void(Engine::SkeletonAnimation&)>::Bind(
-        this, &IKSkeleton::UpdateTargetPosition));
+    skeleton->OnUpdateLocal().Add(
+        Engine::Delegate<void(Engine::SkeletonAnimation&)>::Bind(this, &IKSkeleton::UpdateTargetPosition));
   }
 }
 

@@ -39,7 +39,8 @@ void TapToRemove::FingerTapHandler(Engine::Finger& finger) {
 
 Engine::Routine TapToRemove::RemoveEffectUp() {
   SetTrackAnimation(skeletonAnim, track, tapAnim, false, GetSceneObject().Name());
-  if (auto object = objectToRemove.Lock(); object && (fallDir == FallDirection::Right || fallDir == FallDirection::Left)) {
+  if (auto object = objectToRemove.Lock();
+      object && (fallDir == FallDirection::Right || fallDir == FallDirection::Left)) {
     auto& transform = object->GetTransform();
     const float side = fallDir == FallDirection::Right ? 1.0f : -1.0f;
     Engine::Tweens::Move(transform, transform.Position() + Engine::Vector3(side, 0.5f, 0.0f), tweenDuration);

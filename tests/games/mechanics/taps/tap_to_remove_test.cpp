@@ -52,7 +52,8 @@ class TapToRemoveBySequenceTest : public TestSupport::VisualFlowTest {
     collection_ = Engine::SceneObject::Create("Collection")->TransformRef();
     collection_->SetPosition({4, -3, 0});
     // Three overlapping pieces: order 1 at the bottom, 3 on top.
-    for (int order = 1; order <= 3; ++order) pieces_.push_back(MakePiece(order, {0.2f * static_cast<float>(order), 1.0f, 0.0f}));
+    for (int order = 1; order <= 3; ++order)
+      pieces_.push_back(MakePiece(order, {0.2f * static_cast<float>(order), 1.0f, 0.0f}));
   }
 
   Piece MakePiece(int order, const Vector3& at) {
@@ -159,8 +160,8 @@ TEST_F(TapToRemoveBySequenceTest, TheTopIsTheHighestOrderAndNeverBelowZero) {
     std::vector<int> orders;
     int top;
   };
-  for (const Case& c : {Case{"empty pile", {}, 0}, Case{"highest wins", {2, 7, 7, 3}, 7},
-                        Case{"negative orders", {-4, -1}, 0}}) {
+  for (const Case& c :
+       {Case{"empty pile", {}, 0}, Case{"highest wins", {2, 7, 7, 3}, 7}, Case{"negative orders", {-4, -1}, 0}}) {
     SCOPED_TRACE(c.name);
     auto pile = Engine::SceneObject::Create("Pile")->AddComponent<SetTopObject>();
     for (int order : c.orders) {

@@ -84,10 +84,14 @@ TEST_F(TapTransformTest, QuarterTurnsReachTheWinningAngleAfterTheirCount) {
     int taps;
   };
   const std::vector<Case> cases = {
-      {"already there: solved at entering", 90, 90, 0}, {"one turn down", 0, 270, 1},
-      {"three turns", 0, 90, 3},                        {"off the grid, one turn", 30, 300, 1},
+      {"already there: solved at entering", 90, 90, 0},
+      {"one turn down", 0, 270, 1},
+      {"three turns", 0, 90, 3},
+      {"off the grid, one turn", 30, 300, 1},
       {"off the grid, three turns", 30, 120, 3},
-      {"no float value: three turns", 17.3f, 107.3f, 3}, {"no float value: one turn", 33.7f, 303.7f, 1},        {"negative start", -45, 225, 1},
+      {"no float value: three turns", 17.3f, 107.3f, 3},
+      {"no float value: one turn", 33.7f, 303.7f, 1},
+      {"negative start", -45, 225, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
