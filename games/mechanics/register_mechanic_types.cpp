@@ -7,10 +7,14 @@
 #include "games/mechanics/find_sort_match/target_area.hpp"
 #include "games/mechanics/flow/register_flow_types.hpp"
 #include "games/mechanics/followers/selection_followers.hpp"
+#include "games/mechanics/holds/register_hold_types.hpp"
 #include "games/mechanics/level_event_actions.hpp"
 #include "games/mechanics/movement/tween_movement.hpp"
 #include "games/mechanics/ordering/move_and_order.hpp"
 #include "games/mechanics/reactions/after_select.hpp"
+#include "games/mechanics/skeletal/register_skeletal_types.hpp"
+#include "games/mechanics/taps/register_tap_types.hpp"
+#include "games/mechanics/visibility/register_visibility_types.hpp"
 
 namespace Games::Mechanics {
 
@@ -222,6 +226,10 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Field("duration", &MoveFinishedObject::duration)
       .Field("completed", &MoveFinishedObject::completed);
   RegisterConditionAndFlowTypes(r);
+  RegisterTapTypes(r);
+  RegisterHoldTypes(r);
+  RegisterSkeletalTypes(r);
+  RegisterVisibilityTypes(r);
 }
 
 }  // namespace Games::Mechanics

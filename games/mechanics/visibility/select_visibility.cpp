@@ -1,0 +1,82 @@
+#include "games/mechanics/visibility/select_visibility.hpp"
+
+#include "engine/core/time.hpp"
+#include "engine/tween/tween.hpp"
+#include "games/mechanics/feedback.hpp"
+#include "games/mechanics/picking.hpp"
+#include "visualflow/actions/frame_waits.hpp"
+
+namespace Games::Mechanics {
+
+Engine::Task<> ActiveIfNotSelected::OnEnter(Engine::CancellationToken cancellationToken) {
+  co_await VisualAction::OnEnter(cancellationToken);
+  StartMechanicRoutine(*this, WaitForSelection());
+}
+
+Engine::Task<> ActiveIfNotSelected::OnExecuting(Engine::CancellationToken cancellationToken) {
+  co_await VisualFlow::Actions::PollUntil(
+      *this, [this] { return completed; }, std::move(cancellationToken));
+}
+
+Engine::Routine ActiveIfNotSelected::WaitForSelection() {
+  float elapsed = 0.0f;
+  for (;;) {
+    if (elapsed >= waitTime) {
+      if (auto shown = activeObject.Lock()) shown->SetActive(true);
+      completed = true;
+      co_return;
+    }
+    if (const auto* picked = selectable.TryGet(); picked && PickedBySelection(*picked)) {
+      completed = true;
+      co_return;
+    }
+    elapsed += Engine::Time::DeltaTime();
+    co_yield nullptr;
+  }
+}
+
+void FadeOnSelect::OnEnable() {
+  FingerHandlers handlers;
+  handlers.down = AfterSelection(this, &FadeOnSelect::FingerDownHandler);
+  handlers.up = AfterSelection(this, &FadeOnSelect::FingerUpHandler);
+  subscriptions_.Add(handlers);
+}
+
+void FadeOnSelect::OnDisable() { subscriptions_.Remove(); }
+
+void FadeOnSelect::FingerDownHandler(Engine::Finger& /*finger*/) {
+  if (const auto* picked = selectable.TryGet(); picked && PickedBySelection(*picked)) FadeLooks(0.0f, 1.0f);
+}
+
+void FadeOnSelect::FingerUpHandler(Engine::Finger& /*finger*/) {
+  if (const auto* picked = selectable.TryGet(); picked && PickedBySelection(*picked)) FadeLooks(1.0f, 0.0f);
+}
+
+namespace {
+
+void FadeAlpha(const Engine::Ref<Engine::SpriteRenderer>& sprite, float alpha, float duration) {
+  if (!sprite) return;
+  Engine::Tween::To(
+      sprite,
+      [sprite] {
+        auto s = sprite.Lock();
+        return s ? s->GetColor().a : 0.0f;
+      },
+      [sprite](float a) {
+        if (auto s = sprite.Lock()) {
+          auto color = s->GetColor();
+          color.a = a;
+          s->SetColor(color);
+        }
+      },
+      alpha, duration);
+}
+
+}  // namespace
+
+void FadeOnSelect::FadeLooks(float beforeAlpha, float afterAlpha) {
+  FadeAlpha(before, beforeAlpha, duration);
+  FadeAlpha(after, afterAlpha, duration);
+}
+
+}  // namespace Games::Mechanics
