@@ -11,6 +11,7 @@
 #include "games/mechanics/movement/tween_movement.hpp"
 #include "games/mechanics/ordering/move_and_order.hpp"
 #include "games/mechanics/reactions/after_select.hpp"
+#include "games/mechanics/switches/register_switch_types.hpp"
 
 namespace Games::Mechanics {
 
@@ -222,6 +223,7 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Field("duration", &MoveFinishedObject::duration)
       .Field("completed", &MoveFinishedObject::completed);
   RegisterConditionAndFlowTypes(r);
+  RegisterSwitchTypes(r);
 }
 
 }  // namespace Games::Mechanics
