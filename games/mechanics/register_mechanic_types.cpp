@@ -4,6 +4,8 @@
 #include "games/mechanics/area_progress/time_inside_area.hpp"
 #include "games/mechanics/camera_actions/camera_actions.hpp"
 #include "games/mechanics/composite_area.hpp"
+#include "games/mechanics/display/register_display_types.hpp"
+#include "games/mechanics/fills/register_fill_types.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
 #include "games/mechanics/flow/register_flow_types.hpp"
 #include "games/mechanics/followers/selection_followers.hpp"
@@ -224,6 +226,8 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Field("completed", &MoveFinishedObject::completed);
   RegisterConditionAndFlowTypes(r);
   RegisterSwitchTypes(r);
+  RegisterFillTypes(r);
+  RegisterDisplayTypes(r);
 }
 
 }  // namespace Games::Mechanics
