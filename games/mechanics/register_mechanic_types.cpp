@@ -11,8 +11,8 @@
 #include "games/mechanics/followers/selection_followers.hpp"
 #include "games/mechanics/level_event_actions.hpp"
 #include "games/mechanics/movement/tween_movement.hpp"
-#include "games/mechanics/physics_effects/register_physics_effect_types.hpp"
 #include "games/mechanics/ordering/move_and_order.hpp"
+#include "games/mechanics/physics_effects/register_physics_effect_types.hpp"
 #include "games/mechanics/reactions/after_select.hpp"
 #include "games/mechanics/switches/register_switch_types.hpp"
 

@@ -18,7 +18,8 @@ Engine::Task<> SetSprite::OnEnter(Engine::CancellationToken token) {
 }
 
 Engine::Task<> SetSprite::OnExecuting(Engine::CancellationToken token) {
-  co_await VisualFlow::Actions::PollUntil(*this, [this] { return completed; }, token);
+  co_await VisualFlow::Actions::PollUntil(
+      *this, [this] { return completed; }, token);
 }
 
 Engine::Task<> ShowObjectInFinishedTarget::OnExecuting(Engine::CancellationToken /*token*/) {
@@ -35,8 +36,8 @@ void ShowObjectInFinishedTarget::ShowTarget() {
     const auto area = list[i].Lock();
     if (!area || !area->ContainWorldPosition({p.x, p.y})) continue;
     if (i >= spriteRenderer.size()) {
-      Engine::Log::Error("ShowObjectInFinishedTarget on '" + GetSceneObject().Name() + "': area " +
-                         std::to_string(i) + " has no sprite renderer to show");
+      Engine::Log::Error("ShowObjectInFinishedTarget on '" + GetSceneObject().Name() + "': area " + std::to_string(i) +
+                         " has no sprite renderer to show");
       continue;
     }
     FadeSprite(spriteRenderer[i], 1.0f, duration);

@@ -88,7 +88,8 @@ Engine::Task<> ChangeFillAmount::OnInitializing() {
 
 Engine::Task<> ChangeFillAmount::OnExecuting(Engine::CancellationToken cancellationToken) {
   StartMechanicRoutine(*this, Fill());
-  co_await VisualFlow::Actions::PollUntil(*this, [this] { return completed; }, cancellationToken);
+  co_await VisualFlow::Actions::PollUntil(
+      *this, [this] { return completed; }, cancellationToken);
 }
 
 Engine::Routine ChangeFillAmount::Fill() {
@@ -161,14 +162,14 @@ void SetUpWaxPad::OnDestroy() { Dispose(); }
 bool SetUpWaxPad::KnowsArea(int areaId) const {
   if (areaId < 0) return false;
   const auto id = static_cast<size_t>(areaId);
-  return id < timerGOs.size() && id < timers.size() && id < waxPads.size() && id < hairs.size() &&
-         id < waxs.size() && id < hints.size() && id < areaIds.size();
+  return id < timerGOs.size() && id < timers.size() && id < waxPads.size() && id < hairs.size() && id < waxs.size() &&
+         id < hints.size() && id < areaIds.size();
 }
 
 void SetUpWaxPad::DragCompleteHandler(int areaId) {
   if (!KnowsArea(areaId)) {
-    Engine::Log::Warning("SetUpWaxPad on '" + GetSceneObject().Name() + "': drop on area id " +
-                         std::to_string(areaId) + " outside its per-area lists, ignored");
+    Engine::Log::Warning("SetUpWaxPad on '" + GetSceneObject().Name() + "': drop on area id " + std::to_string(areaId) +
+                         " outside its per-area lists, ignored");
     return;
   }
   const auto area = static_cast<size_t>(areaId);

@@ -15,7 +15,8 @@ namespace Games::Mechanics {
 
 // ---- JumpThenDrop ----
 
-JumpThenDrop::JumpThenDrop(std::uint8_t time, const Engine::Vector2& force, const Engine::Ref<Engine::SceneObject>& object)
+JumpThenDrop::JumpThenDrop(std::uint8_t time, const Engine::Vector2& force,
+                           const Engine::Ref<Engine::SceneObject>& object)
     : jumpTime(time), jumForce(force), currentObject(object) {
   if (auto o = object.Lock()) myRigidbody2D = o->GetComponent<Engine::Rigidbody2D>();
 }
@@ -23,7 +24,8 @@ JumpThenDrop::JumpThenDrop(std::uint8_t time, const Engine::Vector2& force, cons
 void JumpThenDrop::JumpAction() {
   if (jumpTime == 0) return;
   --jumpTime;
-  if (auto body = myRigidbody2D.Lock()) body->AddForce(jumForce * Engine::Time::DeltaTime(), Engine::ForceMode2D::Force);
+  if (auto body = myRigidbody2D.Lock())
+    body->AddForce(jumForce * Engine::Time::DeltaTime(), Engine::ForceMode2D::Force);
   if (jumpTime != 0) return;
   const auto object = currentObject.Lock();
   const auto effect = object ? object->GetComponent<TransformEffect>().Lock() : nullptr;
@@ -112,7 +114,8 @@ void UpdateOrderLayer::FingerDownHandler(Engine::Finger& finger) {
   if (!Engine::Physics::Raycast(eye->ScreenPointToRay(finger.ScreenPosition()), hit)) return;
   const auto collider = hit.collider.Lock();
   if (!collider) return;
-  if (auto sprite = collider->GetSceneObject().GetComponent<Engine::SpriteRenderer>()) sprite->SetSortingOrder(orderIndex);
+  if (auto sprite = collider->GetSceneObject().GetComponent<Engine::SpriteRenderer>())
+    sprite->SetSortingOrder(orderIndex);
 }
 
 }  // namespace Games::Mechanics

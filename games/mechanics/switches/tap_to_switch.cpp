@@ -44,7 +44,8 @@ Engine::Task<> TapToSwitch::OnExecuting(Engine::CancellationToken token) {
   FingerHandlers handlers;
   handlers.tap = Handler(this, &TapToSwitch::FingerTapHandler);
   handlers.update = Handler(this, &TapToSwitch::FingerUpdateHandler);
-  co_await RunInputAction(*this, handlers, [this] { return completed; }, token);
+  co_await RunInputAction(
+      *this, handlers, [this] { return completed; }, token);
 }
 
 bool TapToSwitch::InArea(const Engine::Vector2& screen) const {
@@ -95,7 +96,8 @@ Engine::Task<> TapToSwitchAnim::OnExecuting(Engine::CancellationToken token) {
   FingerHandlers handlers;
   handlers.tap = Handler(this, &TapToSwitchAnim::FingerTapHandler);
   handlers.update = Handler(this, &TapToSwitchAnim::FingerUpdateHandler);
-  co_await RunInputAction(*this, handlers, [this] { return completed; }, token);
+  co_await RunInputAction(
+      *this, handlers, [this] { return completed; }, token);
 }
 
 void TapToSwitchAnim::Loop(const std::string& animation) {
@@ -146,7 +148,8 @@ void TapToSwitchAnim::FingerUpdateHandler(Engine::Finger& finger) {
 Engine::Task<> TapToSwitchGameObjects::OnExecuting(Engine::CancellationToken token) {
   FingerHandlers handlers;
   handlers.tap = Handler(this, &TapToSwitchGameObjects::FingerTapHandler);
-  co_await RunInputAction(*this, handlers, [this] { return completed; }, token);
+  co_await RunInputAction(
+      *this, handlers, [this] { return completed; }, token);
 }
 
 void TapToSwitchGameObjects::FingerTapHandler(Engine::Finger& finger) {

@@ -56,8 +56,8 @@ class FillsTest : public TestSupport::VisualFlowTest {
 
 TEST_F(FillsTest, ChangeFillIsLinearFromTheAmountAtCreationAndStopsItsSoundAtTheEnd) {
   auto image = MakeImage(0.2f);
-  auto step =
-      std::dynamic_pointer_cast<ChangeFillAmount>(Engine::TypeRegistry::Instance().Create("Games.Mechanics.ChangeFillAmount"));
+  auto step = std::dynamic_pointer_cast<ChangeFillAmount>(
+      Engine::TypeRegistry::Instance().Create("Games.Mechanics.ChangeFillAmount"));
   ASSERT_TRUE(step) << "created by its data name";
   step->fillImage = image;
   step->targetFillAmount = 1.0f;

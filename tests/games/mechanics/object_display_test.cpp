@@ -71,7 +71,7 @@ TEST_F(ObjectDisplayTest, FinishedTargetFadesInTheSpriteOfEveryAreaHoldingTheTar
   for (const auto& s : step->spriteRenderer) EXPECT_EQ(s->GetColor().a, 0.0f);
 
   target->GetTransform().SetPosition({0.2f, 0, 3});  // depth does not count
-  step->spriteRenderer.pop_back();                    // a third area without its renderer
+  step->spriteRenderer.pop_back();                   // a third area without its renderer
   step->areas[2]->GetSceneObject().GetTransform().SetPosition({0.2f, 0.2f, 0});
   EXPECT_TRUE(step->Execute({}).IsCompletedSuccessfully());
   StepSeconds(0.25);

@@ -211,8 +211,7 @@ TEST_F(TapToSwitchTest, AnimatedSwitchHidesTheFigureWhenOffAndCompletesAtALockin
 }
 
 TEST_F(TapToSwitchTest, ObjectsShowOneAtATimeAndTheLastCompletesWithOneSound) {
-  std::vector<Ref<SceneObject>> objects{SceneObject::Create("a"), SceneObject::Create("b"),
-                                        SceneObject::Create("c")};
+  std::vector<Ref<SceneObject>> objects{SceneObject::Create("a"), SceneObject::Create("b"), SceneObject::Create("c")};
   objects[1]->SetActive(false);
   objects[2]->SetActive(false);
   auto step = Make<TapToSwitchGameObjects>([&](TapToSwitchGameObjects& s) {
