@@ -2,6 +2,7 @@
 
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/physics3d.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/registry/type_builder.hpp"
 
@@ -59,6 +60,20 @@ void RegisterPhysicsTypes(TypeRegistry& r) {
       .Property("center", &SphereCollider::Center, &SphereCollider::SetCenter)
       .Property("radius", &SphereCollider::Radius, &SphereCollider::SetRadius);
   r.Register<PlaneCollider>("Engine.PlaneCollider").Base<Collider>();
+
+  r.RegisterEnum<RigidbodyConstraints>("Engine.RigidbodyConstraints",
+                                       {{"None", RigidbodyConstraints::None},
+                                        {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
+                                        {"FreezePositionY", RigidbodyConstraints::FreezePositionY},
+                                        {"FreezePositionZ", RigidbodyConstraints::FreezePositionZ},
+                                        {"FreezePosition", RigidbodyConstraints::FreezePosition}});
+  r.Register<Rigidbody>("Engine.Rigidbody")
+      .Base<Component>()
+      .Property("useGravity", &Rigidbody::UseGravity, &Rigidbody::SetUseGravity)
+      .Property("isKinematic", &Rigidbody::IsKinematic, &Rigidbody::SetIsKinematic)
+      .Property("mass", &Rigidbody::Mass, &Rigidbody::SetMass)
+      .Property("drag", &Rigidbody::Drag, &Rigidbody::SetDrag)
+      .Property("constraints", &Rigidbody::Constraints, &Rigidbody::SetConstraints);
 }
 
 }  // namespace Engine

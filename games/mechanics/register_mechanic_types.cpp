@@ -4,6 +4,8 @@
 #include "games/mechanics/area_progress/time_inside_area.hpp"
 #include "games/mechanics/camera_actions/camera_actions.hpp"
 #include "games/mechanics/composite_area.hpp"
+#include "games/mechanics/display/register_display_types.hpp"
+#include "games/mechanics/fills/register_fill_types.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
 #include "games/mechanics/flow/register_flow_types.hpp"
 #include "games/mechanics/followers/selection_followers.hpp"
@@ -11,10 +13,12 @@
 #include "games/mechanics/level_event_actions.hpp"
 #include "games/mechanics/movement/tween_movement.hpp"
 #include "games/mechanics/ordering/move_and_order.hpp"
+#include "games/mechanics/physics_effects/register_physics_effect_types.hpp"
 #include "games/mechanics/reactions/after_select.hpp"
 #include "games/mechanics/skeletal/register_skeletal_types.hpp"
 #include "games/mechanics/taps/register_tap_types.hpp"
 #include "games/mechanics/visibility/register_visibility_types.hpp"
+#include "games/mechanics/switches/register_switch_types.hpp"
 
 namespace Games::Mechanics {
 
@@ -230,6 +234,10 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
   RegisterHoldTypes(r);
   RegisterSkeletalTypes(r);
   RegisterVisibilityTypes(r);
+  RegisterSwitchTypes(r);
+  RegisterFillTypes(r);
+  RegisterDisplayTypes(r);
+  RegisterPhysicsEffectTypes(r);
 }
 
 }  // namespace Games::Mechanics
