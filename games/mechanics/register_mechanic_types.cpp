@@ -11,6 +11,8 @@
 #include "games/mechanics/movement/tween_movement.hpp"
 #include "games/mechanics/ordering/move_and_order.hpp"
 #include "games/mechanics/reactions/after_select.hpp"
+#include "games/mechanics/slot_drags/register_slot_drag_types.hpp"
+#include "games/mechanics/area_outcomes/register_area_outcome_types.hpp"
 
 namespace Games::Mechanics {
 
@@ -222,6 +224,8 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Field("duration", &MoveFinishedObject::duration)
       .Field("completed", &MoveFinishedObject::completed);
   RegisterConditionAndFlowTypes(r);
+  RegisterSlotDragTypes(r);
+  RegisterAreaOutcomeTypes(r);
 }
 
 }  // namespace Games::Mechanics
