@@ -1,6 +1,7 @@
 #include "games/mechanics/register_mechanic_types.hpp"
 
 #include "engine/registry/type_builder.hpp"
+#include "games/mechanics/area_outcomes/register_area_outcome_types.hpp"
 #include "games/mechanics/area_progress/time_inside_area.hpp"
 #include "games/mechanics/camera_actions/camera_actions.hpp"
 #include "games/mechanics/composite_area.hpp"
@@ -12,7 +13,6 @@
 #include "games/mechanics/ordering/move_and_order.hpp"
 #include "games/mechanics/reactions/after_select.hpp"
 #include "games/mechanics/slot_drags/register_slot_drag_types.hpp"
-#include "games/mechanics/area_outcomes/register_area_outcome_types.hpp"
 
 namespace Games::Mechanics {
 

@@ -49,16 +49,16 @@ void RegisterSlotDragTypes(Engine::TypeRegistry& r) {
 
   auto physics = r.Register<DragPhysicToMultiTarget>("Games.Mechanics.DragPhysicToMultiTarget");
   physics.Base<VisualAction>()
-                      .Field("targetTransform", &DragPhysicToMultiTarget::targetTransform)
-                      .Field("selectable", &DragPhysicToMultiTarget::selectable)
-                      .Field("dragTargetRb", &DragPhysicToMultiTarget::dragTargetRb)
-                      .Field("col", &DragPhysicToMultiTarget::col)
-                      .Field("completedTrigger", &DragPhysicToMultiTarget::completedTrigger)
-                      .Field("snapDuration", &DragPhysicToMultiTarget::snapDuration)
-                      .Field("startDragSound", &DragPhysicToMultiTarget::startDragSound)
-                      .Field("endDragSound", &DragPhysicToMultiTarget::endDragSound)
-                      .Field("nameMusic", &DragPhysicToMultiTarget::nameMusic)
-                      .Field("layerMask", &DragPhysicToMultiTarget::layerMask);
+      .Field("targetTransform", &DragPhysicToMultiTarget::targetTransform)
+      .Field("selectable", &DragPhysicToMultiTarget::selectable)
+      .Field("dragTargetRb", &DragPhysicToMultiTarget::dragTargetRb)
+      .Field("col", &DragPhysicToMultiTarget::col)
+      .Field("completedTrigger", &DragPhysicToMultiTarget::completedTrigger)
+      .Field("snapDuration", &DragPhysicToMultiTarget::snapDuration)
+      .Field("startDragSound", &DragPhysicToMultiTarget::startDragSound)
+      .Field("endDragSound", &DragPhysicToMultiTarget::endDragSound)
+      .Field("nameMusic", &DragPhysicToMultiTarget::nameMusic)
+      .Field("layerMask", &DragPhysicToMultiTarget::layerMask);
   DropFields(physics);
   physics.Field("releaseGravity", &DragPhysicToMultiTarget::releaseGravity)
       .Field("isSnap", &DragPhysicToMultiTarget::isSnap)
@@ -66,11 +66,11 @@ void RegisterSlotDragTypes(Engine::TypeRegistry& r) {
 
   auto multi = r.Register<DragWithMutilTarget>("Games.Mechanics.DragWithMutilTarget");
   multi.Base<VisualAction>()
-                    .Field("targetTransform", &DragWithMutilTarget::targetTransform)
-                    .Field("selectable", &DragWithMutilTarget::selectable)
-                    .Field("snapDuration", &DragWithMutilTarget::snapDuration)
-                    .Field("nameMusic", &DragWithMutilTarget::nameMusic)
-                    .Field("layerMask", &DragWithMutilTarget::layerMask);
+      .Field("targetTransform", &DragWithMutilTarget::targetTransform)
+      .Field("selectable", &DragWithMutilTarget::selectable)
+      .Field("snapDuration", &DragWithMutilTarget::snapDuration)
+      .Field("nameMusic", &DragWithMutilTarget::nameMusic)
+      .Field("layerMask", &DragWithMutilTarget::layerMask);
   DropFields(multi);
   multi.Field("playSound", &DragWithMutilTarget::playSound)
       .Field("complete", &DragWithMutilTarget::complete)

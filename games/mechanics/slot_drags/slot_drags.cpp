@@ -75,8 +75,8 @@ void DragPhysicToMultiTarget::FingerUpHandler(Engine::Finger& finger) {
 }
 
 void DragPhysicToMultiTarget::OnDragEnd(Engine::Finger& /*finger*/) {
-  const bool hit = static_cast<bool>(ColliderUnder(targetTransform->Position(), GetTransform(), kSlotSearchLength,
-                                                   layerMask));
+  const bool hit =
+      static_cast<bool>(ColliderUnder(targetTransform->Position(), GetTransform(), kSlotSearchLength, layerMask));
   if (!isSnap && hit && drop.hasDropPos) {
     isSnap = true;
     StartMechanicRoutine(*this, StartSnap());
@@ -92,7 +92,8 @@ Engine::Routine DragPhysicToMultiTarget::StartSnap() {
   }
   PlaySound(nameMusic);
   const float duration = snapDuration;
-  if (auto object = targetTransform.Lock()) Engine::Tweens::Move(*object, {drop.dropPos.x, drop.dropPos.y, 0.0f}, duration);
+  if (auto object = targetTransform.Lock())
+    Engine::Tweens::Move(*object, {drop.dropPos.x, drop.dropPos.y, 0.0f}, duration);
   co_yield Engine::Routines::WaitForSeconds(duration);
   isSnap = false;
 }

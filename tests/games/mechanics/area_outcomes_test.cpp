@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <string>
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/scene_object.hpp"
@@ -195,8 +195,8 @@ TEST_F(AreaOutcomesTest, ActiveWhenInsideAreaShowsItsObjectOnlyWhileHeldInsideAn
     bool held;
     bool active;
   };
-  const Case cases[] = {{{5, 0, 0}, true, false}, {{5, 5, 0}, true, true}, {{0.5f, 0, 0}, true, true},
-                        {{0.5f, 0, 0}, false, false}};
+  const Case cases[] = {
+      {{5, 0, 0}, true, false}, {{5, 5, 0}, true, true}, {{0.5f, 0, 0}, true, true}, {{0.5f, 0, 0}, false, false}};
   for (const Case& c : cases) {
     object->GetTransform().SetPosition(c.at);
     selectable->SetSelected(c.held);

@@ -106,8 +106,12 @@ TEST_F(LabelDragTest, TheFirstLabelIsTheReferenceAndNoObjectIsNoAgreement) {
     std::vector<std::string> labels;
     bool agrees;
   };
-  const Case cases[] = {{{"a", "a", "a"}, true},         {{"a", "a", "b"}, false}, {{"b", "a", "a"}, false},
-                        {{"none", "none"}, false},       {{"a"}, true},            {{}, false}};
+  const Case cases[] = {{{"a", "a", "a"}, true},
+                        {{"a", "a", "b"}, false},
+                        {{"b", "a", "a"}, false},
+                        {{"none", "none"}, false},
+                        {{"a"}, true},
+                        {{}, false}};
   for (const Case& c : cases) {
     condition->labeledObjects.clear();
     for (const auto& label : c.labels) condition->labeledObjects.push_back(Label(*SceneObject::Create("o"), label));
