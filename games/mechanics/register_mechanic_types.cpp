@@ -1,6 +1,7 @@
 #include "games/mechanics/register_mechanic_types.hpp"
 
 #include "engine/registry/type_builder.hpp"
+#include "games/mechanics/area_outcomes/register_area_outcome_types.hpp"
 #include "games/mechanics/area_progress/time_inside_area.hpp"
 #include "games/mechanics/camera_actions/camera_actions.hpp"
 #include "games/mechanics/composite_area.hpp"
@@ -19,6 +20,7 @@
 #include "games/mechanics/taps/register_tap_types.hpp"
 #include "games/mechanics/visibility/register_visibility_types.hpp"
 #include "games/mechanics/switches/register_switch_types.hpp"
+#include "games/mechanics/slot_drags/register_slot_drag_types.hpp"
 
 namespace Games::Mechanics {
 
@@ -238,6 +240,8 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
   RegisterFillTypes(r);
   RegisterDisplayTypes(r);
   RegisterPhysicsEffectTypes(r);
+  RegisterSlotDragTypes(r);
+  RegisterAreaOutcomeTypes(r);
 }
 
 }  // namespace Games::Mechanics
