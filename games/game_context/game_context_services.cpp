@@ -161,6 +161,9 @@ Engine::Task<> GameContext::RunImmediateUpdate(std::shared_ptr<Engine::Sdk::IApp
   options.allowAssetPackDeletion = false;
   manager->StartUpdate(info, options, [finished](Engine::Sdk::AppUpdateErrorCode code) mutable { finished.TrySetResult(code); });
   const auto code = co_await finished.Task();
+  // The answer arrives inside the SDK's callback, which the manager owns: step out of it before
+  // this routine ends and lets the manager go.
+  co_await Engine::Async::NextFrame();
   if (code == Engine::Sdk::AppUpdateErrorCode::NoError) {
     // A finished update is no failure: nothing to tell the player.
     Engine::Log::Info("[InAppUpdate] Immediate update finished");
@@ -184,7 +187,10 @@ Engine::Task<> GameContext::RunImmediateUpdate(std::shared_ptr<Engine::Sdk::IApp
     dialog->SetButtonText("OK");
     dialog->OnHiding.Add([closed](Engine::Ref<VisualFlow::Services::BaseModalDialog>) { *closed = true; });
     // A dialog destroyed without hiding would hold the boot for ever.
-    co_await Engine::Async::WaitUntil([closed, dialog] { return *closed || !dialog; });
+    // Named first: a capturing temporary inside a co_await expression is not safe with every
+    // compiler this code builds with.
+    std::function<bool()> isClosed = [closed, dialog] { return *closed || !dialog; };
+    co_await Engine::Async::WaitUntil(isClosed);
   }
   keepWaitingUpdateNewVer_ = false;
 }
