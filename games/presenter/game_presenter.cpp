@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/registry/type_builder.hpp"
 #include "games/messages/boot_game_completed.hpp"
+#include "games/presenter/logging_screen_presenters.hpp"
 #include "games/screens/logging_presenters.hpp"
 #include "games/session_management/game_session.hpp"
 #include "kel/scene_management/base_context.hpp"
@@ -15,36 +16,10 @@ namespace Games {
 
 namespace {
 
-// The screens the game core only builds, registers and shows until their own exist: no views,
-// each show and hide written to the log as "[<Presenter>] Show".
-class LoggingScreenPresenter final : public Kel::UI::BaseViewPresenter {
- public:
-  LoggingScreenPresenter(const Engine::Ref<Kel::UI::BaseScenePresenter>& scenePresenter,
-                         const Engine::Ref<Engine::Transform>& transform, const char* name)
-      : BaseViewPresenter(scenePresenter, transform), name_(name) {}
-  const char* Name() const { return name_; }
-
- protected:
-  void AddViews() override {}
-  void AddChildren() override {}
-  void OnShow() override { Engine::Log::Info(std::string("[") + name_ + "] Show"); }
-  void OnHide() override { Engine::Log::Info(std::string("[") + name_ + "] Hide"); }
-
- private:
-  const char* name_;
-};
-
 template <class T>
 GamePresenter::PresenterMaker Default() {
   return [](const Engine::Ref<Kel::UI::BaseScenePresenter>& scene, const Engine::Ref<Engine::Transform>& transform,
             GameContext&) -> GamePresenter::PresenterPtr { return std::make_shared<T>(scene, transform); };
-}
-
-GamePresenter::PresenterMaker Logging(const char* name) {
-  return [name](const Engine::Ref<Kel::UI::BaseScenePresenter>& scene, const Engine::Ref<Engine::Transform>& transform,
-                GameContext&) -> GamePresenter::PresenterPtr {
-    return std::make_shared<LoggingScreenPresenter>(scene, transform, name);
-  };
 }
 
 }  // namespace
@@ -57,13 +32,13 @@ GamePresenter::GamePresenter()
         return std::make_shared<Screens::HeadlessSplashViewPresenter>(scene, transform, session.IsFirstSession());
       }),
       makers_{Default<Screens::LoggingGameplayViewPresenter>(),
-              Logging("SettingViewPresenter"),
-              Logging("PauseViewPresenter"),
-              Logging("SelectLevelPresenter"),
+              Default<LoggingSettingViewPresenter>(),
+              Default<LoggingPauseViewPresenter>(),
+              Default<LoggingSelectLevelPresenter>(),
               Default<Screens::LoggingWinViewPresenter>(),
               Default<Screens::LoggingLoseViewPresenter>(),
               Default<Screens::LoggingHomeViewPresenter>(),
-              Logging("PremiumViewPresenter")} {}
+              Default<LoggingPremiumViewPresenter>()} {}
 
 void GamePresenter::SetPresenterMaker(Screen screen, PresenterMaker maker) {
   if (!maker) {
