@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.hpp"
 #include "engine/math/rect.hpp"
 
 namespace App {
@@ -18,7 +19,13 @@ struct HostOptions {
   std::vector<std::string> fonts;  // font files tried first for text (the default list follows)
   std::string sdkSettings;         // settings file of the SDK keys and unit ids; else KEL_SDK_SETTINGS
   std::string sdkScenario;         // name of a scenario under content/sdk/scenarios/ for the SDK stand-ins
+  // The platform the game believes it runs on: "editor" (no ad SDKs, no update check), "desktop",
+  // "android" or "ios" (the device road of the outside services through the SDK stand-ins).
+  std::string platform = "editor";
 };
+
+// The platform of a --platform text; false for an unknown one.
+bool ParsePlatform(const std::string& text, Engine::RuntimePlatform& platform);
 
 // Runs the game without a window on the simulated clock: fixed frame steps, no sleeping, so a run
 // is repeatable. Returns the process exit code.
