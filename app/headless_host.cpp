@@ -64,11 +64,16 @@ bool SetUpSdkStandIns(const HostOptions& options) {
 }  // namespace
 
 bool ParsePlatform(const std::string& text, Engine::RuntimePlatform& platform) {
-  if (text == "editor") platform = Engine::RuntimePlatform::LinuxEditor;
-  else if (text == "desktop") platform = Engine::RuntimePlatform::LinuxPlayer;
-  else if (text == "android") platform = Engine::RuntimePlatform::Android;
-  else if (text == "ios") platform = Engine::RuntimePlatform::IPhonePlayer;
-  else return false;
+  if (text == "editor")
+    platform = Engine::RuntimePlatform::LinuxEditor;
+  else if (text == "desktop")
+    platform = Engine::RuntimePlatform::LinuxPlayer;
+  else if (text == "android")
+    platform = Engine::RuntimePlatform::Android;
+  else if (text == "ios")
+    platform = Engine::RuntimePlatform::IPhonePlayer;
+  else
+    return false;
   return true;
 }
 

@@ -11,8 +11,8 @@
 #include "engine/registry/type_builder.hpp"
 #include "engine/sdk/sdk_services.hpp"
 #include "engine/tasks/async.hpp"
-#include "games/audio_service/bus_audio_service.hpp"
 #include "games/ads/null_adapters.hpp"
+#include "games/audio_service/bus_audio_service.hpp"
 #include "games/config_keys/config_key.hpp"
 #include "games/config_keys/level_lists.hpp"
 #include "games/framework/currency.hpp"
@@ -139,8 +139,8 @@ void GameContext::InitLocalizeService() {
   auto service = std::make_shared<Kel::Localization::LocalizationService>(localizeData_.get());
   ServiceLocator::Register<Kel::Localization::ILocalizationService>(service);
   const auto system = Engine::Application::Language();
-  const auto language = !isUsingHindiLanguage_ && service->SupportLanguage(system) ? system
-                                                                                    : Engine::SystemLanguage::English;
+  const auto language =
+      !isUsingHindiLanguage_ && service->SupportLanguage(system) ? system : Engine::SystemLanguage::English;
   service->SetLanguage(language);
 }
 
@@ -231,8 +231,10 @@ Engine::Task<> GameContext::InitServices() {
 
 void GameContext::InitCurrencies() {
   currencyRepository_ = std::make_shared<Framework::CurrencyRepository>();
-  currencyRepository_->AddCurrency(std::make_shared<Framework::Currency>("Coin", Framework::CurrencyType::Coin, FLT_MAX));
-  currencyRepository_->AddCurrency(std::make_shared<Framework::Currency>("Hint", Framework::CurrencyType::Hint, FLT_MAX));
+  currencyRepository_->AddCurrency(
+      std::make_shared<Framework::Currency>("Coin", Framework::CurrencyType::Coin, FLT_MAX));
+  currencyRepository_->AddCurrency(
+      std::make_shared<Framework::Currency>("Hint", Framework::CurrencyType::Hint, FLT_MAX));
   currencyConsumer_ = std::make_shared<Framework::LocalCurrencyConsumer>(currencyRepository_, dialogManager_);
 }
 

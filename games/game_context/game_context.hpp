@@ -48,9 +48,7 @@ inline constexpr double kAdSdkInitTimeoutSeconds = 10.0;
 // (the headless default) no update check, the debug ad container and the null collapsible
 // banner; on a device the SDK stand-ins of engine/sdk. Identifiers of the player reach an SDK
 // only once the consent result is known, and only when it allows it.
-class GameContext : public Kel::SceneManagement::BaseContext,
-                    public Screens::IBootContext,
-                    public IGameContextView {
+class GameContext : public Kel::SceneManagement::BaseContext, public Screens::IBootContext, public IGameContextView {
  public:
   GameContext();
   ~GameContext() override;
@@ -86,9 +84,7 @@ class GameContext : public Kel::SceneManagement::BaseContext,
     return globalAssetLoader_;
   }
   const std::shared_ptr<Quova::Actions::Async::Bus::ICommandBus>& CommandBus() const { return commandBus_; }
-  const std::shared_ptr<VisualFlow::Services::IVibrationService>& VibrationService() const {
-    return vibrationService_;
-  }
+  const std::shared_ptr<VisualFlow::Services::IVibrationService>& VibrationService() const { return vibrationService_; }
   const Engine::Ref<VisualFlow::Services::DialogManager>& DialogManager() const { return dialogManager_; }
   const std::shared_ptr<Tracking::IAnalyticTracker>& Tracker() const { return tracker_; }
   const std::shared_ptr<Ads::ICollapsible>& CollapsibleBanner() const { return collapsibleBanner_; }

@@ -145,8 +145,7 @@ Engine::Task<> GameContext::CheckForUpdate() {
     Engine::Log::Error(Engine::Format("[InAppUpdate] Update error: {0}", Engine::Sdk::ToString(code)));
     co_return;
   }
-  Engine::Log::Info(
-      Engine::Format("[InAppUpdate] Update availability: {0}", Engine::Sdk::ToString(info.availability)));
+  Engine::Log::Info(Engine::Format("[InAppUpdate] Update availability: {0}", Engine::Sdk::ToString(info.availability)));
   if (info.availability != Engine::Sdk::UpdateAvailability::UpdateAvailable) co_return;
   RunImmediateUpdate(manager, info).Forget();
   co_await Engine::Async::WaitUntil([this] { return !keepWaitingUpdateNewVer_; });
@@ -159,7 +158,8 @@ Engine::Task<> GameContext::RunImmediateUpdate(std::shared_ptr<Engine::Sdk::IApp
   Engine::Sdk::AppUpdateOptions options;
   options.immediate = true;
   options.allowAssetPackDeletion = false;
-  manager->StartUpdate(info, options, [finished](Engine::Sdk::AppUpdateErrorCode code) mutable { finished.TrySetResult(code); });
+  manager->StartUpdate(info, options,
+                       [finished](Engine::Sdk::AppUpdateErrorCode code) mutable { finished.TrySetResult(code); });
   const auto code = co_await finished.Task();
   // The answer arrives inside the SDK's callback, which the manager owns: step out of it before
   // this routine ends and lets the manager go.
@@ -281,9 +281,9 @@ Engine::Task<> GameContext::InitSecondaryAds() {
   else
     collapsibleBanner_ = Ads::NullCollapsible::Instance();
   if (!co_await WaitForFlag(done, kAdSdkInitTimeoutSeconds))
-    Engine::Log::Error(Engine::Format(
-        "[GameContext] The second ad network did not finish its start-up within {0} s; start-up goes on",
-        static_cast<int>(kAdSdkInitTimeoutSeconds)));
+    Engine::Log::Error(
+        Engine::Format("[GameContext] The second ad network did not finish its start-up within {0} s; start-up goes on",
+                       static_cast<int>(kAdSdkInitTimeoutSeconds)));
 }
 
 Engine::Task<> GameContext::InitAdsService() {
@@ -309,9 +309,8 @@ Engine::Task<> GameContext::InitAdsService() {
   mediation->SetSdkKey(settings.mediationSdkKey);
   if (hasUserConsent_) mediation->SetUserId(Engine::Application::Device().deviceUniqueIdentifier);
   auto initialized = std::make_shared<bool>(false);
-  mediation->OnSdkInitializedEvent().Add([initialized](const Engine::Sdk::MediationSdkConfiguration&) {
-    *initialized = true;
-  });
+  mediation->OnSdkInitializedEvent().Add(
+      [initialized](const Engine::Sdk::MediationSdkConfiguration&) { *initialized = true; });
   mediation->InitializeSdk();
   if (auto bidding = sdk.Bidding()) bidding->Initialize(settings.biddingAppId);
   auto ads = std::make_shared<MediationAdContainer>();
@@ -358,7 +357,8 @@ Engine::Task<> GameContext::InitAdsService() {
   } else if (auto mobileAds = sdk.MobileAds()) {
     mobileAds->LoadAppOpenAd(settings.secondaryAppOpenUnitId, {},
                              [](std::shared_ptr<Engine::Sdk::IAppOpenAd>, std::optional<Engine::Sdk::AdError> error) {
-                               if (error) Engine::Log::Error("[GameContext] App-open ad load failed: " + error->message);
+                               if (error)
+                                 Engine::Log::Error("[GameContext] App-open ad load failed: " + error->message);
                              });
   }
   mediation->Load(MediationAdFormat::Rewarded, settings.mediationRewardedVideoUnitId);
@@ -386,12 +386,10 @@ void GameContext::PlaceMrec() {
     mrecWidth = size.width;
     mrecHeight = size.height;
   }
-  const auto position =
-      CalculateMrecPos(static_cast<float>(Engine::Application::ScreenWidth()),
-                       static_cast<float>(Engine::Application::ScreenHeight()), mediation->GetScreenDensity(),
-                       mrecWidth, mrecHeight);
-  mediation->UpdateMRecPosition(services_->mrecUnitId, static_cast<float>(position.x),
-                                static_cast<float>(position.y));
+  const auto position = CalculateMrecPos(static_cast<float>(Engine::Application::ScreenWidth()),
+                                         static_cast<float>(Engine::Application::ScreenHeight()),
+                                         mediation->GetScreenDensity(), mrecWidth, mrecHeight);
+  mediation->UpdateMRecPosition(services_->mrecUnitId, static_cast<float>(position.x), static_cast<float>(position.y));
 }
 
 void GameContext::AdsImpressionHandler(const Ads::ImpressionData& impression) {
@@ -480,7 +478,7 @@ void GameContext::NetworkStateChanged(Quova::Network::Monitors::InternetState st
       }
     }
   }(ref, wait, delay)
-                                                                                .Forget();
+                           .Forget();
 }
 
 }  // namespace Games

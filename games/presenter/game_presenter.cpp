@@ -25,12 +25,13 @@ GamePresenter::PresenterMaker Default() {
 }  // namespace
 
 GamePresenter::GamePresenter()
-    : splashMaker_([](const Engine::Ref<Kel::UI::BaseScenePresenter>& scene,
-                      const Engine::Ref<Engine::Transform>& transform) -> std::shared_ptr<Screens::SplashViewPresenter> {
-        // A session object of its own answers as the context's does: the count is stored.
-        const SessionManagement::GameSession session;
-        return std::make_shared<Screens::HeadlessSplashViewPresenter>(scene, transform, session.IsFirstSession());
-      }),
+    : splashMaker_(
+          [](const Engine::Ref<Kel::UI::BaseScenePresenter>& scene,
+             const Engine::Ref<Engine::Transform>& transform) -> std::shared_ptr<Screens::SplashViewPresenter> {
+            // A session object of its own answers as the context's does: the count is stored.
+            const SessionManagement::GameSession session;
+            return std::make_shared<Screens::HeadlessSplashViewPresenter>(scene, transform, session.IsFirstSession());
+          }),
       makers_{Default<Screens::LoggingGameplayViewPresenter>(),
               Default<LoggingSettingViewPresenter>(),
               Default<LoggingPauseViewPresenter>(),

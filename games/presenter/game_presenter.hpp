@@ -20,9 +20,8 @@ class GamePresenter : public Kel::UI::BaseScenePresenter {
  public:
   using PresenterPtr = std::shared_ptr<Kel::UI::BaseViewPresenter>;
   // Builds one presenter over this scene presenter and its transform from the context's services.
-  using PresenterMaker =
-      std::function<PresenterPtr(const Engine::Ref<Kel::UI::BaseScenePresenter>&,
-                                 const Engine::Ref<Engine::Transform>&, GameContext&)>;
+  using PresenterMaker = std::function<PresenterPtr(const Engine::Ref<Kel::UI::BaseScenePresenter>&,
+                                                    const Engine::Ref<Engine::Transform>&, GameContext&)>;
   using SplashMaker = std::function<std::shared_ptr<Screens::SplashViewPresenter>(
       const Engine::Ref<Kel::UI::BaseScenePresenter>&, const Engine::Ref<Engine::Transform>&)>;
 

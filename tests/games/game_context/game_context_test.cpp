@@ -77,6 +77,24 @@ TEST_F(GameContextTest, DeviceStartUpRunsItsStepsInOrderAndSetsInitializedLast) 
   EXPECT_FALSE(LogCapture().Contains(kPublisherDeviceId));
 }
 
+// The first context is the one of the run: a second one (a later scene's) removes its own
+// object, so start-up runs once; the session is counted before anything reads it, and a Hindi
+// culture is noticed.
+TEST_F(GameContextTest, OneContextPerRunCountsTheSessionOnce) {
+  auto facts = Engine::Application::Device();
+  facts.cultureName = "hi-IN";
+  Engine::Application::SetDevice(facts);
+  auto& c = MakeContext();
+  EXPECT_EQ(c.GameSession()->SessionCount(), 1);
+  EXPECT_TRUE(c.IsUsingHindiLanguage());
+  auto second = Engine::SceneObject::Create("LaterContext");
+  second->AddComponent<Games::GameContext>();
+  StepFrames(1);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(c.GameSession()->SessionCount(), 1);
+  EXPECT_EQ(Kel::SceneManagement::BaseContext::Instance().TryGet(), &c);
+}
+
 // Inside the editor: no update check, no ad SDK, the debug container with the editor's
 // interstitial, the null collapsible banner, and no ads-initialised message.
 TEST_F(GameContextTest, EditorStartUpUsesTheDebugAdsAndTouchesNoAdSdk) {
@@ -95,7 +113,8 @@ TEST_F(GameContextTest, EditorStartUpUsesTheDebugAdsAndTouchesNoAdSdk) {
   EXPECT_EQ(c.Ads(), std::static_pointer_cast<Games::Ads::IAdAdapter>(Games::Ads::DebugAdAdapter::Instance()));
   EXPECT_EQ(c.Ads()->Interstitial(),
             std::static_pointer_cast<Games::Ads::IInterstitialAdapter>(Games::EditorInterstitialAdapter::Instance()));
-  EXPECT_EQ(c.CollapsibleBanner(), std::static_pointer_cast<Games::Ads::ICollapsible>(Games::Ads::NullCollapsible::Instance()));
+  EXPECT_EQ(c.CollapsibleBanner(),
+            std::static_pointer_cast<Games::Ads::ICollapsible>(Games::Ads::NullCollapsible::Instance()));
   EXPECT_EQ(Sdk().Journal().Calls("AppUpdate").size(), 0u);
   EXPECT_EQ(Sdk().Journal().Calls("Mediation").size(), 0u);
   EXPECT_EQ(Sdk().Journal().Calls("MobileAds").size(), 0u);
@@ -138,8 +157,8 @@ TEST_F(GameContextTest, WithoutConsentNoIdentifierIsHandedOutAndStartUpGoesOn) {
 
 // The age-of-consent tag follows the stored answer; without one the request is tagged under age.
 TEST_F(GameContextTest, TheAgeOfConsentTagFollowsTheStoredAnswer) {
-  for (const auto& [stored, expected] : std::vector<std::pair<int, const char*>>{
-           {-1, "underAge=true"}, {0, "underAge=false"}, {1, "underAge=true"}}) {
+  for (const auto& [stored, expected] :
+       std::vector<std::pair<int, const char*>>{{-1, "underAge=true"}, {0, "underAge=false"}, {1, "underAge=true"}}) {
     Engine::Player::Reset();
     Prepare();
     if (stored >= 0) Engine::Prefs::SetInt(Games::GameContext::kUnderAgeOfConsentKey, stored);

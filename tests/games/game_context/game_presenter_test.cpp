@@ -97,19 +97,18 @@ TEST_F(GamePresenterTest, AFailedBootIsLoggedShownAndBuildsNoScreens) {
   };
   auto& c = MakeContext();
   auto& p = MakePresenter();
-  p.SetSplashMaker([](const auto& scene, const auto& transform) {
-    return std::make_shared<FailingSplash>(scene, transform);
-  });
+  p.SetSplashMaker(
+      [](const auto& scene, const auto& transform) { return std::make_shared<FailingSplash>(scene, transform); });
   auto boot = p.StartLoadingScene(c);
   StepUntil(boot, 5.0);
   ASSERT_TRUE(boot.IsFaulted());
   EXPECT_FALSE(c.IsInitialized());
   EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "[GamePresenter] The boot sequence failed"));
   EXPECT_TRUE(LogCapture().Contains("save folder unreadable"));
-  EXPECT_TRUE(LogCapture().Contains(std::string("[NotificationOkDialog] title ") +
-                                    Games::GamePresenter::kBootFailedTitle));
-  EXPECT_TRUE(LogCapture().Contains(std::string("[NotificationOkDialog] content ") +
-                                    Games::GamePresenter::kBootFailedContent));
+  EXPECT_TRUE(
+      LogCapture().Contains(std::string("[NotificationOkDialog] title ") + Games::GamePresenter::kBootFailedTitle));
+  EXPECT_TRUE(
+      LogCapture().Contains(std::string("[NotificationOkDialog] content ") + Games::GamePresenter::kBootFailedContent));
   EXPECT_TRUE(presentersAtBootCompleted.empty());
   EXPECT_EQ(p.Presenters().size(), 1u);
 }
