@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <exception>
 #include <locale>
+#include <stdexcept>
 
 #include "engine/core/application.hpp"
 #include "engine/core/log.hpp"
@@ -188,6 +189,11 @@ Engine::Task<> GameContext::InitServices() {
   if (initServicesStarted_) {
     Engine::Log::Error("[GameContext] InitServices runs once per process; the second call is ignored");
     co_return;
+  }
+  if (!config_) {
+    // The configuration step comes first; without it nothing below has its values.
+    Engine::Log::Error("[GameContext] InitServices needs InitConfigService first; start-up stops here");
+    throw std::logic_error("GameContext::InitServices called before InitConfigService");
   }
   initServicesStarted_ = true;
   const auto self = SharedFromThis();

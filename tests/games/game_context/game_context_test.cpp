@@ -66,6 +66,10 @@ TEST_F(GameContextTest, DeviceStartUpRunsItsStepsInOrderAndSetsInitializedLast) 
     EXPECT_GT(at, previous) << name << " " << arguments;
     previous = std::max(previous, at);
   }
+  const auto consentKnown = Sdk().ConsentFake().ConsentResolvedAt();
+  ASSERT_GT(consentKnown, 0u);
+  EXPECT_TRUE(Sdk().Journal().CallsWithArgumentBefore(kPublisherDeviceId, consentKnown).empty());
+  EXPECT_TRUE(Sdk().Journal().CallsWithArgumentBefore(kEngineDeviceId, consentKnown).empty());
   EXPECT_EQ(adsPublished, 1);
   EXPECT_EQ(appOpen->loadAds, 1);
   EXPECT_EQ(c.CollapsibleBanner() == Games::Ads::NullCollapsible::Instance(), false);
@@ -306,6 +310,16 @@ TEST_F(GameContextTest, AFailingOutsideServiceIsLoggedAndStartUpGoesOn) {
   EXPECT_TRUE(c.IsInitialized());
   EXPECT_FALSE(c.HasUserConsent());
   EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "[UMP] consent SDK crashed"));
+}
+
+// Service start-up out of order fails with a clear error and leaves the flag unset.
+TEST_F(GameContextTest, InitServicesBeforeTheConfigurationFailsClearly) {
+  auto& c = MakeContext();
+  auto services = c.InitServices();
+  StepUntil(services, 20.0);
+  ASSERT_TRUE(services.IsFaulted());
+  EXPECT_FALSE(c.IsInitialized());
+  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "InitServices needs InitConfigService first"));
 }
 
 // Each paid impression gives one attribution revenue report and one analytics event with the
