@@ -37,6 +37,11 @@ int main(int argc, char** argv) {
                  "Settings file of the SDK keys and ad-unit ids (else $KEL_SDK_SETTINGS; see config/README.md)");
   cli.add_option("--sdk-scenario", options.sdkScenario,
                  "Scenario of SDK outcomes under content/sdk/scenarios/ (e.g. ads_demo)");
+  cli.add_option("--platform", options.platform,
+                 "Platform the game runs as: editor (no ad SDKs), desktop, android or ios (the SDK stand-ins' "
+                 "device road)")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"editor", "desktop", "android", "ios"}));
   cli.add_flag("--quiet", options.quiet, "Switch the engine log off, as release builds do");
   bool autoplay = false;
   cli.add_option("--level", options.level,
