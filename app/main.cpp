@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
   }
   window.untilClosed = frames->count() == 0;
 
+  // A level played on its own starts from an empty stage instead of the game's boot.
+  if ((autoplay || options.level > 0) && options.scene == "boot") options.scene = "level_stage";
   if (autoplay) return App::RunAutoplay(options);
   if (!headless && !App::WindowBackendBuilt()) {
     std::printf("This build has no window backend (SDL2 was not found); running headless.\n");
