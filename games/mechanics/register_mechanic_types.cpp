@@ -2,8 +2,10 @@
 
 #include "engine/registry/type_builder.hpp"
 #include "games/mechanics/area_progress/time_inside_area.hpp"
+#include "games/mechanics/axis_drags/register_axis_drag_types.hpp"
 #include "games/mechanics/camera_actions/camera_actions.hpp"
 #include "games/mechanics/composite_area.hpp"
+#include "games/mechanics/coupled_drags/register_coupled_drag_types.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
 #include "games/mechanics/flow/register_flow_types.hpp"
 #include "games/mechanics/followers/selection_followers.hpp"
@@ -11,6 +13,7 @@
 #include "games/mechanics/movement/tween_movement.hpp"
 #include "games/mechanics/ordering/move_and_order.hpp"
 #include "games/mechanics/reactions/after_select.hpp"
+#include "games/mechanics/rotate_drags/register_rotate_drag_types.hpp"
 
 namespace Games::Mechanics {
 
@@ -222,6 +225,9 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Field("duration", &MoveFinishedObject::duration)
       .Field("completed", &MoveFinishedObject::completed);
   RegisterConditionAndFlowTypes(r);
+  RegisterAxisDragTypes(r);
+  RegisterRotateDragTypes(r);
+  RegisterCoupledDragTypes(r);
 }
 
 }  // namespace Games::Mechanics
