@@ -24,7 +24,8 @@ Engine::Task<> MultipleDirectionDrag::OnExecuting(Engine::CancellationToken toke
   handlers.down = Handler(this, &MultipleDirectionDrag::FingerDownHandler);
   handlers.update = Handler(this, &MultipleDirectionDrag::FingerUpdateHandler);
   handlers.up = Handler(this, &MultipleDirectionDrag::FingerUpHandler);
-  co_await RunInputAction(*this, std::move(handlers), [this] { return completed; }, token);
+  co_await RunInputAction(
+      *this, std::move(handlers), [this] { return completed; }, token);
 }
 
 bool MultipleDirectionDrag::CheckDragDirection(DragDirection direction) const {
@@ -70,7 +71,8 @@ Engine::Task<> HoldToMoveTarget::OnExecuting(Engine::CancellationToken token) {
   handlers.down = Handler(this, &HoldToMoveTarget::FingerDownHandler);
   handlers.update = Handler(this, &HoldToMoveTarget::FingerUpdateHandler);
   handlers.up = Handler(this, &HoldToMoveTarget::FingerUpHandler);
-  co_await RunInputAction(*this, std::move(handlers), [this] { return completed; }, token);
+  co_await RunInputAction(
+      *this, std::move(handlers), [this] { return completed; }, token);
 }
 
 void HoldToMoveTarget::FingerDownHandler(Engine::Finger& /*finger*/) { PlaySound(pickSound); }

@@ -27,9 +27,11 @@ Engine::Task<> DragToMoveObjectInPath::OnExecuting(Engine::CancellationToken tok
   handlers.down = Handler(this, &DragToMoveObjectInPath::FingerDownHandler);
   handlers.update = Handler(this, &DragToMoveObjectInPath::FingerUpdateHandler);
   handlers.up = Handler(this, &DragToMoveObjectInPath::FingerUpHandler);
-  co_await RunInputAction(*this, std::move(handlers), [this] { return complete; }, token, [this] {
-    if (auto picked = selectable.Lock()) picked->SetEnabled(false);
-  });
+  co_await RunInputAction(
+      *this, std::move(handlers), [this] { return complete; }, token,
+      [this] {
+        if (auto picked = selectable.Lock()) picked->SetEnabled(false);
+      });
 }
 
 void DragToMoveObjectInPath::FingerDownHandler(Engine::Finger& /*finger*/) {}

@@ -59,7 +59,8 @@ Engine::Task<> DragToPlug::OnExecuting(Engine::CancellationToken token) {
   handlers.down = Handler(this, &DragToPlug::FingerDownHandler);
   handlers.update = Handler(this, &DragToPlug::FingerUpdateHandler);
   handlers.up = Handler(this, &DragToPlug::FingerUpHandler);
-  co_await RunInputAction(*this, std::move(handlers), [this] { return completed; }, token);
+  co_await RunInputAction(
+      *this, std::move(handlers), [this] { return completed; }, token);
 }
 
 void DragToPlug::StopBlink() {

@@ -16,7 +16,8 @@ Engine::Task<> DragToPush::OnExecuting(Engine::CancellationToken token) {
   handlers.down = Handler(this, &DragToPush::FingerDownHandler);
   handlers.update = Handler(this, &DragToPush::FingerUpdateHandler);
   handlers.up = Handler(this, &DragToPush::FingerUpHandler);
-  co_await RunInputAction(*this, std::move(handlers), [this] { return completed; }, token);
+  co_await RunInputAction(
+      *this, std::move(handlers), [this] { return completed; }, token);
 }
 
 void DragToPush::FingerDownHandler(Engine::Finger& finger) {

@@ -24,7 +24,8 @@ Engine::Task<> DragToMoveGroup::OnExecuting(Engine::CancellationToken token) {
   handlers.down = Handler(this, &DragToMoveGroup::FingerDownHandler);
   handlers.update = Handler(this, &DragToMoveGroup::FingerUpdateHandler);
   handlers.up = Handler(this, &DragToMoveGroup::FingerUpHandler);
-  co_await RunInputAction(*this, std::move(handlers), [this] { return completed; }, token);
+  co_await RunInputAction(
+      *this, std::move(handlers), [this] { return completed; }, token);
 }
 
 bool DragToMoveGroup::TouchLimit(const Engine::Transform& object) const {

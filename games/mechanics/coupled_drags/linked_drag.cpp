@@ -17,7 +17,8 @@ Engine::Task<> DragToMoveLinkedObjects::OnExecuting(Engine::CancellationToken to
   handlers.down = Handler(this, &DragToMoveLinkedObjects::FingerDownHandler);
   handlers.update = Handler(this, &DragToMoveLinkedObjects::FingerUpdateHandler);
   handlers.up = Handler(this, &DragToMoveLinkedObjects::FingerUpHandler);
-  co_await RunInputAction(*this, std::move(handlers), [this] { return completed; }, token);
+  co_await RunInputAction(
+      *this, std::move(handlers), [this] { return completed; }, token);
 }
 
 void DragToMoveLinkedObjects::FingerDownHandler(Engine::Finger& finger) {
@@ -70,8 +71,8 @@ void DragToMoveLinkedObjects::Move(float step) {
     auto moved = object->moveTransform.Lock();
     if (!moved) continue;
     const float signedStep = object->reverseGroup == reverseGroup ? step : -step;
-    moved->SetPosition(moved->Position() + (vertical ? Engine::Vector3(0.0f, signedStep, 0.0f)
-                                                     : Engine::Vector3(signedStep, 0.0f, 0.0f)));
+    moved->SetPosition(moved->Position() +
+                       (vertical ? Engine::Vector3(0.0f, signedStep, 0.0f) : Engine::Vector3(signedStep, 0.0f, 0.0f)));
   }
 }
 

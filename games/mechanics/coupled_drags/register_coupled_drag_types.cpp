@@ -9,10 +9,9 @@ namespace Games::Mechanics {
 void RegisterCoupledDragTypes(Engine::TypeRegistry& r) {
   using namespace CoupledDrags;
   using VisualFlow::Actions::VisualAction;
-  r.RegisterEnum<DragDir>("Games.Mechanics.DragDir", {{"Up", DragDir::Up},
-                                                      {"Down", DragDir::Down},
-                                                      {"Right", DragDir::Right},
-                                                      {"Left", DragDir::Left}});
+  r.RegisterEnum<DragDir>(
+      "Games.Mechanics.DragDir",
+      {{"Up", DragDir::Up}, {"Down", DragDir::Down}, {"Right", DragDir::Right}, {"Left", DragDir::Left}});
   r.Register<DragToMoveGroup>("Games.Mechanics.DragToMoveGroup")
       .Base<VisualAction>()
       .Field("selectArea1", &DragToMoveGroup::selectArea1)

@@ -34,7 +34,8 @@ Engine::Task<> DragRotate::OnExecuting(Engine::CancellationToken token) {
   handlers.down = Handler(this, &DragRotate::FingerDownHandler);
   handlers.update = Handler(this, &DragRotate::FingerUpdateHandler);
   handlers.up = Handler(this, &DragRotate::FingerUpHandler);
-  co_await RunInputAction(*this, std::move(handlers), [this] { return completed; }, token);
+  co_await RunInputAction(
+      *this, std::move(handlers), [this] { return completed; }, token);
 }
 
 void DragRotate::FingerDownHandler(Engine::Finger& finger) {

@@ -40,8 +40,8 @@ TEST(DragMathTest, PathProgressAndItsWinTolerance) {
     float progress;
     bool wins;
   };
-  for (const Case& c : std::vector<Case>{{0.5f, true}, {0.507f, true}, {0.493f, true}, {0.509f, false},
-                                         {0.491f, false}, {0.58f, false}}) {
+  for (const Case& c : std::vector<Case>{
+           {0.5f, true}, {0.507f, true}, {0.493f, true}, {0.509f, false}, {0.491f, false}, {0.58f, false}}) {
     EXPECT_EQ(Axis::ProgressReached(c.progress, 0.5f), c.wins) << "progress " << c.progress;
   }
 }
@@ -93,8 +93,7 @@ TEST(DragMathTest, PlugStaysInItsRectangleUnlessLinedUpWithTheSocket) {
            {"at most one unit a move", true, {0.0f, -0.5f, 0}, {0, 3.0f}, true, {0.0f, 0.5f, 0}},
            {"x clamped to the rectangle", true, {1.8f, 0.0f, 0}, {0.6f, 0}, true, {2.0f, 0.0f, 0}},
            {"no side move past the edge", true, {0.0f, 1.5f, 0}, {0.5f, 0}, false, {0.0f, 1.5f, 0}},
-           {"lower socket out of line by more than 0.05", false, {0.9f, -0.9f, 0}, {0, -0.5f}, true,
-            {0.9f, -1.0f, 0}},
+           {"lower socket out of line by more than 0.05", false, {0.9f, -0.9f, 0}, {0, -0.5f}, true, {0.9f, -1.0f, 0}},
            {"lower socket lined up", false, {0.97f, -0.9f, 0}, {0, -0.5f}, true, {0.97f, -1.4f, 0}},
            {"lower plug held under the upper edge", false, {0.0f, 0.9f, 0}, {0, 0.5f}, true, {0.0f, 1.0f, 0}},
        }) {
@@ -131,12 +130,8 @@ TEST(DragMathTest, SignedAngleFromUpIsCounterClockwisePositive) {
     Vector2 v;
     float expected;
   };
-  for (const Case& c : std::vector<Case>{{{0, 1}, 0.0f},
-                                         {{-1, 0}, 90.0f},
-                                         {{1, 0}, -90.0f},
-                                         {{0, -1}, 180.0f},
-                                         {{-1, -1}, 135.0f},
-                                         {{0, 0}, 0.0f}}) {
+  for (const Case& c : std::vector<Case>{
+           {{0, 1}, 0.0f}, {{-1, 0}, 90.0f}, {{1, 0}, -90.0f}, {{0, -1}, 180.0f}, {{-1, -1}, 135.0f}, {{0, 0}, 0.0f}}) {
     EXPECT_NEAR(Rotate::SignedAngleFromUp(c.v), c.expected, 1e-3f) << c.v.x << ", " << c.v.y;
   }
 }
@@ -214,10 +209,8 @@ TEST(DragMathTest, CoupledWinTests) {
     bool wins;
   };
   // Goal 1, tolerance 0.25 (exact in binary, so "exactly delta away" is exact).
-  for (const Case& c : std::vector<Case>{{1.25f, true, true},
-                                         {1.25f, false, false},
-                                         {0.8f, false, true},
-                                         {1.3f, true, false}}) {
+  for (const Case& c :
+       std::vector<Case>{{1.25f, true, true}, {1.25f, false, false}, {0.8f, false, true}, {1.3f, true, false}}) {
     EXPECT_EQ(Coupled::LinkedAtGoal(c.at, 1.0f, 0.25f, c.vertical), c.wins)
         << c.at << (c.vertical ? " vertical" : " horizontal");
   }

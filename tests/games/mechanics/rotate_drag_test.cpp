@@ -15,9 +15,9 @@ namespace {
 
 using Engine::Ref;
 using Engine::Vector2;
+using Games::Mechanics::RotateDrags::DragRotate;
 using TestSupport::EngineTest;
 using TestSupport::FingerScript;
-using Games::Mechanics::RotateDrags::DragRotate;
 
 // The object sits at the world origin, the screen point (540, 960) of the scene helpers' camera.
 constexpr float kRadius = 80.0f;  // inside the 1 x 1 grab area (96 pixels each side)
@@ -49,7 +49,8 @@ class DragRotateTest : public TestSupport::VisualFlowTest {
 
   // Circles the finger from `from` to `to` degrees, one step per frame.
   void Circle(FingerScript& fingers, float from, float to, int frames) {
-    for (int i = 1; i <= frames; ++i) fingers.Move(0, OnCircle(from + (to - from) * static_cast<float>(i) / static_cast<float>(frames))).Step();
+    for (int i = 1; i <= frames; ++i)
+      fingers.Move(0, OnCircle(from + (to - from) * static_cast<float>(i) / static_cast<float>(frames))).Step();
   }
 
   Ref<Engine::SceneObject> rotated_;
