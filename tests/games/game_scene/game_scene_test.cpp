@@ -8,6 +8,8 @@
 #include "engine/assets/assets.hpp"
 #include "engine/core/time.hpp"
 #include "engine/touch/touch.hpp"
+#include "games/neighbours/neighbour_services.hpp"
+#include "games/screens/logging_presenters.hpp"
 #include "tests/games/game_scene/game_scene_fixture.hpp"
 
 namespace GameSceneTests {
@@ -255,6 +257,102 @@ TEST_F(GameSceneTest, PlayAgainReplaysWithAFreshInstanceWithoutASave) {
   StepFrames(1);
   Play(3);
   EXPECT_EQ(hub, Strings{"resetprogressbar"});
+}
+
+}  // namespace
+}  // namespace GameSceneTests
+
+namespace GameSceneTests {
+namespace {
+
+// The progress a win writes, for a level started from a given record.
+struct WinCase {
+  const char* name;
+  bool premium;
+  int order;
+  int lastCompletedBefore, topBefore;
+  int lastCompletedAfter, currentAfter, topAfter;
+};
+
+class WinProgressTest : public GameSceneTest, public ::testing::WithParamInterface<WinCase> {};
+
+TEST_P(WinProgressTest, WritesTheRecordOnce) {
+  const WinCase& c = GetParam();
+  data->SetLastCompletedLevelOrder(c.lastCompletedBefore);
+  if (c.premium) {
+    data->SetPremiumLevelTop(c.topBefore);
+    PlayPremium(c.order);
+  } else {
+    data->SetLevelTop(c.topBefore);
+    Play(c.order);
+  }
+  STEP_UNTIL(Contains(published, "started " + std::to_string(c.order)), 10);
+  const int saves = save->saves;
+  hub.clear();
+  Broadcast("lvwin");
+  EXPECT_EQ(save->saves, saves + 1);
+  EXPECT_EQ(hub, Strings{"lvcomplete"});
+  EXPECT_EQ(published.back(), "completed " + std::to_string(c.order));
+  EXPECT_EQ(data->LastCompletedLevelOrder(), c.lastCompletedAfter);
+  EXPECT_EQ(c.premium ? data->CurrentPremiumLevelOrder() : data->CurrentLevelOrder(), c.currentAfter);
+  EXPECT_EQ(c.premium ? data->PremiumLevelTop() : data->LevelTop(), c.topAfter);
+  EXPECT_EQ(presenter->win->isPremiumLevel, c.premium);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WinProgressTest,
+                         ::testing::Values(WinCase{"AtTheTop", false, 2, 1, 2, 2, 3, 3},
+                                           WinCase{"OlderLevelLowersLastCompletedKeepsTop", false, 2, 3, 4, 2, 3, 4},
+                                           WinCase{"TopBelowIsRaised", false, 3, 1, 1, 3, 4, 4},
+                                           WinCase{"LastLevelStaysLast", false, 6, 5, 6, 6, 6, 6},
+                                           WinCase{"PremiumKeepsNormalProgress", true, 2, 4, 1, 4, 3, 3}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(GameSceneTest, TheRatePromptAndTheLoseScreenShapeTheWinSignal) {
+  auto manager = Engine::SceneObject::Create("Dialogs")->AddComponent<Games::Screens::LoggingDialogManager>();
+  auto services = Services();
+  services.DialogManager = manager;
+  scene->UseServices(services);
+  config->values["rating_popup"] = 1.0f;
+  config->values["rating_location"] = 2.0f;
+  Play(2);
+  STEP_UNTIL(Contains(published, "started 2"), 10);
+  hub.clear();
+  Broadcast("lvwin");
+  EXPECT_EQ(hub, Strings{"lvcomplete"}) << "signalled at once, the prompt open";
+  auto dialog = Engine::SceneObject::FindObjectOfType<Games::Screens::RateDialog>();
+  ASSERT_TRUE(dialog);
+  dialog->OnRated.Raise(4);
+  EXPECT_TRUE(data->Rated());
+  dialog->Hide();
+  EXPECT_EQ(hub, (Strings{"lvcomplete", "lvcomplete"})) << "and again when it hides";
+
+  // While the lose screen shows, progress is written but the win screen is not asked for.
+  Play(3);
+  STEP_UNTIL(Contains(published, "started 3"), 10);
+  presenter->lose->Show();
+  hub.clear();
+  Broadcast("lvwin");
+  EXPECT_TRUE(hub.empty());
+  EXPECT_EQ(published.back(), "completed 3");
+  EXPECT_EQ(data->LastCompletedLevelOrder(), 3);
+}
+
+TEST_F(GameSceneTest, InterstitialHandlersSignalOnlyAPendingLevelCompleteAd) {
+  auto neighbours = std::make_shared<TestSupport::RecordingAppOpenAdManager>();
+  Games::Neighbours::NeighbourServices::Get().SetAppOpenAdManager(neighbours);
+  Games::Ads::AdError error{{"Bottom"}, Games::Ads::AdErrorCode::NoAdToShow, "no fill"};
+  ads->interstitial->OnShowFailed().Raise({"Bottom"}, error);
+  ads->interstitial->OnClosed().Raise({"Bottom"});
+  EXPECT_TRUE(hub.empty());
+  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "Bottom NoAdToShow no fill"));
+
+  scene->ShowLevelCompleteInterstitial();
+  EXPECT_TRUE(neighbours->resumeFromAds);
+  ASSERT_EQ(ads->interstitial->shows.size(), 1u);
+  EXPECT_EQ(ads->interstitial->shows[0].location, "LevelComplete");
+  ads->interstitial->OnClosed().Raise({"LevelComplete"});
+  ads->interstitial->OnClosed().Raise({"LevelComplete"});
+  EXPECT_EQ(hub, Strings{"lvcomplete"}) << "once per pending ad";
 }
 
 }  // namespace
