@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/assets.hpp"
+#include "engine/core/prefs.hpp"
 #include "engine/core/time.hpp"
 #include "engine/touch/touch.hpp"
 #include "games/neighbours/neighbour_services.hpp"
@@ -353,6 +354,58 @@ TEST_F(GameSceneTest, InterstitialHandlersSignalOnlyAPendingLevelCompleteAd) {
   ads->interstitial->OnClosed().Raise({"LevelComplete"});
   ads->interstitial->OnClosed().Raise({"LevelComplete"});
   EXPECT_EQ(hub, Strings{"lvcomplete"}) << "once per pending ad";
+}
+
+}  // namespace
+}  // namespace GameSceneTests
+
+namespace GameSceneTests {
+namespace {
+
+// Hands out templates from the content root by address, counting loads and unloads.
+class TemplateAssetLoader final : public Quova::Games::AssetManagement::IAssetLoader {
+ public:
+  Engine::Task<Engine::Ref<Engine::Object>> LoadAsync(std::type_index, std::string address,
+                                                      Engine::CancellationToken) override {
+    ++loads;
+    auto loaded = Engine::Template::Load("ui/" + address);
+    held[address] = loaded;
+    co_return loaded ? Engine::RefTo<Engine::Object>(loaded.get()) : Engine::Ref<Engine::Object>{};
+  }
+  void Unload(std::type_index, const std::string& address) override {
+    ++unloads;
+    held.erase(address);
+  }
+  void Dispose() override { held.clear(); }
+  int loads = 0;
+  int unloads = 0;
+  std::map<std::string, std::shared_ptr<Engine::Template>> held;
+};
+
+TEST_F(GameSceneTest, TheTutorialLevelShowsTheTutorialOnceBeforeItsStart) {
+  WriteContent("ui/NewModeTutorial.json",
+               R"({"name": "Tutorial", "components": [{"type": "Games.Screens.LoggingNewModeTutorial"}]})");
+  auto loader = std::make_shared<TemplateAssetLoader>();
+  auto services = Services();
+  services.GlobalAssetLoader = loader;
+  scene->UseServices(services);
+  config->values["show_tutorial"] = 1.0f;
+  config->values["tutorial_level"] = 2.0f;
+  Play(2);
+  STEP_UNTIL(Contains(published, "started 2"), 10);
+  EXPECT_EQ(loader->loads, 1);
+  EXPECT_EQ(loader->unloads, 1);
+  EXPECT_EQ(Engine::Prefs::GetInt("IsPlayTutorial"), 1);
+  const auto& calls = presenter->hud->calls;
+  const auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
+  EXPECT_LT(at("SetHeartVisible false"), at("PauseTimer"));
+  EXPECT_LT(at("PauseTimer"), at("ResumeTimer"));
+  StepFrames(1);
+  EXPECT_FALSE(Engine::SceneObject::FindObjectOfType<Games::Screens::NewModeTutorial>()) << "destroyed after it played";
+
+  Play(2);
+  STEP_UNTIL(published.size() == 2u, 10);
+  EXPECT_EQ(loader->loads, 1) << "played once per installation";
 }
 
 }  // namespace
