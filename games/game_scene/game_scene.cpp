@@ -81,16 +81,15 @@ Engine::Task<> GameScene::EnterScene() {
   std::weak_ptr<GameScene> self = std::static_pointer_cast<GameScene>(SharedFromThis());
   if (services_.Ads) {
     if (auto interstitial = services_.Ads->Interstitial()) {
-      interstitial->OnClosed().Add(Engine::Delegate<void(Ads::AdPlacement)>::Bind(
-          self, &GameScene::InterstitialClosedHandler));
+      interstitial->OnClosed().Add(
+          Engine::Delegate<void(Ads::AdPlacement)>::Bind(self, &GameScene::InterstitialClosedHandler));
       interstitial->OnShowFailed().Add(Engine::Delegate<void(Ads::AdPlacement, Ads::AdError)>::Bind(
           self, &GameScene::InterstitialShowFailedHandler));
     }
   }
-  fingerDownToken_ = Engine::Touch::OnFingerDown().Add(
-      Engine::Touch::FingerEvent::Handler([self](Engine::Finger&) {
-        if (auto scene = self.lock()) scene->StartTimer();
-      }));
+  fingerDownToken_ = Engine::Touch::OnFingerDown().Add(Engine::Touch::FingerEvent::Handler([self](Engine::Finger&) {
+    if (auto scene = self.lock()) scene->StartTimer();
+  }));
   AddListeners();
   if (services_.LevelRepository)
     levelLoader = std::make_unique<LeveLoaders::AddressableLevelLoader>(services_.LevelRepository);
@@ -180,8 +179,8 @@ Engine::Task<> GameScene::LoadAndStartLevel(int levelOrder, bool isPremium) {
   Save();
   Engine::Log::Error(Engine::Format("[{0}] Current Level: {1} {2}", "LoadAndStartLevel", currentLevel->Order(),
                                     currentLevel->PrefabAddress()));
-  Engine::Log::Error(Engine::Format("[{0}] Next Level: {1} {2}", "LoadAndStartLevel", nextLevel->Order(),
-                                    nextLevel->PrefabAddress()));
+  Engine::Log::Error(
+      Engine::Format("[{0}] Next Level: {1} {2}", "LoadAndStartLevel", nextLevel->Order(), nextLevel->PrefabAddress()));
   co_await StartNewLevel(currentLevel, nextLevel, isPremium, generation);
 }
 
@@ -251,7 +250,8 @@ Engine::Task<> GameScene::StartNewLevel(LevelPtr currentLevelRuntime, LevelPtr n
   loader->Load(nextLevelRuntime->Id()).Forget();
 
   ++counters_.starts;
-  if (services_.EventPublisher) co_await services_.EventPublisher->PublishAsync(LevelStarted(currentLevelRuntime->Order()));
+  if (services_.EventPublisher)
+    co_await services_.EventPublisher->PublishAsync(LevelStarted(currentLevelRuntime->Order()));
   if (IsSuperseded(generation, "level started")) co_return;
   co_await Engine::Async::Yield(Engine::FramePhase::EndOfFrame);
   if (IsSuperseded(generation, "end of frame")) co_return;
@@ -361,8 +361,8 @@ Engine::Task<> GameScene::PlayAgain() {
   nextLevel = next;
   Engine::Log::Error(Engine::Format("[{0}] Current Level: {1} {2}", "PlayLevelHandler", currentLevel->Order(),
                                     currentLevel->PrefabAddress()));
-  Engine::Log::Error(Engine::Format("[{0}] Next Level: {1} {2}", "PlayLevelHandler", nextLevel->Order(),
-                                    nextLevel->PrefabAddress()));
+  Engine::Log::Error(
+      Engine::Format("[{0}] Next Level: {1} {2}", "PlayLevelHandler", nextLevel->Order(), nextLevel->PrefabAddress()));
   co_await StartNewLevel(currentLevel, nextLevel, isPremiumLevel, generation);
 }
 

@@ -39,11 +39,11 @@ class GameScene : public Kel::SceneManagement::BaseSceneController {
  public:
   // What has been announced since the scene was entered; read by headless play.
   struct Counters {
-    int starts = 0;          // LevelStarted published
-    int wins = 0;            // "lvwin" handled
-    int failures = 0;        // LevelFailed published (at most once per level run)
-    int loadFailures = 0;    // templates that could not be loaded
-    int missingLevels = 0;   // starts refused for an order the catalogue does not know
+    int starts = 0;         // LevelStarted published
+    int wins = 0;           // "lvwin" handled
+    int failures = 0;       // LevelFailed published (at most once per level run)
+    int loadFailures = 0;   // templates that could not be loaded
+    int missingLevels = 0;  // starts refused for an order the catalogue does not know
   };
 
   // Services to use in place of the framework context's (tests, hosts); set before Enter.

@@ -30,7 +30,8 @@ SceneLevelOutcome PlayLevelThroughScene(GameScene& scene, const LevelRuntime& le
       break;
     }
     if (!scene.IsStartPending()) {
-      outcome.end = now.starts > before.starts ? SceneLevelOutcome::End::ScriptEnded : SceneLevelOutcome::End::NotStarted;
+      outcome.end =
+          now.starts > before.starts ? SceneLevelOutcome::End::ScriptEnded : SceneLevelOutcome::End::NotStarted;
       break;
     }
     if (Engine::Time::UnscaledElapsed() - start >= options.timeLimitSeconds) {

@@ -51,7 +51,8 @@ class CountingSaveManager final : public Kel::SaveLoad::ISaveManager {
   void SetDisableAsync(bool) override {}
   bool DisableAsync() const override { return true; }
   bool NeedRecoverFromCorruptedSave() const override { return false; }
-  void AddSaveLoadStrategy(std::shared_ptr<Kel::SaveLoad::IGameSaver>, std::shared_ptr<Kel::SaveLoad::IGameLoader>) override {}
+  void AddSaveLoadStrategy(std::shared_ptr<Kel::SaveLoad::IGameSaver>,
+                           std::shared_ptr<Kel::SaveLoad::IGameLoader>) override {}
   void Save() override { ++saves; }
   void SaveAsync(std::function<void()> onComplete) override {
     ++saves;
@@ -125,19 +126,25 @@ class TestGamePresenter : public Kel::UI::BaseScenePresenter, public Games::IGam
 inline std::string LevelJson(const std::string& name, const std::string& steps, bool withHint = false) {
   std::string components = R"({"type": "Games.LevelPlayer", "fields": {"timeline": "timeline"}},
     {"type": "VisualFlow.Timelines.Timeline", "id": "timeline", "fields": {"startingAction": "script"}})";
-  std::string children = R"({"name": "Script", "components": [{"type": "VisualFlow.ControlFlow.Sequence", "id": "script"}],
-    "children": [)" + steps + "]}";
+  std::string children =
+      R"({"name": "Script", "components": [{"type": "VisualFlow.ControlFlow.Sequence", "id": "script"}],
+    "children": [)" +
+      steps + "]}";
   if (withHint) {
     components += R"(, {"type": "Games.HintPlayer", "fields": {"hints": ["hint"]}})";
-    children += R"(, {"name": "Hint", "components": [{"type": "Tests.CountingHint", "id": "hint", "fields": {"hintedAction": "hold"}}]})";
+    children +=
+        R"(, {"name": "Hint", "components": [{"type": "Tests.CountingHint", "id": "hint", "fields": {"hintedAction": "hold"}}]})";
   }
   return R"({"name": ")" + name + R"(", "components": [)" + components + R"(], "children": [)" + children + "]}";
 }
 
-inline const char* kWinSteps = R"({"name": "Wait", "components": [{"type": "VisualFlow.ControlFlow.WaitMs", "fields": {"ms": 100}}]},
+inline const char* kWinSteps =
+    R"({"name": "Wait", "components": [{"type": "VisualFlow.ControlFlow.WaitMs", "fields": {"ms": 100}}]},
     {"name": "Win", "components": [{"type": "Games.Actions.LevelComplete"}]})";
-inline const char* kHoldSteps = R"({"name": "Hold", "components": [{"type": "VisualFlow.ControlFlow.WaitMs", "id": "hold", "fields": {"ms": 1000000}}]})";
-inline const char* kFailSteps = R"({"name": "Wait", "components": [{"type": "VisualFlow.ControlFlow.WaitMs", "fields": {"ms": 100}}]},
+inline const char* kHoldSteps =
+    R"({"name": "Hold", "components": [{"type": "VisualFlow.ControlFlow.WaitMs", "id": "hold", "fields": {"ms": 1000000}}]})";
+inline const char* kFailSteps =
+    R"({"name": "Wait", "components": [{"type": "VisualFlow.ControlFlow.WaitMs", "fields": {"ms": 100}}]},
     {"name": "Fail", "components": [{"type": "Tests.FailLevel"}]},
     {"name": "Hold", "components": [{"type": "VisualFlow.ControlFlow.WaitMs", "id": "hold", "fields": {"ms": 1000000}}]})";
 
@@ -166,10 +173,8 @@ class GameSceneTest : public GamesTests::GamesTest {
     keeperObject->AddComponent<Kel::Pooling::PoolManager>();
     Kel::Services::ServiceLocator::Register<Kel::Pools::IPoolService>(
         std::make_shared<Kel::Pooling::InternalPoolService>());
-    Kel::Pooling::PoolManager::OnSpawnEvent().Add(
-        Engine::Delegate<void(Engine::Ref<Engine::SceneObject>)>([this](Engine::Ref<Engine::SceneObject> go) {
-          spawned.push_back(go ? Plain(go->Name()) : "?");
-        }));
+    Kel::Pooling::PoolManager::OnSpawnEvent().Add(Engine::Delegate<void(Engine::Ref<Engine::SceneObject>)>(
+        [this](Engine::Ref<Engine::SceneObject> go) { spawned.push_back(go ? Plain(go->Name()) : "?"); }));
 
     normal = Catalogue({{"L1", "levels/win1", 3, 1, 30.0f},
                         {"L2", "levels/hold2", 0, 0, 0.0f},
@@ -177,21 +182,23 @@ class GameSceneTest : public GamesTests::GamesTest {
                         {"L4", "levels/win4", 0, 0, 0.0f},
                         {"L5", "levels/missing", 0, 0, 0.0f},
                         {"L6", "levels/fail6", 0, 0, 0.0f}});
-    premium = Catalogue({{"P1", "premium/p1", 0, 0, 0.0f}, {"P2", "premium/p2", 0, 0, 0.0f},
-                         {"P3", "premium/p3", 0, 0, 0.0f}});
+    premium = Catalogue(
+        {{"P1", "premium/p1", 0, 0, 0.0f}, {"P2", "premium/p2", 0, 0, 0.0f}, {"P3", "premium/p3", 0, 0, 0.0f}});
     config->values = {{"show_tutorial", 0.0f}, {"rating_popup", 0.0f}};
     data->SetLastCompletedLevelOrder(0);
     data->SetLevelTop(1);
 
     subscriptions.push_back(bus->Subscribe<Games::LevelStarted>(Record<Games::LevelStarted>("started")));
     subscriptions.push_back(bus->Subscribe<Games::LevelCompleted>(Record<Games::LevelCompleted>("completed")));
-    subscriptions.push_back(bus->Subscribe<Games::Tracking::LevelFailed>(Record<Games::Tracking::LevelFailed>("failed")));
+    subscriptions.push_back(
+        bus->Subscribe<Games::Tracking::LevelFailed>(Record<Games::Tracking::LevelFailed>("failed")));
     for (const char* name : {"lvcomplete", "resetprogressbar"})
       Kel::EventSystem::Messenger::AddListener<>(
           name, Kel::EventSystem::Callback<>([this, name] { hub.emplace_back(name); }), true);
     Kel::EventSystem::Messenger::AddListener<bool>(
-        "showgameplayelement",
-        Kel::EventSystem::Callback<bool>([this](bool show) { hub.push_back(std::string("showgameplayelement ") + (show ? "true" : "false")); }),
+        "showgameplayelement", Kel::EventSystem::Callback<bool>([this](bool show) {
+          hub.push_back(std::string("showgameplayelement ") + (show ? "true" : "false"));
+        }),
         true);
 
     auto canvas = Engine::SceneObject::CreateUI("Canvas");
@@ -270,7 +277,8 @@ class GameSceneTest : public GamesTests::GamesTest {
   std::shared_ptr<Quova::Events::AsyncBus::AsyncMessageBus> bus =
       std::make_shared<Quova::Events::AsyncBus::AsyncMessageBus>();
   std::shared_ptr<TestSupport::RecordingAdAdapter> ads = std::make_shared<TestSupport::RecordingAdAdapter>();
-  std::shared_ptr<TestSupport::RecordingCollapsible> collapsible = std::make_shared<TestSupport::RecordingCollapsible>();
+  std::shared_ptr<TestSupport::RecordingCollapsible> collapsible =
+      std::make_shared<TestSupport::RecordingCollapsible>();
   std::vector<std::shared_ptr<Engine::IDisposable>> subscriptions;
 
   Engine::Ref<TestGamePresenter> presenter;

@@ -21,10 +21,10 @@ using Engine::LogLevel;
 using Strings = std::vector<std::string>;
 
 // Steps until the level of `order` announced its start (at most `frames`).
-#define STEP_UNTIL(condition, frames)                                \
-  do {                                                               \
+#define STEP_UNTIL(condition, frames)                                    \
+  do {                                                                   \
     for (int i_ = 0; i_ < (frames) && !(condition); ++i_) StepFrames(1); \
-    ASSERT_TRUE(condition) << #condition;                            \
+    ASSERT_TRUE(condition) << #condition;                                \
   } while (false)
 
 bool Contains(const Strings& list, const std::string& item) {
@@ -155,7 +155,8 @@ TEST_P(PremiumUnlockTest, TheMarkIsTheStartedLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PremiumUnlockTest,
-                         ::testing::Values(UnlockCase{"NextHeld", true, 1, 2}, UnlockCase{"NextStillLoading", false, 1, 2},
+                         ::testing::Values(UnlockCase{"NextHeld", true, 1, 2},
+                                           UnlockCase{"NextStillLoading", false, 1, 2},
                                            UnlockCase{"HigherMarkKept", true, 3, 3}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
