@@ -49,6 +49,17 @@ std::string Describe(const std::exception_ptr& error) {
   }
 }
 
+// Awaits a handler that runs on its own and logs its failure with the handler's name;
+// cancellations end quietly.
+Engine::Task<> LogFailure(Engine::Task<> task, std::string what) {
+  try {
+    co_await task;
+  } catch (const Engine::OperationCanceledException&) {
+  } catch (...) {
+    Engine::Log::Error("[GameScene] " + what + " failed: " + Describe(std::current_exception()));
+  }
+}
+
 }  // namespace
 
 void GameScene::UseServices(GameSceneServices services) {
@@ -125,18 +136,7 @@ void GameScene::OnPlayPremiumLevel(int levelOrder) {
 void GameScene::OnPlayAgain() { RunOnItsOwn(PlayAgain(), "PlayAgain"); }
 void GameScene::OnHint() { RunOnItsOwn(HintHandler(), "HintHandler"); }
 
-void GameScene::RunOnItsOwn(Engine::Task<> handler, const char* name) {
-  // A continuation that logs the failure with the handler's name; cancellations end quietly.
-  [](Engine::Task<> task, std::string what) -> Engine::Task<> {
-    try {
-      co_await task;
-    } catch (const Engine::OperationCanceledException&) {
-    } catch (...) {
-      Engine::Log::Error("[GameScene] " + what + " failed: " + Describe(std::current_exception()));
-    }
-  }(std::move(handler), name)
-                                                   .Forget();
-}
+void GameScene::RunOnItsOwn(Engine::Task<> handler, const char* name) { LogFailure(std::move(handler), name).Forget(); }
 
 // ---- the level road ----
 
@@ -282,34 +282,48 @@ void GameScene::OnLoadFailed(const LevelRuntime& level, const std::string& why) 
 Engine::Task<> GameScene::ProcessNewModeTutorial() {
   auto hud = Hud();
   if (hud) hud->PauseTimer();
-  if (!services_.GlobalAssetLoader) {
-    Engine::Log::Error("[GameScene] no asset loader for the tutorial");
-    if (hud) hud->ResumeTimer();
-    co_return;
-  }
-  auto asset = co_await services_.GlobalAssetLoader->LoadAsync<Engine::Template>(kTutorialAddress);
-  auto pool = PoolService();
-  if (!asset || !pool) {
-    Engine::Log::Error("[GameScene] the tutorial template could not be loaded");
-    if (hud) hud->ResumeTimer();
-    co_return;
-  }
-  std::shared_ptr<Engine::Template> tutorialTemplate = asset.Lock();
-  Engine::Ref<Screens::NewModeTutorial> tutorial = pool->Spawn<Screens::NewModeTutorial>(tutorialTemplate);
-  if (tutorial) {
-    auto* parent = ScenePresenter() ? &ScenePresenter()->GetSceneObject().GetTransform() : nullptr;
-    auto& transform = tutorial->GetSceneObject().GetTransform();
-    transform.SetParent(parent, false);
-    if (auto* rect = Kel::Extensions::TransformExtensions::rectTransform(transform))
-      Kel::Extensions::TransformExtensions::StretchFull(*rect);
-    auto keep = tutorial.Lock();
-    co_await keep->StartTutorial();
-    Engine::Object::Destroy(Engine::RefTo<Engine::SceneObject>(&keep->GetSceneObject()));
-  } else {
-    Engine::Log::Error("[GameScene] the tutorial template has no NewModeTutorial");
-  }
-  services_.GlobalAssetLoader->Unload<Engine::Template>(kTutorialAddress);
+  co_await PlayTutorial();
   if (hud) hud->ResumeTimer();
+}
+
+Engine::Task<> GameScene::PlayTutorial() {
+  auto loader = services_.GlobalAssetLoader;
+  if (!loader) {
+    Engine::Log::Error("[GameScene] no asset loader for the tutorial");
+    co_return;
+  }
+  // The type-erased load, awaited from a named task: clang 14 with AddressSanitizer cannot emit the
+  // templated form's temporaries inside this coroutine.
+  Engine::Task<Engine::Ref<Engine::Object>> load =
+      loader->LoadAsync(typeid(Engine::Template), kTutorialAddress, Engine::CancellationToken{});
+  Engine::Ref<Engine::Object> loaded = co_await load;
+  std::shared_ptr<Screens::NewModeTutorial> tutorial = SpawnTutorial(loaded.As<Engine::Template>());
+  if (tutorial) {
+    co_await tutorial->StartTutorial();
+    Engine::Object::Destroy(Engine::RefTo<Engine::SceneObject>(&tutorial->GetSceneObject()));
+  }
+  loader->Unload<Engine::Template>(kTutorialAddress);
+}
+
+std::shared_ptr<Screens::NewModeTutorial> GameScene::SpawnTutorial(const Engine::Ref<Engine::Template>& asset) {
+  auto source = asset.Lock();
+  auto pool = PoolService();
+  if (!source || !pool) {
+    Engine::Log::Error("[GameScene] the tutorial template could not be loaded");
+    return nullptr;
+  }
+  auto tutorial = pool->Spawn<Screens::NewModeTutorial>(source).Lock();
+  if (!tutorial) {
+    Engine::Log::Error("[GameScene] the tutorial template has no NewModeTutorial");
+    return nullptr;
+  }
+  Engine::Transform* parent = nullptr;
+  if (auto* presenter = ScenePresenter().TryGet()) parent = &presenter->GetSceneObject().GetTransform();
+  auto& transform = tutorial->GetSceneObject().GetTransform();
+  transform.SetParent(parent, false);
+  if (auto* rect = Kel::Extensions::TransformExtensions::rectTransform(transform))
+    Kel::Extensions::TransformExtensions::StretchFull(*rect);
+  return tutorial;
 }
 
 bool GameScene::IsLevelRootPresent() const { return static_cast<bool>(levelRoot); }

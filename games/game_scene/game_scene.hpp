@@ -20,7 +20,8 @@
 
 namespace Games::Screens {
 class GameplayViewPresenter;
-}
+class NewModeTutorial;
+}  // namespace Games::Screens
 
 namespace Games {
 
@@ -89,6 +90,10 @@ class GameScene : public Kel::SceneManagement::BaseSceneController {
   Engine::Task<> StartNewLevel(LevelPtr currentLevelRuntime, LevelPtr nextLevelRuntime, bool isPremium,
                                std::uint64_t generation);
   Engine::Task<> ProcessNewModeTutorial();
+  Engine::Task<> PlayTutorial();
+  // Spawns the loaded tutorial over the scene presenter, stretched over it; null (logged) when
+  // there is no template, no pool or no tutorial component.
+  std::shared_ptr<Screens::NewModeTutorial> SpawnTutorial(const Engine::Ref<Engine::Template>& asset);
   void CleanCurrentLevel();
   Engine::Task<> PlayAgain();
   void ClearLevelHandler();
