@@ -8,6 +8,7 @@
 #include "engine/assets/assets.hpp"
 #include "engine/core/prefs.hpp"
 #include "engine/core/time.hpp"
+#include "engine/routines/routine_scheduler.hpp"
 #include "engine/touch/touch.hpp"
 #include "games/neighbours/neighbour_services.hpp"
 #include "games/screens/logging_presenters.hpp"
@@ -407,6 +408,29 @@ TEST_F(GameSceneTest, TheTutorialLevelShowsTheTutorialOnceBeforeItsStart) {
   Play(2);
   STEP_UNTIL(published.size() == 2u, 10);
   EXPECT_EQ(loader->loads, 1) << "played once per installation";
+}
+
+}  // namespace
+}  // namespace GameSceneTests
+
+namespace GameSceneTests {
+namespace {
+
+TEST_F(GameSceneTest, TheCollapsibleBannerReloadsOnItsIntervalUnlessAnAppOpenAdShows) {
+  auto appOpen = std::make_shared<TestSupport::RecordingAppOpenAdManager>();
+  Games::Neighbours::NeighbourServices::Get().SetAppOpenAdManager(appOpen);
+  config->values["time_reload_collap_ad"] = 10.0f;
+  Engine::StartRoutine(*scene, scene->CollapsibleShow());
+  StepSeconds(6.9);
+  EXPECT_EQ(collapsible->loads, 0) << "the first wait is a fixed 7 s";
+  StepSeconds(0.2);
+  EXPECT_EQ(collapsible->loads, 1);
+  appOpen->isShowingAd = true;
+  StepSeconds(10.0);
+  EXPECT_EQ(collapsible->loads, 1) << "skipped while an app-open ad shows";
+  appOpen->isShowingAd = false;
+  StepSeconds(10.0);
+  EXPECT_EQ(collapsible->loads, 2);
 }
 
 }  // namespace
