@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ using Engine::Assets;
 using Engine::LogLevel;
 using Strings = std::vector<std::string>;
 
-// Steps until the level of `order` announced its start (at most `frames`).
+// Steps frames until `condition` holds (at most `frames`), then asserts it.
 #define STEP_UNTIL(condition, frames)                                    \
   do {                                                                   \
     for (int i_ = 0; i_ < (frames) && !(condition); ++i_) StepFrames(1); \
