@@ -4,6 +4,7 @@
 #include "games/actions/register_game_action_types.hpp"
 #include "games/camera/register_camera_types.hpp"
 #include "games/game_context/register_game_context_types.hpp"
+#include "games/game_scene/register_game_scene_types.hpp"
 #include "games/level_data/register_level_data_types.hpp"
 #include "games/level_player/register_level_flow_types.hpp"
 #include "games/mechanics/register_mechanic_types.hpp"
@@ -28,6 +29,7 @@ void RegisterGameTypes() {
   Camera::RegisterCameraTypes(registry);
   RegisterGamePluginTypes(registry);
   RegisterGameContextAndPresenterTypes(registry);
+  RegisterGameSceneTypes(registry);
 }
 
 }  // namespace Games
