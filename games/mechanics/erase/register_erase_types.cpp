@@ -1,6 +1,7 @@
 #include "games/mechanics/erase/register_erase_types.hpp"
 
 #include "engine/registry/type_builder.hpp"
+#include "games/mechanics/erase/delete_mechanic.hpp"
 #include "games/mechanics/erase/delete_pattern.hpp"
 
 namespace Games::Mechanics::Erase {
@@ -24,6 +25,30 @@ void RegisterEraseTypes(Engine::TypeRegistry& r) {
       .Base<VisualCondition>()
       .Field("correctDeletes", &IsDeleteAllCorrectTarget::correctDeletes)
       .Field("fakeDeletes", &IsDeleteAllCorrectTarget::fakeDeletes);
+
+  r.Register<DeleteVisualizer>("Games.Mechanics.Erase.DeleteVisualizer")
+      .Base<Engine::Component>()
+      .Field("mechanicInitializer", &DeleteVisualizer::mechanicInitializer)
+      .Field("eraserTransform", &DeleteVisualizer::eraserTransform)
+      .Method("Init", &DeleteVisualizer::Init)
+      .Method("Dispose", &DeleteVisualizer::Dispose);
+  r.Register<DeleteMechanicInitializer>("Games.Mechanics.Erase.DeleteMechanicInitializer")
+      .Base<Engine::Component>()
+      .Field("deleteVisualizer", &DeleteMechanicInitializer::deleteVisualizer)
+      .Method("Dispose", &DeleteMechanicInitializer::Dispose);
+  r.Register<FadeOnErase>("Games.Mechanics.Erase.FadeOnErase")
+      .Base<Engine::Component>()
+      .Field("spriteRenderer", &FadeOnErase::spriteRenderer)
+      .Field("eraseProgress", &FadeOnErase::eraseProgress)
+      .Field("startAlpha", &FadeOnErase::startAlpha)
+      .Field("scratchMode", &FadeOnErase::scratchMode)
+      .Field("isReverse", &FadeOnErase::isReverse)
+      .Method("SetSpriteAlpha", &FadeOnErase::SetSpriteAlpha);
+  r.Register<ToolInfor>("Games.Mechanics.Erase.ToolInfor")
+      .Base<Engine::Component>()
+      .Field("offset", &ToolInfor::offset)
+      .Field("brushMaskTexture", &ToolInfor::brushMaskTexture)
+      .Field("eraseTextureScale", &ToolInfor::eraseTextureScale);
 }
 
 }  // namespace Games::Mechanics::Erase

@@ -59,9 +59,7 @@ class DeletePatternTest : public TestSupport::VisualFlowTest {
   }
 
   // A stroke along the box row from screen x `from` to `to`, released at its end.
-  void Stroke(float from, float to) {
-    fingers.Press(0, {from, 960}).Step().Drag(0, {to, 960}, 40).Release(0).Step();
-  }
+  void Stroke(float from, float to) { fingers.Press(0, {from, 960}).Step().Drag(0, {to, 960}, 40).Release(0).Step(); }
 
   Ref<Eraser> eraser;
   Ref<EraserBrush> brush;
