@@ -6,6 +6,7 @@
 #include "games/mechanics/composite_area.hpp"
 #include "games/mechanics/erase/register_erase_types.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
+#include "games/mechanics/flips/register_flips_types.hpp"
 #include "games/mechanics/flow/register_flow_types.hpp"
 #include "games/mechanics/followers/selection_followers.hpp"
 #include "games/mechanics/level_event_actions.hpp"
@@ -224,6 +225,7 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Field("completed", &MoveFinishedObject::completed);
   RegisterConditionAndFlowTypes(r);
   Erase::RegisterEraseTypes(r);
+  Flips::RegisterFlipsTypes(r);
 }
 
 }  // namespace Games::Mechanics

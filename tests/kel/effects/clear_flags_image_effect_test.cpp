@@ -69,9 +69,7 @@ TEST_F(ClearFlagsImageEffectTest, EarlierMarksStayUntilTheStoredFrameIsReset) {
 }
 
 TEST_F(ClearFlagsImageEffectTest, TheShaderGetsTheTransparencyClamped) {
-  const struct {
-    float set, seen;
-  } cases[] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {0.4f, 0.4f}};
+  const struct { float set, seen; } cases[] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {0.4f, 0.4f}};
   auto effect = Effect();
   for (const auto& c : cases) {
     effect->_maxTransparency = c.set;
