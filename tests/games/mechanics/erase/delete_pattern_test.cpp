@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/scene_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/scratch_card/erase_progress.hpp"
 #include "engine/tasks/cancellation.hpp"
 #include "games/mechanics/erase/delete_pattern.hpp"
 #include "games/register_game_types.hpp"
@@ -166,6 +168,43 @@ TEST_F(DeletePatternTest, WithoutAnEraserTheRunFailsBeforeListening) {
   EXPECT_THROW(run.GetResult(), Engine::NullReferenceException);
   fingers.Press(0, {300, 960}).Step();
   EXPECT_FALSE(step->fingerDown);
+}
+
+}  // namespace
+
+namespace {
+
+using Games::Mechanics::Erase::IsDeleteAllCorrectTarget;
+using VisualFlow::Erasing::SmoothDelete;
+
+class IsDeleteAllCorrectTargetTest : public TestSupport::VisualFlowTest {};
+
+TEST_F(IsDeleteAllCorrectTargetTest, TheFirstRubbedCorrectTargetDecidesAndAnyRubbedDecoyVetoes) {
+  // A smooth-erase step whose progress reads as rubbed (1) or untouched (0).
+  auto step = [](bool rubbed) {
+    auto object = SceneObject::Create("Erase");
+    auto progress = object->AddComponent<Engine::EraseProgress>();
+    if (rubbed) progress->MarkFilled();
+    auto erase = object->AddComponent<SmoothDelete>();
+    erase->eraseProgress = progress;
+    return erase;
+  };
+  const struct {
+    std::vector<bool> correct, fake;
+    bool holds;
+  } cases[] = {
+      {{}, {}, false},
+      {{false, false}, {}, false},
+      {{false, true}, {}, true},
+      {{true, false}, {false}, true},
+      {{false, true}, {false, true}, false},
+  };
+  for (const auto& c : cases) {
+    auto condition = SceneObject::Create("Condition")->AddComponent<IsDeleteAllCorrectTarget>();
+    for (bool rubbed : c.correct) condition->correctDeletes.push_back(step(rubbed));
+    for (bool rubbed : c.fake) condition->fakeDeletes.push_back(step(rubbed));
+    EXPECT_EQ(condition->Check(), c.holds) << c.correct.size() << " correct, " << c.fake.size() << " decoys";
+  }
 }
 
 }  // namespace
