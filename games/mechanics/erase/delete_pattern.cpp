@@ -81,7 +81,7 @@ Engine::Vector3 DeletePattern::WorldPoint(const Engine::Finger& finger) const {
 void DeletePattern::FingerDownHandler(Engine::Finger& finger) {
   if (completeAfterFingerUp) return;
   fingerDown = true;
-  if (eraserBrush) eraserBrush->Transform()->SetPosition(WorldPoint(finger));
+  if (eraserBrush) eraserBrush->GetTransform().SetPosition(WorldPoint(finger));
   if (eraser) eraser->SetActiveBrush(true);
   if (eraserBrush) eraserBrush->SetActive(true);
 }
@@ -93,7 +93,7 @@ void DeletePattern::FingerUpdateHandler(Engine::Finger& finger) {
   brushPos = Engine::Vector3(p.x + brushHeaderOffset.x, p.y + brushHeaderOffset.y, brushHeaderOffset.z);
   if (eraser) eraser->SetBrushPosition(eraseCenter);
   if (eraserBrush) {
-    auto& brush = *eraserBrush->Transform();
+    auto& brush = eraserBrush->GetTransform();
     brush.SetPosition(Engine::Vec::SmoothDamp(brush.Position(), brushPos, velocity, 0.15f, Engine::Mathf::Infinity,
                                               Engine::Time::DeltaTime()));
   }

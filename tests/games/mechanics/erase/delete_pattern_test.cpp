@@ -40,8 +40,8 @@ class DeletePatternTest : public TestSupport::VisualFlowTest {
     eraser->drawingCamera = drawing->AddComponent<Engine::Camera>();
     eraser->drawingCamera->SetClearFlags(Engine::CameraClearFlags::Nothing);
     eraser->brushAreaRoot = SceneObject::Create("BrushArea", &overlay->GetTransform(), false);
-    brush = SceneObject::Create("BrushPicture", nullptr, true)->AddComponent<EraserBrush>();
-    brush->SetActive(false);
+    // Hidden from the start, as in a level template: its component has not woken yet.
+    brush = SceneObject::Create("BrushPicture", nullptr, false)->AddComponent<EraserBrush>();
 
     auto points = SceneObject::Create("Points");
     for (float x : {-1.0f, 0.0f, 1.0f})
@@ -79,7 +79,7 @@ TEST_F(DeletePatternTest, CrossedBoxesStayCrossedAcrossStrokesAndTheLastFingerUp
   EXPECT_TRUE(eraser->brushAreaRoot->ActiveSelf()) << "the eraser's brush draws during a stroke";
   EXPECT_TRUE(brush->GetSceneObject().ActiveSelf());
   EXPECT_NEAR(eraser->brushTrans->Position().x, (600.0f - 540.0f) / 192.0f, 1e-3f) << "on the erase centre";
-  EXPECT_LT(brush->Transform()->Position().x, eraser->brushTrans->Position().x) << "the picture trails";
+  EXPECT_LT(brush->GetTransform().Position().x, eraser->brushTrans->Position().x) << "the picture trails";
   fingers.Release(0).Step();
 
   EXPECT_FALSE(run.IsCompleted()) << "the box at x = 1 was missed";
