@@ -9,7 +9,9 @@
 #include "games/mechanics/display/register_display_types.hpp"
 #include "games/mechanics/fills/register_fill_types.hpp"
 #include "games/mechanics/coupled_drags/register_coupled_drag_types.hpp"
+#include "games/mechanics/erase/register_erase_types.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
+#include "games/mechanics/flips/register_flips_types.hpp"
 #include "games/mechanics/flow/register_flow_types.hpp"
 #include "games/mechanics/followers/selection_followers.hpp"
 #include "games/mechanics/holds/register_hold_types.hpp"
@@ -248,6 +250,8 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
   RegisterAxisDragTypes(r);
   RegisterRotateDragTypes(r);
   RegisterCoupledDragTypes(r);
+  Erase::RegisterEraseTypes(r);
+  Flips::RegisterFlipsTypes(r);
 }
 
 }  // namespace Games::Mechanics
