@@ -7,6 +7,7 @@
 #include "games/mechanics/find_sort_match/target_area.hpp"
 #include "games/mechanics/flow/register_flow_types.hpp"
 #include "games/mechanics/followers/selection_followers.hpp"
+#include "games/mechanics/hints/register_hints_types.hpp"
 #include "games/mechanics/level_event_actions.hpp"
 #include "games/mechanics/movement/tween_movement.hpp"
 #include "games/mechanics/ordering/move_and_order.hpp"
@@ -222,6 +223,7 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Field("duration", &MoveFinishedObject::duration)
       .Field("completed", &MoveFinishedObject::completed);
   RegisterConditionAndFlowTypes(r);
+  Hints::RegisterHintsTypes(r);
 }
 
 }  // namespace Games::Mechanics
