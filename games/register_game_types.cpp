@@ -3,6 +3,7 @@
 #include "engine/registry/type_registry.hpp"
 #include "games/actions/register_game_action_types.hpp"
 #include "games/camera/register_camera_types.hpp"
+#include "games/hint/old_mechanic/register_old_mechanic_types.hpp"
 #include "games/level_data/register_level_data_types.hpp"
 #include "games/level_player/register_level_flow_types.hpp"
 #include "games/mechanics/register_mechanic_types.hpp"
@@ -26,6 +27,7 @@ void RegisterGameTypes() {
   RegisterLevelFlowTypes(registry);
   Camera::RegisterCameraTypes(registry);
   RegisterGamePluginTypes(registry);
+  RegisterOldMechanicTypes(registry);
 }
 
 }  // namespace Games
