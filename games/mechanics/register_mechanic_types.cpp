@@ -4,6 +4,7 @@
 #include "games/mechanics/area_progress/time_inside_area.hpp"
 #include "games/mechanics/camera_actions/camera_actions.hpp"
 #include "games/mechanics/composite_area.hpp"
+#include "games/mechanics/erase/register_erase_types.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
 #include "games/mechanics/flow/register_flow_types.hpp"
 #include "games/mechanics/followers/selection_followers.hpp"
@@ -224,6 +225,7 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Field("completed", &MoveFinishedObject::completed);
   RegisterConditionAndFlowTypes(r);
   Hints::RegisterHintsTypes(r);
+  Erase::RegisterEraseTypes(r);
 }
 
 }  // namespace Games::Mechanics
