@@ -20,8 +20,6 @@ Engine::Task<> HintPlayerOldMechanic::ShowNextHint() {
 
 void HintPlayerOldMechanic::TestNextHint() { ShowNextHint().Forget(); }
 
-void HintPlayerOldMechanic::GetHints() {
-  hints = GetComponentsInChildren<Mechanics::Hints::ShowHintPathOldMechanic>();
-}
+void HintPlayerOldMechanic::GetHints() { hints = GetComponentsInChildren<Mechanics::Hints::ShowHintPathOldMechanic>(); }
 
 }  // namespace Games

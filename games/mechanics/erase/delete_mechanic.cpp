@@ -190,7 +190,8 @@ void DeleteMechanicInitializer::Dispose() {
   ++loadSerial_;
   if (loadHandler.IsValid()) Engine::Assets::Release(loadHandler);
   loadHandler.Reset();
-  if (listening_) Kel::EventSystem::Messenger::RemoveListener(Kel::EventSystem::EventKey::UpdateEraser, updateListener_);
+  if (listening_)
+    Kel::EventSystem::Messenger::RemoveListener(Kel::EventSystem::EventKey::UpdateEraser, updateListener_);
   listening_ = false;
   if (deleteVisualizer) deleteVisualizer->Dispose();
 }

@@ -35,9 +35,7 @@ class DeleteMechanicInitializer;
 // over the user interface; "BG_sfx_delete" plays for the stroke. It listens to the erase steps
 // (IBaseDelete) on its object and active descendants from Init until Dispose, and to finger down
 // and up from Init until it is disabled.
-class DeleteVisualizer : public Engine::Component,
-                         public Engine::IDisposable,
-                         public Engine::IPointerClickHandler {
+class DeleteVisualizer : public Engine::Component, public Engine::IDisposable, public Engine::IPointerClickHandler {
  public:
   Engine::Ref<DeleteMechanicInitializer> mechanicInitializer;
   Engine::Ref<Engine::Transform> eraserTransform;

@@ -18,17 +18,16 @@ Engine::Tween AlphaPulses::Pulse(Engine::SpriteRenderer& sprite, const Settings&
   sprite.SetColor(color);
   // The sprite is the fade's target, so the fade dies with it and never reaches a freed sprite.
   Engine::SpriteRenderer* raw = &sprite;
-  const Engine::Tween fade =
-      Engine::Tween::To(
-          Engine::RefTo<Engine::Object>(raw), [raw] { return raw->GetColor().a; },
-          [raw](float alpha) {
-            Engine::Color c = raw->GetColor();
-            c.a = alpha;
-            raw->SetColor(c);
-          },
-          settings.endAlpha, settings.duration)
-          .SetEase(settings.ease)
-          .SetLoops(-1, Engine::LoopType::Yoyo);
+  const Engine::Tween fade = Engine::Tween::To(
+                                 Engine::RefTo<Engine::Object>(raw), [raw] { return raw->GetColor().a; },
+                                 [raw](float alpha) {
+                                   Engine::Color c = raw->GetColor();
+                                   c.a = alpha;
+                                   raw->SetColor(c);
+                                 },
+                                 settings.endAlpha, settings.duration)
+                                 .SetEase(settings.ease)
+                                 .SetLoops(-1, Engine::LoopType::Yoyo);
   fades_.push_back(fade);
   return fade;
 }
@@ -75,8 +74,8 @@ Engine::Task<> ShowLegacyAnimHint::OnExecuting(Engine::CancellationToken /*cance
     Engine::Ref<Engine::SpriteRenderer> child;
     if (entry.ChildCount() > 0) child = entry.GetChild(0).GetSceneObject().GetComponent<Engine::SpriteRenderer>();
     if (!child)
-      throw Engine::NullReferenceException("The hint '" + GetSceneObject().Name() + "' finds no sprite on the first child of entry " +
-                                           std::to_string(i));
+      throw Engine::NullReferenceException("The hint '" + GetSceneObject().Name() +
+                                           "' finds no sprite on the first child of entry " + std::to_string(i));
     pulses_.Pulse(*child, settings);
   }
   co_return;

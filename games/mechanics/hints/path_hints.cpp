@@ -8,7 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/tween/ease.hpp"
-#include "games/mechanics/hints/i_path_hintable.hpp"
+#include "games/mechanics/hint/path_hintable.hpp"
 #include "visualflow/actions/frame_waits.hpp"
 
 namespace Games::Mechanics::Hints {
@@ -48,8 +48,7 @@ Engine::Task<> HintMovePath::OnInitializing() {
   path.reserve(point.size());
   for (size_t i = 0; i < point.size(); ++i) {
     if (!point[i]) {
-      Engine::Log::Error("The path hint '" + GetSceneObject().Name() + "' has no marker at point " +
-                         std::to_string(i));
+      Engine::Log::Error("The path hint '" + GetSceneObject().Name() + "' has no marker at point " + std::to_string(i));
       continue;
     }
     path.push_back(point[i]->GetTransform().Position());
@@ -115,7 +114,7 @@ void HintMovePath::CleanUp() {
 Engine::Task<> ShowHintPathOldMechanic::OnInitializing() {
   co_await VisualAction::OnInitializing();
   SetRendererEnabled(false);
-  const auto* hintable = dynamic_cast<const IPathHintable*>(hintedAction.TryGet());
+  const auto* hintable = dynamic_cast<const Games::Hint::IPathHintable*>(hintedAction.TryGet());
   path = hintable ? hintable->Path() : std::vector<Engine::Vector3>{};
 }
 

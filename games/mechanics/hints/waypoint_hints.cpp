@@ -30,9 +30,8 @@ Engine::Task<> WaypointHint::OnInitializing() {
 
 Engine::Task<> WaypointHint::OnExecuting(Engine::CancellationToken cancellationToken) {
   if (waypoints.size() < 2 || !hand) {
-    const std::string message = "The hint '" + GetSceneObject().Name() + "' needs " +
-                                (hand ? "" : "a hand and ") + "at least two waypoints; it has " +
-                                std::to_string(waypoints.size());
+    const std::string message = "The hint '" + GetSceneObject().Name() + "' needs " + (hand ? "" : "a hand and ") +
+                                "at least two waypoints; it has " + std::to_string(waypoints.size());
     Engine::Log::Error(message);
     throw std::invalid_argument(message);
   }

@@ -7,7 +7,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/render/renderer.hpp"
 #include "games/hint/old_mechanic/hint_player_old_mechanic.hpp"
-#include "games/mechanics/hints/i_path_hintable.hpp"
+#include "games/mechanics/hint/path_hintable.hpp"
 #include "tests/games/level_flow/level_flow_fixture.hpp"
 
 namespace {
@@ -17,7 +17,7 @@ using Engine::Ref;
 using Games::HintPlayerOldMechanic;
 using Games::Mechanics::Hints::ShowHintPathOldMechanic;
 
-class PathStep final : public HandStep, public Games::Mechanics::Hints::IPathHintable {
+class PathStep final : public HandStep, public Games::Hint::IPathHintable {
  public:
   const std::vector<Engine::Vector3>& Path() const override { return points; }
   std::vector<Engine::Vector3> points = {{0, 0, 0}, {1, 0, 0}};
@@ -40,7 +40,8 @@ class HintPlayerOldMechanicTest : public LevelFlowTest {
       auto step = object->AddComponent<PathStep>();
       auto hint = object->AddComponent<ShowHintPathOldMechanic>();
       hint->hintedAction = step;
-      hint->renderer = Engine::SceneObject::Create(std::string(name) + " picture")->AddComponent<Engine::SpriteRenderer>();
+      hint->renderer =
+          Engine::SceneObject::Create(std::string(name) + " picture")->AddComponent<Engine::SpriteRenderer>();
       hint->moveDuration = 1.0f;
       steps.push_back(step);
       hints.push_back(hint);

@@ -8,7 +8,8 @@
 #include "engine/render/renderer.hpp"
 #include "engine/tasks/cancellation.hpp"
 #include "engine/tween/tween.hpp"
-#include "games/mechanics/hints/i_path_hintable.hpp"
+#include "games/mechanics/erase/delete_pattern.hpp"
+#include "games/mechanics/hint/path_hintable.hpp"
 #include "games/mechanics/hints/path_hints.hpp"
 #include "tests/games/level_flow/level_flow_fixture.hpp"
 #include "tests/support/touch_script.hpp"
@@ -18,8 +19,8 @@ namespace {
 using namespace GamesTests;
 using Engine::Ref;
 using Engine::Vector3;
+using Games::Hint::IPathHintable;
 using Games::Mechanics::Hints::HintMovePath;
-using Games::Mechanics::Hints::IPathHintable;
 using Games::Mechanics::Hints::ShowHintPathOldMechanic;
 using Games::Mechanics::Hints::SpirteHintGraphic;
 
@@ -118,8 +119,8 @@ TEST_F(PathHintTest, DisposeKillsTheLoopItStartedAndNothingElse) {
   auto run = hint->Execute(source.Token());
   // Someone else's tween on the picture component.
   float other = 0.0f;
-  const Engine::Tween unrelated =
-      Engine::Tween::To(Ref<Engine::Object>(graphic), [&] { return other; }, [&](float v) { other = v; }, 1.0f, 10.0f);
+  const Engine::Tween unrelated = Engine::Tween::To(
+      Ref<Engine::Object>(graphic), [&] { return other; }, [&](float v) { other = v; }, 1.0f, 10.0f);
   StepSeconds(0.3, kDt);
   hint->Dispose();
   EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Debug, "disposeeee"));
@@ -196,7 +197,26 @@ TEST_F(OldPathHintTest, AStepWithoutAPathFailsTheRunAndLeavesNoHandlers) {
   EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Error, "has no path to show"));
   fingers.Press(0, {1, 1}).Step(kDt).Release(0).Step(kDt);
   EXPECT_FALSE(sprite->Enabled());
+}
 
+TEST_F(OldPathHintTest, ThePathIsThePatternEraseStepsCheckMarkersTakenOnce) {
+  auto markers = Engine::SceneObject::Create("Checks");
+  for (const Vector3& p : {Vector3(1, 2, 0), Vector3(3, 4, 0)})
+    Engine::SceneObject::Create("Check", &markers->GetTransform())->GetTransform().SetPosition(p);
+  auto patternObject = Engine::SceneObject::Create("Pattern", nullptr, false);
+  auto pattern = patternObject->AddComponent<Games::Mechanics::Erase::DeletePattern>();
+  pattern->pointRoot = Engine::RefTo(&markers->GetTransform());
+  patternObject->SetActive(true);
+
+  sprite = Engine::SceneObject::Create("Picture")->AddComponent<Engine::SpriteRenderer>();
+  auto object = Engine::SceneObject::Create("Hint", nullptr, false);
+  auto hint = object->AddComponent<ShowHintPathOldMechanic>();
+  hint->hintedAction = pattern;
+  hint->renderer = sprite;
+  object->SetActive(true);
+  EXPECT_EQ(hint->path, (std::vector<Vector3>{{1, 2, 0}, {3, 4, 0}}));
+  markers->GetTransform().GetChild(0).SetPosition({9, 9, 0});
+  EXPECT_EQ(hint->path.front(), Vector3(1, 2, 0)) << "read once, at creation";
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ class WaypointHintTest : public LevelFlowTest {
   template <class Hint>
   Ref<Hint> HintOver(const std::vector<Vector3>& points, bool withParent = true) {
     auto parent = Engine::SceneObject::Create("Path");
-    for (const auto& p : points) Engine::SceneObject::Create("Point", &parent->GetTransform())->GetTransform().SetPosition(p);
+    for (const auto& p : points)
+      Engine::SceneObject::Create("Point", &parent->GetTransform())->GetTransform().SetPosition(p);
     hand = Engine::SceneObject::Create("Hand");
     step = Engine::SceneObject::Create("Step")->AddComponent<HandStep>();
     auto object = Engine::SceneObject::Create("Hint", nullptr, false);
@@ -152,8 +153,9 @@ class BadWaypointsTest : public WaypointHintTest, public ::testing::WithParamInt
 TEST_P(BadWaypointsTest, FailTheRunWithAClearErrorAndTouchNothing) {
   for (const bool erase : {false, true}) {
     LogCapture().Clear();
-    Ref<WaypointHint> hint = erase ? Ref<WaypointHint>(HintOver<DeleteHintEffect>(GetParam().points, GetParam().withParent))
-                                   : Ref<WaypointHint>(HintOver<ShowDragHint>(GetParam().points, GetParam().withParent));
+    Ref<WaypointHint> hint =
+        erase ? Ref<WaypointHint>(HintOver<DeleteHintEffect>(GetParam().points, GetParam().withParent))
+              : Ref<WaypointHint>(HintOver<ShowDragHint>(GetParam().points, GetParam().withParent));
     hand->GetTransform().SetPosition({7, 7, 7});
     auto run = hint->Execute(source.Token());
     ASSERT_TRUE(run.IsCompleted());
