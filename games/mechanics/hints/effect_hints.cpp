@@ -16,16 +16,8 @@ Engine::Tween AlphaPulses::Pulse(Engine::SpriteRenderer& sprite, const Settings&
   Engine::Color color = sprite.GetColor();
   color.a = settings.startAlpha;
   sprite.SetColor(color);
-  // The sprite is the fade's target, so the fade dies with it and never reaches a freed sprite.
-  Engine::SpriteRenderer* raw = &sprite;
-  const Engine::Tween fade = Engine::Tween::To(
-                                 Engine::RefTo<Engine::Object>(raw), [raw] { return raw->GetColor().a; },
-                                 [raw](float alpha) {
-                                   Engine::Color c = raw->GetColor();
-                                   c.a = alpha;
-                                   raw->SetColor(c);
-                                 },
-                                 settings.endAlpha, settings.duration)
+  // The fade dies with its sprite.
+  const Engine::Tween fade = Engine::Tweens::Fade(sprite, settings.endAlpha, settings.duration)
                                  .SetEase(settings.ease)
                                  .SetLoops(-1, Engine::LoopType::Yoyo);
   fades_.push_back(fade);

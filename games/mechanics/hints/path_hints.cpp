@@ -135,15 +135,7 @@ Engine::Task<> ShowHintPathOldMechanic::OnExecuting(Engine::CancellationToken ca
   picture.SetEnabled(true);
   picture.GetTransform().SetPosition(path.front());
   picture.SetColor(Engine::Color(1, 1, 1, 1));
-  Engine::SpriteRenderer* raw = &picture;
-  const Engine::Tween fade = Engine::Tween::To(
-      Engine::RefTo<Engine::Object>(raw), [raw] { return raw->GetColor().a; },
-      [raw](float alpha) {
-        Engine::Color c = raw->GetColor();
-        c.a = alpha;
-        raw->SetColor(c);
-      },
-      0.0f, fadeDuration);
+  const Engine::Tween fade = Engine::Tweens::Fade(picture, 0.0f, fadeDuration);
   loop_.Kill();
   loop_ = LoopAlong(GetSceneObject(), picture.GetTransform(), path, moveDuration, fade);
   const Engine::Tween mine = loop_;
