@@ -15,6 +15,7 @@
 #include "games/mechanics/flow/register_flow_types.hpp"
 #include "games/mechanics/followers/selection_followers.hpp"
 #include "games/mechanics/holds/register_hold_types.hpp"
+#include "games/mechanics/hints/register_hints_types.hpp"
 #include "games/mechanics/level_event_actions.hpp"
 #include "games/mechanics/movement/tween_movement.hpp"
 #include "games/mechanics/ordering/move_and_order.hpp"
@@ -250,6 +251,7 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
   RegisterAxisDragTypes(r);
   RegisterRotateDragTypes(r);
   RegisterCoupledDragTypes(r);
+  Hints::RegisterHintsTypes(r);
   Erase::RegisterEraseTypes(r);
   Flips::RegisterFlipsTypes(r);
 }
