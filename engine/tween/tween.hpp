@@ -14,6 +14,7 @@ namespace Engine {
 class Transform;
 class RectTransform;
 class SpriteRenderer;
+class Image;
 
 // What tween callbacks take: a lambda with up to 48 bytes of captures (a std::function too) is
 // stored without an allocation, so a tween restarted from its own OnComplete costs no heap.
@@ -164,6 +165,8 @@ Tween LocalPath(Transform& target, std::vector<Vector3> waypoints, float duratio
 // Fades the sprite's colour alpha (red, green and blue kept); the renderer is the target, so the
 // fade dies with it.
 Tween Fade(SpriteRenderer& target, float endAlpha, float duration);
+// The same for a UI image's colour alpha.
+Tween Fade(Image& target, float endAlpha, float duration);
 // Calls `callback` after `delay` seconds (scaled unless asked otherwise).
 Tween DelayedCall(float delay, TweenCallback callback, bool unscaledTime = false);
 

@@ -1,5 +1,6 @@
 #include "engine/render/renderer.hpp"
 #include "engine/tween/tween.hpp"
+#include "engine/ui/graphic.hpp"
 
 namespace Engine::Tweens {
 
@@ -13,6 +14,13 @@ Tween Fade(SpriteRenderer& target, float endAlpha, float duration) {
         color.a = alpha;
         sprite->SetColor(color);
       },
+      endAlpha, duration);
+}
+
+Tween Fade(Image& target, float endAlpha, float duration) {
+  Image* image = &target;
+  return Tween::To(
+      RefTo<Object>(image), [image] { return image->color.a; }, [image](float alpha) { image->color.a = alpha; },
       endAlpha, duration);
 }
 

@@ -13,45 +13,14 @@
 
 namespace Games::Mechanics {
 
-namespace {
-
-Engine::Tween FadeAlpha(const Engine::Ref<Engine::Object>& owner, std::function<float()> get,
-                        std::function<void(float)> set, float end, float seconds) {
-  return Engine::Tween::To(owner, std::move(get), std::move(set), end, seconds);
-}
-
-}  // namespace
-
 Engine::Tween FadeGraphic(const Engine::Ref<Engine::Image>& image, float end, float seconds) {
-  if (!image) return {};
-  return FadeAlpha(
-      image,
-      [image] {
-        auto i = image.Lock();
-        return i ? i->color.a : 0.0f;
-      },
-      [image](float alpha) {
-        if (auto i = image.Lock()) i->color.a = alpha;
-      },
-      end, seconds);
+  auto* target = image.TryGet();
+  return target ? Engine::Tweens::Fade(*target, end, seconds) : Engine::Tween{};
 }
 
 Engine::Tween FadeSprite(const Engine::Ref<Engine::SpriteRenderer>& sprite, float end, float seconds) {
-  if (!sprite) return {};
-  return FadeAlpha(
-      sprite,
-      [sprite] {
-        auto s = sprite.Lock();
-        return s ? s->GetColor().a : 0.0f;
-      },
-      [sprite](float alpha) {
-        if (auto s = sprite.Lock()) {
-          auto c = s->GetColor();
-          c.a = alpha;
-          s->SetColor(c);
-        }
-      },
-      end, seconds);
+  auto* target = sprite.TryGet();
+  return target ? Engine::Tweens::Fade(*target, end, seconds) : Engine::Tween{};
 }
 
 namespace {

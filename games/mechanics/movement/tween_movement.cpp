@@ -100,23 +100,7 @@ Engine::Routine MoveFinishedObject::ShowTarget() {
     } else {
       Engine::Log::Warning("No vibration service: timed vibration not given");
     }
-    if (fadeSprite) {
-      Engine::Ref<Engine::SpriteRenderer> sprite = fadeSprite;
-      Engine::Tween::To(
-          sprite,
-          [sprite] {
-            auto s = sprite.Lock();
-            return s ? s->GetColor().a : 0.0f;
-          },
-          [sprite](float alpha) {
-            if (auto s = sprite.Lock()) {
-              auto color = s->GetColor();
-              color.a = alpha;
-              s->SetColor(color);
-            }
-          },
-          1.0f, duration);
-    }
+    if (auto* sprite = fadeSprite.TryGet()) Engine::Tweens::Fade(*sprite, 1.0f, duration);
     area->GetSceneObject().SetActive(false);
     const auto move = Engine::Tweens::Move(*mover, targetPoses[i]->Position(), duration);
     mover.reset();

@@ -55,21 +55,7 @@ void FadeOnSelect::FingerUpHandler(Engine::Finger& /*finger*/) {
 namespace {
 
 void FadeAlpha(const Engine::Ref<Engine::SpriteRenderer>& sprite, float alpha, float duration) {
-  if (!sprite) return;
-  Engine::Tween::To(
-      sprite,
-      [sprite] {
-        auto s = sprite.Lock();
-        return s ? s->GetColor().a : 0.0f;
-      },
-      [sprite](float a) {
-        if (auto s = sprite.Lock()) {
-          auto color = s->GetColor();
-          color.a = a;
-          s->SetColor(color);
-        }
-      },
-      alpha, duration);
+  if (auto* target = sprite.TryGet()) Engine::Tweens::Fade(*target, alpha, duration);
 }
 
 }  // namespace
