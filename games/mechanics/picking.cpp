@@ -52,6 +52,11 @@ Engine::Ref<FindSortMatch::TargetArea> TargetUnder(const Engine::Vector3& positi
   return collider->GetSceneObject().GetComponent<FindSortMatch::TargetArea>();
 }
 
+bool ObjectInside(const VisualFlow::Areas::BaseArea& area, const Engine::Transform& object) {
+  const Engine::Vector3 position = object.Position();
+  return area.ContainsWorldSpace({position.x, position.y});
+}
+
 bool TappedInside(const VisualFlow::Areas::BaseArea& area, const Engine::Finger& finger) {
   if (finger.IsOverGui()) return false;
   const auto camera = Engine::Camera::Main();

@@ -44,6 +44,9 @@ Engine::Ref<Engine::Collider2D> ColliderUnder(const Engine::Vector3& position, c
 Engine::Ref<FindSortMatch::TargetArea> TargetUnder(const Engine::Vector3& position, const Engine::Transform& action,
                                                    float length, int layerMask);
 
+// Whether the object's world position (x, y) lies in the area.
+bool ObjectInside(const VisualFlow::Areas::BaseArea& area, const Engine::Transform& object);
+
 // A tap inside an area: a finger over a UI element never counts.
 bool TappedInside(const VisualFlow::Areas::BaseArea& area, const Engine::Finger& finger);
 

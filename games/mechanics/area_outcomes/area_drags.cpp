@@ -6,17 +6,9 @@
 #include "engine/tween/tween.hpp"
 #include "games/mechanics/feedback.hpp"
 #include "games/mechanics/input_action_run.hpp"
+#include "games/mechanics/picking.hpp"
 
 namespace Games::Mechanics {
-
-namespace {
-
-bool Inside(const VisualFlow::Areas::BaseArea& area, const Engine::Transform& object) {
-  const Engine::Vector3 position = object.Position();
-  return area.ContainsWorldSpace({position.x, position.y});
-}
-
-}  // namespace
 
 Engine::Task<> DragInMultipleTargets::OnExecuting(Engine::CancellationToken cancellationToken) {
   FingerHandlers handlers;
@@ -55,7 +47,7 @@ Engine::Routine DragInMultipleTargets::DelayComplete(Engine::Ref<VisualFlow::Are
 
 void DragOutOfArea::OnDragStart() { PlaySound(pickSound); }
 
-void DragOutOfArea::OnDragUpdate(Engine::Finger& /*finger*/) { inside = Inside(*targetArea, *targetTransform); }
+void DragOutOfArea::OnDragUpdate(Engine::Finger& /*finger*/) { inside = ObjectInside(*targetArea, *targetTransform); }
 
 void DragOutOfArea::OnDragEnd(Engine::Finger& /*finger*/) {
   if (inside) return;
@@ -74,7 +66,7 @@ Engine::Task<> DragToInteract::OnInitializing() {
 void DragToInteract::OnDragStart() { PlaySound(pickSound); }
 
 void DragToInteract::OnDragUpdate(Engine::Finger& /*finger*/) {
-  if (!dragging || !Inside(*interactTarget, interactor->GetTransform())) return;
+  if (!dragging || !ObjectInside(*interactTarget, interactor->GetTransform())) return;
   interactedTime += Engine::Time::DeltaTime();
   // No time to rub is full progress at once rather than a division by zero.
   progress = timeToInteract > 0.0f ? interactedTime / timeToInteract : 1.0f;

@@ -2,17 +2,9 @@
 
 #include "games/mechanics/feedback.hpp"
 #include "games/mechanics/input_action_run.hpp"
+#include "games/mechanics/picking.hpp"
 
 namespace Games::Mechanics {
-
-namespace {
-
-bool Inside(const VisualFlow::Areas::BaseArea& area, const Engine::Transform& object) {
-  const Engine::Vector3 position = object.Position();
-  return area.ContainsWorldSpace({position.x, position.y});
-}
-
-}  // namespace
 
 Engine::Task<> CompleteOnReleaseInsideArea::OnExecuting(Engine::CancellationToken cancellationToken) {
   FingerHandlers handlers;
@@ -31,12 +23,12 @@ void CompleteOnReleaseInsideArea::FingerDownHandler(Engine::Finger& /*finger*/) 
 
 void CompleteOnReleaseInsideArea::FingerUpHandler(Engine::Finger& /*finger*/) {
   if (!multiTarget) {
-    if (Inside(*targetArea, *targetTransform)) completed = true;
+    if (ObjectInside(*targetArea, *targetTransform)) completed = true;
     return;
   }
   for (const auto& watched : std::vector(draggableObjects)) {
     const auto object = watched.Lock();
-    if (!object || !Inside(*targetArea, object->GetTransform())) continue;
+    if (!object || !ObjectInside(*targetArea, object->GetTransform())) continue;
     object->GetSceneObject().SetActive(false);
     completed = true;
     PlaySound(completeFX);
@@ -52,7 +44,7 @@ Engine::Task<> CompleteWhenObjectOutsideArea::OnExecuting(Engine::CancellationTo
 }
 
 void CompleteWhenObjectOutsideArea::FingerUpdateHandler(Engine::Finger& /*finger*/) {
-  inside = Inside(*targetArea, *target);
+  inside = ObjectInside(*targetArea, *target);
   if (!inside) completed = true;
 }
 
@@ -74,7 +66,7 @@ Engine::Task<> CollideToSwitchObjectState::OnExecuting(Engine::CancellationToken
 void CollideToSwitchObjectState::FingerDownHandler(Engine::Finger& /*finger*/) { PlaySound(pickSound); }
 
 void CollideToSwitchObjectState::FingerUpdateHandler(Engine::Finger& /*finger*/) {
-  if (switched || !Inside(*interactTarget, interactor->GetTransform())) return;
+  if (switched || !ObjectInside(*interactTarget, interactor->GetTransform())) return;
   SwitchState();
   switched = true;
   PlaySound(completeSound);
@@ -95,7 +87,7 @@ void CollideToSwitchObjectState::SwitchState() {
 
 bool ActiveWhenInsideArea::CheckInsideArea() const {
   for (const auto& area : std::vector(targetAreas))
-    if (Inside(*area, *targetTransform)) return true;
+    if (ObjectInside(*area, *targetTransform)) return true;
   return false;
 }
 
