@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/scene_object.hpp"
+#include "games/hint/hint_offer.hpp"
 
 namespace Games {
 
@@ -10,15 +11,8 @@ void HintPlayer::Awake() { availableHints = hints; }
 
 Engine::Task<> HintPlayer::ShowNextHint() {
   if (!HasHint()) co_return;
-  for (auto i = availableHints.size(); i-- > 0;) {
-    // A hint destroyed with its level can never be shown: it counts as done.
-    const auto& hint = availableHints[i];
-    if (!hint || hint->Completed()) availableHints.erase(availableHints.begin() + static_cast<std::ptrdiff_t>(i));
-  }
-  if (availableHints.empty()) co_return;
-  // Hold the hint for its whole run: a request may outlive the player's list entry.
-  std::shared_ptr<VisualFlow::Hints::BaseHint> hint = availableHints.front().Lock();
-  co_await hint->Execute(tokenSource.Token());
+  co_await ShowFirstOpenHint(availableHints, tokenSource.Token(),
+                             [](const VisualFlow::Hints::BaseHint& hint) { return hint.Completed(); });
 }
 
 void HintPlayer::TestNextHint() { ShowNextHint().Forget(); }
