@@ -93,6 +93,11 @@ def plank(u, v):
     return abs(u) <= 0.92 and abs(v) <= 0.3
 
 
+def flag(u, v):
+    """A pennant flying to the right of its left edge, where it meets the pole."""
+    return -0.92 <= u <= 0.92 and abs(v) <= 0.8 * (0.92 - u) / 1.84
+
+
 SHAPES = {
     # name: (shape, colour, border, pixels)
     "ball": (disc, rgba("e8553d"), 0.08, 100),
@@ -109,6 +114,7 @@ SHAPES = {
     "pointer": (disc, rgba("ffffff", 200), 0.2, 60),
     "windmill": (windmill, rgba("e86a9a"), 0.0, 100),
     "plank": (plank, rgba("b07840"), 0.12, 100),
+    "flag": (flag, rgba("e8553d"), 0.0, 100),
 }
 
 
