@@ -18,7 +18,7 @@
 #include "engine/scenes/scene_manager.hpp"
 #include "engine/sdk/sdk_scenario.hpp"
 #include "engine/sdk/sdk_services.hpp"
-#include "quova/register_quova_types.hpp"
+#include "games/register_game_types.hpp"
 
 namespace App {
 
@@ -63,6 +63,20 @@ bool SetUpSdkStandIns(const HostOptions& options) {
 
 }  // namespace
 
+bool ParsePlatform(const std::string& text, Engine::RuntimePlatform& platform) {
+  if (text == "editor")
+    platform = Engine::RuntimePlatform::LinuxEditor;
+  else if (text == "desktop")
+    platform = Engine::RuntimePlatform::LinuxPlayer;
+  else if (text == "android")
+    platform = Engine::RuntimePlatform::Android;
+  else if (text == "ios")
+    platform = Engine::RuntimePlatform::IPhonePlayer;
+  else
+    return false;
+  return true;
+}
+
 bool StartRun(const HostOptions& options, const char* hostName, bool simulatedClock) {
   Engine::Paths::SetDataFolder(options.dataFolder);
   if (!options.contentRoot.empty()) Engine::Paths::SetContentRoot(options.contentRoot);
@@ -80,7 +94,16 @@ bool StartRun(const HostOptions& options, const char* hostName, bool simulatedCl
   }
   Engine::Fonts::SetSearchPaths(std::move(fonts));
   Engine::Player::Reset();
-  Quova::RegisterQuovaTypes();
+  Engine::RuntimePlatform platform = Engine::RuntimePlatform::LinuxEditor;
+  if (!ParsePlatform(options.platform, platform)) {
+    std::printf("Unknown platform '%s' (editor, desktop, android, ios).\n", options.platform.c_str());
+    return false;
+  }
+  auto device = Engine::Application::Device();
+  device.platform = platform;
+  Engine::Application::SetDevice(device);
+  // Every game type, so the boot scene can hold the game context and the boot component.
+  Games::RegisterGameTypes();
   if (!SetUpSdkStandIns(options)) {
     Engine::Player::Reset();
     return false;

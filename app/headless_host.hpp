@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.hpp"
 #include "engine/math/rect.hpp"
 
 namespace App {
@@ -19,7 +20,13 @@ struct HostOptions {
   std::string sdkSettings;         // settings file of the SDK keys and unit ids; else KEL_SDK_SETTINGS
   std::string sdkScenario;         // name of a scenario under content/sdk/scenarios/ for the SDK stand-ins
   int level = 0;                   // a bundled level to play (1-based order); 0: none
+  // The platform the game believes it runs on: "editor" (no ad SDKs, no update check), "desktop",
+  // "android" or "ios" (the device road of the outside services through the SDK stand-ins).
+  std::string platform = "editor";
 };
+
+// The platform of a --platform text; false for an unknown one.
+bool ParsePlatform(const std::string& text, Engine::RuntimePlatform& platform);
 
 // Runs the game without a window on the simulated clock: fixed frame steps, no sleeping, so a run
 // is repeatable. Returns the process exit code.

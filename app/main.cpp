@@ -37,6 +37,11 @@ int main(int argc, char** argv) {
                  "Settings file of the SDK keys and ad-unit ids (else $KEL_SDK_SETTINGS; see config/README.md)");
   cli.add_option("--sdk-scenario", options.sdkScenario,
                  "Scenario of SDK outcomes under content/sdk/scenarios/ (e.g. ads_demo)");
+  cli.add_option("--platform", options.platform,
+                 "Platform the game runs as: editor (no ad SDKs), desktop, android or ios (the SDK stand-ins' "
+                 "device road)")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"editor", "desktop", "android", "ios"}));
   cli.add_flag("--quiet", options.quiet, "Switch the engine log off, as release builds do");
   bool autoplay = false;
   cli.add_option("--level", options.level,
@@ -63,6 +68,8 @@ int main(int argc, char** argv) {
   }
   window.untilClosed = frames->count() == 0;
 
+  // A level played on its own starts from an empty stage instead of the game's boot.
+  if ((autoplay || options.level > 0) && options.scene == "boot") options.scene = "level_stage";
   if (autoplay) return App::RunAutoplay(options);
   if (!headless && !App::WindowBackendBuilt()) {
     std::printf("This build has no window backend (SDL2 was not found); running headless.\n");

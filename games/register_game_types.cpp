@@ -3,6 +3,8 @@
 #include "engine/registry/type_registry.hpp"
 #include "games/actions/register_game_action_types.hpp"
 #include "games/camera/register_camera_types.hpp"
+#include "games/game_context/register_game_context_types.hpp"
+#include "games/game_scene/register_game_scene_types.hpp"
 #include "games/level_data/register_level_data_types.hpp"
 #include "games/level_player/register_level_flow_types.hpp"
 #include "games/mechanics/register_mechanic_types.hpp"
@@ -26,6 +28,8 @@ void RegisterGameTypes() {
   RegisterLevelFlowTypes(registry);
   Camera::RegisterCameraTypes(registry);
   RegisterGamePluginTypes(registry);
+  RegisterGameContextAndPresenterTypes(registry);
+  RegisterGameSceneTypes(registry);
 }
 
 }  // namespace Games

@@ -1,11 +1,14 @@
 #include "games/mechanics/register_mechanic_types.hpp"
 
 #include "engine/registry/type_builder.hpp"
+#include "games/mechanics/area_outcomes/register_area_outcome_types.hpp"
 #include "games/mechanics/area_progress/time_inside_area.hpp"
+#include "games/mechanics/axis_drags/register_axis_drag_types.hpp"
 #include "games/mechanics/camera_actions/camera_actions.hpp"
 #include "games/mechanics/composite_area.hpp"
 #include "games/mechanics/display/register_display_types.hpp"
 #include "games/mechanics/fills/register_fill_types.hpp"
+#include "games/mechanics/coupled_drags/register_coupled_drag_types.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
 #include "games/mechanics/flow/register_flow_types.hpp"
 #include "games/mechanics/followers/selection_followers.hpp"
@@ -19,6 +22,8 @@
 #include "games/mechanics/taps/register_tap_types.hpp"
 #include "games/mechanics/visibility/register_visibility_types.hpp"
 #include "games/mechanics/switches/register_switch_types.hpp"
+#include "games/mechanics/slot_drags/register_slot_drag_types.hpp"
+#include "games/mechanics/rotate_drags/register_rotate_drag_types.hpp"
 
 namespace Games::Mechanics {
 
@@ -238,6 +243,11 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
   RegisterFillTypes(r);
   RegisterDisplayTypes(r);
   RegisterPhysicsEffectTypes(r);
+  RegisterSlotDragTypes(r);
+  RegisterAreaOutcomeTypes(r);
+  RegisterAxisDragTypes(r);
+  RegisterRotateDragTypes(r);
+  RegisterCoupledDragTypes(r);
 }
 
 }  // namespace Games::Mechanics

@@ -51,3 +51,27 @@ TEST_F(HeadlessHostTest, TheNamedSdkScenarioScriptsTheStandInsAndABadOneEndsTheR
 }
 
 }  // namespace
+
+namespace {
+
+// The boot scene's game context and boot component run the whole start-up headless, on the
+// editor road by default and on the device road through the platform option; an unknown
+// platform ends the run before it starts.
+TEST_F(HeadlessHostTest, TheGameBootsHeadlessOnEitherRoad) {
+  auto options = Options();
+  std::ofstream(options.contentRoot / "scenes" / "boot.json") << R"([
+    {"name": "GameContext", "components": [{"type": "Games.GameContext"}]},
+    {"name": "Game", "components": [{"type": "Games.GamePresenter"}, {"type": "Games.GameBoot"}]}])";
+  options.frames = 60 * 12;
+  for (const char* platform : {"editor", "android"}) {
+    SCOPED_TRACE(platform);
+    options.platform = platform;
+    EXPECT_EQ(App::RunHeadless(options), 0);
+    EXPECT_TRUE(LogCapture().Contains("[GameBoot] Start-up complete"));
+  }
+  EXPECT_TRUE(LogCapture().Contains("[Sdk] Mediation.InitializeSdk"));
+  options.platform = "console";
+  EXPECT_EQ(App::RunHeadless(options), 1);
+}
+
+}  // namespace

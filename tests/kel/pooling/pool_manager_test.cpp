@@ -168,6 +168,10 @@ TEST_P(PoolForeignDespawnTest, Despawn) {
       target = PoolManager::SpawnObject(pooled);
       PoolManager::ReleaseObject(target);
       break;
+    case 4:  // a plain copy despawned already, its destroy pending until the frame ends
+      target = PoolManager::SpawnObject(plain);
+      PoolManager::ReleaseObject(target);
+      break;
   }
   ASSERT_TRUE(target);
   LogCapture().Clear();
@@ -175,13 +179,15 @@ TEST_P(PoolForeignDespawnTest, Despawn) {
   StepFrames(1);
   EXPECT_EQ(!target, c.destroyed);
   EXPECT_EQ(LogCapture().Contains(LogLevel::Warning, "was already despawned"), c.warned);
+  EXPECT_TRUE(LogCapture().Messages(LogLevel::Error).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PoolForeignDespawnTest,
                          ::testing::Values(ForeignCase{"PlainCopy", 0, true, false},
                                            ForeignCase{"SceneObject", 1, true, false},
                                            ForeignCase{"HandedOutBeforeReset", 2, true, false},
-                                           ForeignCase{"SecondDespawnKeepsThePoolItem", 3, false, true}),
+                                           ForeignCase{"SecondDespawnKeepsThePoolItem", 3, false, true},
+                                           ForeignCase{"SecondDespawnOfAPendingPlainCopy", 4, true, false}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PoolTest, ResetDestroysNothingAndLaterSpawnsArePlainCopies) {
