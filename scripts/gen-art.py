@@ -98,6 +98,11 @@ def flag(u, v):
     return -0.92 <= u <= 0.92 and abs(v) <= 0.8 * (0.92 - u) / 1.84
 
 
+def bulb(u, v):
+    """A round glass over a narrow screw base."""
+    return math.hypot(u, v - 0.2) <= 0.7 or (abs(u) <= 0.28 and -0.92 <= v <= -0.3)
+
+
 SHAPES = {
     # name: (shape, colour, border, pixels)
     "ball": (disc, rgba("e8553d"), 0.08, 100),
@@ -115,6 +120,8 @@ SHAPES = {
     "windmill": (windmill, rgba("e86a9a"), 0.0, 100),
     "plank": (plank, rgba("b07840"), 0.12, 100),
     "flag": (flag, rgba("e8553d"), 0.0, 100),
+    "bulb_on": (bulb, rgba("ffd84a"), 0.1, 100),
+    "bulb_off": (bulb, rgba("7d7f86"), 0.1, 100),
 }
 
 
