@@ -5,6 +5,7 @@
 #include "games/camera/register_camera_types.hpp"
 #include "games/game_context/register_game_context_types.hpp"
 #include "games/game_scene/register_game_scene_types.hpp"
+#include "games/hint/old_mechanic/register_old_mechanic_types.hpp"
 #include "games/level_data/register_level_data_types.hpp"
 #include "games/level_player/register_level_flow_types.hpp"
 #include "games/mechanics/register_mechanic_types.hpp"
@@ -30,6 +31,7 @@ void RegisterGameTypes() {
   RegisterGamePluginTypes(registry);
   RegisterGameContextAndPresenterTypes(registry);
   RegisterGameSceneTypes(registry);
+  RegisterOldMechanicTypes(registry);
 }
 
 }  // namespace Games

@@ -23,6 +23,8 @@ LogState& State() {
 
 const char* Prefix(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug:
+      return "[debug] ";
     case LogLevel::Info:
       return "[info] ";
     case LogLevel::Warning:
@@ -83,6 +85,7 @@ void CaptureLogSink::Clear() {
   entries_.clear();
 }
 
+void Log::Debug(std::string_view message) { Write(LogLevel::Debug, message); }
 void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
 void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
 void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }

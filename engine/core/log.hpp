@@ -8,7 +8,9 @@
 
 namespace Engine {
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2, Exception = 3 };
+// Debug lies below the default minimum (Info): developer traces reach capture sinks only unless
+// the minimum is lowered.
+enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2, Exception = 3 };
 
 struct LogEntry {
   LogLevel level;
@@ -48,6 +50,7 @@ class CaptureLogSink final : public ILogSink {
 // filter; capture sinks see everything.
 class Log {
  public:
+  static void Debug(std::string_view message);
   static void Info(std::string_view message);
   static void Warning(std::string_view message);
   static void Error(std::string_view message);

@@ -13,6 +13,7 @@ namespace Engine {
 
 class Transform;
 class RectTransform;
+class SpriteRenderer;
 
 // What tween callbacks take: a lambda with up to 48 bytes of captures (a std::function too) is
 // stored without an allocation, so a tween restarted from its own OnComplete costs no heap.
@@ -160,6 +161,9 @@ Tween Scale(Transform& target, float end, float duration);
 // path (the ease shapes the progress).
 Tween Path(Transform& target, std::vector<Vector3> waypoints, float duration, PathOptions options = {});
 Tween LocalPath(Transform& target, std::vector<Vector3> waypoints, float duration, PathOptions options = {});
+// Fades the sprite's colour alpha (red, green and blue kept); the renderer is the target, so the
+// fade dies with it.
+Tween Fade(SpriteRenderer& target, float endAlpha, float duration);
 // Calls `callback` after `delay` seconds (scaled unless asked otherwise).
 Tween DelayedCall(float delay, TweenCallback callback, bool unscaledTime = false);
 

@@ -9,10 +9,13 @@
 #include "games/mechanics/display/register_display_types.hpp"
 #include "games/mechanics/fills/register_fill_types.hpp"
 #include "games/mechanics/coupled_drags/register_coupled_drag_types.hpp"
+#include "games/mechanics/erase/register_erase_types.hpp"
 #include "games/mechanics/find_sort_match/target_area.hpp"
+#include "games/mechanics/flips/register_flips_types.hpp"
 #include "games/mechanics/flow/register_flow_types.hpp"
 #include "games/mechanics/followers/selection_followers.hpp"
 #include "games/mechanics/holds/register_hold_types.hpp"
+#include "games/mechanics/hints/register_hints_types.hpp"
 #include "games/mechanics/level_event_actions.hpp"
 #include "games/mechanics/movement/tween_movement.hpp"
 #include "games/mechanics/ordering/move_and_order.hpp"
@@ -248,6 +251,9 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
   RegisterAxisDragTypes(r);
   RegisterRotateDragTypes(r);
   RegisterCoupledDragTypes(r);
+  Hints::RegisterHintsTypes(r);
+  Erase::RegisterEraseTypes(r);
+  Flips::RegisterFlipsTypes(r);
 }
 
 }  // namespace Games::Mechanics

@@ -7,6 +7,7 @@ namespace Kel::Effects {
 
 void RegisterEffectTypes(Engine::TypeRegistry& registry) {
   registry.Register<ClearFlagsImageEffect>("Kel.Effects.ClearFlagsImageEffect")
+      .Field("_maxTransparency", &ClearFlagsImageEffect::_maxTransparency)
       .Method("ResetTexture", &ClearFlagsImageEffect::ResetTexture);
 }
 

@@ -21,4 +21,15 @@ TEST_F(LogTest, CaptureSeesLinesWhileOutputIsOffButSinksObeyFilter) {
   EXPECT_TRUE(LogCapture().Contains("quiet"));
 }
 
+TEST_F(LogTest, DebugLinesStayOutOfOutputUntilTheMinimumIsLowered) {
+  auto sink = std::make_shared<Engine::CaptureLogSink>();
+  Engine::Log::AddSink(sink);
+  Engine::Log::Debug("trace");
+  EXPECT_FALSE(sink->Contains("trace")) << "the default minimum is Info";
+  EXPECT_TRUE(LogCapture().Contains(Engine::LogLevel::Debug, "trace"));
+  Engine::Log::SetMinimumLevel(Engine::LogLevel::Debug);
+  Engine::Log::Debug("shown");
+  EXPECT_TRUE(sink->Contains(Engine::LogLevel::Debug, "shown"));
+}
+
 }  // namespace
