@@ -103,6 +103,12 @@ def bulb(u, v):
     return math.hypot(u, v - 0.2) <= 0.7 or (abs(u) <= 0.28 and -0.92 <= v <= -0.3)
 
 
+def socket(u, v):
+    """A wall socket: a rounded plate with two slots cut through it."""
+    slot = (abs(u + 0.3) <= 0.1 or abs(u - 0.3) <= 0.1) and -0.35 <= v <= 0.35
+    return math.hypot(max(abs(u) - 0.6, 0), max(abs(v) - 0.6, 0)) <= 0.32 and not slot
+
+
 SHAPES = {
     # name: (shape, colour, border, pixels)
     "ball": (disc, rgba("e8553d"), 0.08, 100),
@@ -122,6 +128,7 @@ SHAPES = {
     "flag": (flag, rgba("e8553d"), 0.0, 100),
     "bulb_on": (bulb, rgba("ffd84a"), 0.1, 100),
     "bulb_off": (bulb, rgba("7d7f86"), 0.1, 100),
+    "socket": (socket, rgba("f2f2f2"), 0.08, 100),
 }
 
 
