@@ -10,11 +10,11 @@
 #include "engine/touch/touch.hpp"
 #include "games/ads/ad_types.hpp"
 #include "games/game_scene/game_scene_context.hpp"
-#include "games/game_scene/mechanic_initializer.hpp"
 #include "games/hint/hint_player.hpp"
 #include "games/leve_loaders/level_loader.hpp"
 #include "games/level_data/level_runtime.hpp"
 #include "games/level_player/level_player.hpp"
+#include "games/mechanics/mechanic_initializer.hpp"
 #include "kel/scene_management/scene_controller.hpp"
 #include "visualflow/services/base_modal_dialog.hpp"
 

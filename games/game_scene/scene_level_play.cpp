@@ -41,6 +41,7 @@ SceneLevelOutcome PlayLevelThroughScene(GameScene& scene, const LevelRuntime& le
       Messenger::Broadcast<>("clearlv");
       break;
     }
+    if (options.beforeFrame) options.beforeFrame(outcome.frames);
     Engine::Player::Step(options.frameSeconds);
     ++outcome.frames;
   }

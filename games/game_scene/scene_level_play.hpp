@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "games/game_scene/game_scene.hpp"
@@ -25,6 +26,9 @@ struct SceneLevelOutcome {
 struct SceneLevelPlayOptions {
   float frameSeconds = 1.0f / 60.0f;  // the fixed delta of every stepped frame
   double timeLimitSeconds = 120.0;    // simulated (unscaled) time before the level is cleared
+  // Runs before each stepped frame with the frame's index (from 0): where a player's recorded
+  // fingers are reported. Empty: nobody touches the screen.
+  std::function<void(int frame)> beforeFrame;
 };
 
 // Headless play of one catalogue row through an entered game scene, the road a player's tap
