@@ -83,6 +83,32 @@ def plug(u, v):
     return (abs(u) <= 0.6 and -0.4 <= v <= 0.5) or ((abs(u + 0.3) <= 0.1 or abs(u - 0.3) <= 0.1) and 0.5 <= v <= 0.92)
 
 
+def windmill(u, v):
+    """Four blades round a hub; each blade widens away from the centre, like a pinwheel's."""
+    r, a = math.hypot(u, v), math.degrees(math.atan2(v, u)) % 90
+    return r <= 0.18 or (0.1 <= r <= 0.92 and a <= 10 + 30 * r)
+
+
+def plank(u, v):
+    return abs(u) <= 0.92 and abs(v) <= 0.3
+
+
+def flag(u, v):
+    """A pennant flying to the right of its left edge, where it meets the pole."""
+    return -0.92 <= u <= 0.92 and abs(v) <= 0.8 * (0.92 - u) / 1.84
+
+
+def bulb(u, v):
+    """A round glass over a narrow screw base."""
+    return math.hypot(u, v - 0.2) <= 0.7 or (abs(u) <= 0.28 and -0.92 <= v <= -0.3)
+
+
+def socket(u, v):
+    """A wall socket: a rounded plate with two slots cut through it."""
+    slot = (abs(u + 0.3) <= 0.1 or abs(u - 0.3) <= 0.1) and -0.35 <= v <= 0.35
+    return math.hypot(max(abs(u) - 0.6, 0), max(abs(v) - 0.6, 0)) <= 0.32 and not slot
+
+
 SHAPES = {
     # name: (shape, colour, border, pixels)
     "ball": (disc, rgba("e8553d"), 0.08, 100),
@@ -97,6 +123,12 @@ SHAPES = {
     "dirt": (square, rgba("7a5a3a"), 0.0, 100),
     "button": (disc, rgba("d13d7a"), 0.12, 100),
     "pointer": (disc, rgba("ffffff", 200), 0.2, 60),
+    "windmill": (windmill, rgba("e86a9a"), 0.0, 100),
+    "plank": (plank, rgba("b07840"), 0.12, 100),
+    "flag": (flag, rgba("e8553d"), 0.0, 100),
+    "bulb_on": (bulb, rgba("ffd84a"), 0.1, 100),
+    "bulb_off": (bulb, rgba("7d7f86"), 0.1, 100),
+    "socket": (socket, rgba("f2f2f2"), 0.08, 100),
 }
 
 

@@ -34,7 +34,6 @@ Engine::Task<> TapToRotateWithSnap::OnEnter(Engine::CancellationToken /*cancella
 }
 
 void TapToRotateWithSnap::CheckCompleted() {
-  Engine::Log::Error("check");
   const auto* object = rotateObject.TryGet();
   if (!object) {
     Engine::Log::Error(GetSceneObject().Name() + ": no object to turn");

@@ -103,6 +103,7 @@ TEST_F(TapTransformTest, QuarterTurnsReachTheWinningAngleAfterTheirCount) {
     EXPECT_EQ(Engine::Quat::EulerAngles(object_->Rotation()).x, 0.0f);
     EngineTest::StepFrames(6, kDt);
     EXPECT_LT(Engine::Vec::Distance(object_->Position(), snap_->Position()), 1e-4f) << "slid onto the snap point";
+    EXPECT_EQ(LogCapture().Count(Engine::LogLevel::Error), 0u) << "a well-formed turn logs no error";
     object_->SetPosition({0, 0, 0});
     Audio().played.clear();
   }
