@@ -35,7 +35,9 @@ GamePresenter::GamePresenter()
             const SessionManagement::GameSession session;
             return std::make_shared<Screens::HeadlessSplashViewPresenter>(scene, transform, session.IsFirstSession());
           }),
-      makers_{LoggingMaker(Screen::Gameplay), LoggingMaker(Screen::Setting), LoggingMaker(Screen::Pause),
+      makers_{LoggingMaker(Screen::Gameplay),
+              LoggingMaker(Screen::Setting),
+              LoggingMaker(Screen::Pause),
               LoggingMaker(Screen::SelectLevel),
               [](const Engine::Ref<Kel::UI::BaseScenePresenter>& scene, const Engine::Ref<Engine::Transform>& transform,
                  GameContext& context) -> PresenterPtr {

@@ -1,5 +1,6 @@
 #include "games/presenter/stand_in_screens.hpp"
 
+#include <exception>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -21,17 +22,16 @@ constexpr const char* kHome = "HomeViewPresenter";
 constexpr const char* kWin = "WinViewPresenter";
 constexpr const char* kLose = "LoseViewPresenter";
 
-// Ends a stand-in's own task quietly; a failure is logged, never thrown at the frame loop.
-void RunOnItsOwn(Engine::Task<> task, const char* presenter) {
-  [](Engine::Task<> inner, const char* name) -> Engine::Task<> {
-    try {
-      co_await inner;
-    } catch (const std::exception& error) {
-      Say(name, std::string("could not go on: ") + error.what());
-    }
-  }(std::move(task), presenter)
-                                                   .Forget();
+// Awaits a stand-in's own task; a failure is logged, never thrown at the frame loop.
+Engine::Task<> Logged(Engine::Task<> task, const char* presenter) {
+  try {
+    co_await task;
+  } catch (const std::exception& error) {
+    Engine::Log::Error(std::string("[") + presenter + "] could not go on: " + error.what());
+  }
 }
+
+void RunOnItsOwn(Engine::Task<> task, const char* presenter) { Logged(std::move(task), presenter).Forget(); }
 
 }  // namespace
 

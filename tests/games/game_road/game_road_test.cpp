@@ -34,9 +34,7 @@ class GameRoadTest : public GamesTests::GamesTest {
       return line.find("[SplashViewPresenter] Load: CheckForUpdate") != std::string::npos;
     }));
   }
-  static Games::GameContext& Context() {
-    return *Engine::SceneObject::FindObjectOfType<Games::GameContext>();
-  }
+  static Games::GameContext& Context() { return *Engine::SceneObject::FindObjectOfType<Games::GameContext>(); }
   static Games::GamePresenter& Presenter(Games::GameScene& scene) {
     return *scene.ScenePresenter().As<Games::GamePresenter>();
   }
