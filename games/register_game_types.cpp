@@ -4,6 +4,7 @@
 #include "games/actions/register_game_action_types.hpp"
 #include "games/camera/register_camera_types.hpp"
 #include "games/game_context/register_game_context_types.hpp"
+#include "games/game_road/game_road.hpp"
 #include "games/game_scene/register_game_scene_types.hpp"
 #include "games/hint/old_mechanic/register_old_mechanic_types.hpp"
 #include "games/level_data/register_level_data_types.hpp"
@@ -32,6 +33,7 @@ void RegisterGameTypes() {
   RegisterGameContextAndPresenterTypes(registry);
   RegisterGameSceneTypes(registry);
   RegisterOldMechanicTypes(registry);
+  GameRoad::RegisterGameRoadTypes(registry);
 }
 
 }  // namespace Games

@@ -280,8 +280,28 @@ bool GameContext::CanMonitorInternet() const {
 
 Quova::Network::Monitors::IInternetMonitor* GameContext::InternetMonitor() const { return internetMonitor_.TryGet(); }
 
+GameSceneServices GameContext::SceneServices() const {
+  GameSceneServices services;
+  services.GameData = gameData_;
+  services.SaveManager = saveManager_;
+  services.AudioService = audioService_;
+  services.Config = config_;
+  services.LevelRepository = levelRepository_;
+  services.PremiumLevelRepository = premiumLevelRepository_;
+  services.GlobalAssetLoader = globalAssetLoader_;
+  services.EventPublisher = eventPublisher_;
+  services.Ads = ads_;
+  services.CollapsibleBanner = collapsibleBanner_;
+  services.DialogManager = dialogManager_;
+  return services;
+}
+
 void RegisterGameContextTypes(Engine::TypeRegistry& registry) {
-  registry.Register<GameContext>("Games.GameContext").Base<Kel::SceneManagement::BaseContext>();
+  registry.Register<GameContext>("Games.GameContext")
+      .Base<Kel::SceneManagement::BaseContext>()
+      .Field("gameSheetData", &GameContext::gameSheetData_)
+      .Field("localizeData", &GameContext::localizeData_)
+      .Field("dialogManager", &GameContext::dialogManager_);
 }
 
 }  // namespace Games

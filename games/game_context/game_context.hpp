@@ -12,6 +12,7 @@
 #include "games/framework/currency_consumer.hpp"
 #include "games/framework/currency_repository.hpp"
 #include "games/game_data/game_data.hpp"
+#include "games/game_scene/game_scene_context.hpp"
 #include "games/level_data/level_config.hpp"
 #include "games/level_data/level_repo_database.hpp"
 #include "games/plugins/game_context_view.hpp"
@@ -48,7 +49,15 @@ inline constexpr double kAdSdkInitTimeoutSeconds = 10.0;
 // (the headless default) no update check, the debug ad container and the null collapsible
 // banner; on a device the SDK stand-ins of engine/sdk. Identifiers of the player reach an SDK
 // only once the consent result is known, and only when it allows it.
-class GameContext : public Kel::SceneManagement::BaseContext, public Screens::IBootContext, public IGameContextView {
+//
+// Template fields: "gameSheetData" and "localizeData" (the sheet assets, e.g. "data/game_sheet"
+// and "data/localization"), "dialogManager" (a dialog manager of the same template), and the base
+// context's "_startingScene" and "_sceneData". With a starting scene the framework enters that
+// scene's controller (the game scene), whose entry runs the boot; without one a GameBoot does.
+class GameContext : public Kel::SceneManagement::BaseContext,
+                    public Screens::IBootContext,
+                    public IGameContextView,
+                    public IGameSceneContext {
  public:
   GameContext();
   ~GameContext() override;
@@ -67,6 +76,13 @@ class GameContext : public Kel::SceneManagement::BaseContext, public Screens::IB
   // Completes the base context's initialisation where no starting scene is set, so a host that
   // boots without a scene controller still gets the scene table, preloader and memory.
   Engine::Task<> InitializeWithoutScene();
+  // True when the template names a starting scene: the framework then enters it, and the scene's
+  // own entry runs the boot.
+  bool EntersStartingScene() const { return !_startingScene.Name().empty(); }
+
+  // What the game scene reads, taken from the properties when asked: ask after the boot, since
+  // the catalogues, the save, the configuration and the ads exist only from then on.
+  GameSceneServices SceneServices() const override;
 
   // ---- properties ----
   bool IsInitialized() const override { return BaseContext::IsInitialized(); }
@@ -133,6 +149,7 @@ class GameContext : public Kel::SceneManagement::BaseContext, public Screens::IB
   void OnDestroy() override;
 
  private:
+  friend void RegisterGameContextTypes(Engine::TypeRegistry& registry);
   struct ServiceState;
 
   // PreInitialize's own steps.

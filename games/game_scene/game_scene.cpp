@@ -78,16 +78,24 @@ void GameScene::OnDestroy() {
 }
 
 Engine::Task<> GameScene::EnterScene() {
+  entry_ = Entry::Booting;
+  if (auto* presenter = dynamic_cast<IGameScenePresenter*>(ScenePresenter().TryGet())) {
+    try {
+      co_await presenter->StartLoadingScene();
+    } catch (...) {
+      entry_ = Entry::Failed;
+      throw;
+    }
+  } else {
+    Engine::Log::Error("[GameScene] the scene presenter runs no boot sequence");
+  }
+  // Read only now: the context's catalogues, save, configuration and ads come out of the boot.
   if (!servicesGiven_) {
     if (auto* context = dynamic_cast<IGameSceneContext*>(BaseSceneController::Context().TryGet()))
       services_ = context->SceneServices();
     else
       Engine::Log::Error("[GameScene] the context offers no game-scene services");
   }
-  if (auto* presenter = dynamic_cast<IGameScenePresenter*>(ScenePresenter().TryGet()))
-    co_await presenter->StartLoadingScene();
-  else
-    Engine::Log::Error("[GameScene] the scene presenter runs no boot sequence");
 
   std::weak_ptr<GameScene> self = std::static_pointer_cast<GameScene>(SharedFromThis());
   if (services_.Ads) {
@@ -111,6 +119,7 @@ Engine::Task<> GameScene::EnterScene() {
       banner->Load(Ads::AdPlacement{"Bottom"}, Ads::BannerSize::Adaptive, Ads::BannerPosition::Bottom);
   }
   if (auto splash = Presenter<Screens::SplashViewPresenter>()) splash->Hide();
+  entry_ = Entry::Entered;
   if (auto home = Presenter<Screens::HomeViewPresenter>()) home->Show();
 }
 

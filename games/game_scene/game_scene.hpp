@@ -52,6 +52,11 @@ class GameScene : public Kel::SceneManagement::BaseSceneController {
 
   Engine::Task<> RequestAssets() override { co_return; }
 
+  // How far the scene's entry has come: the boot behind the splash runs while Booting; Entered
+  // once the listeners, loaders and home screen are up; Failed when the boot ended with an error.
+  enum class Entry { NotEntered, Booting, Entered, Failed };
+  Entry EntryState() const { return entry_; }
+
   const Counters& Stats() const { return counters_; }
   // True while a start or replay is pending, which lasts as long as the level's script runs.
   bool IsStartPending() const { return pendingStarts_ > 0; }
@@ -154,6 +159,7 @@ class GameScene : public Kel::SceneManagement::BaseSceneController {
   std::uint64_t startGeneration_ = 0;
   int pendingStarts_ = 0;
   Counters counters_;
+  Entry entry_ = Entry::NotEntered;
   Engine::Touch::FingerEvent::Token fingerDownToken_ = 0;
 };
 

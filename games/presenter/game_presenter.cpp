@@ -1,15 +1,18 @@
 #include "games/presenter/game_presenter.hpp"
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/log.hpp"
 #include "engine/registry/type_builder.hpp"
 #include "games/messages/boot_game_completed.hpp"
 #include "games/presenter/logging_screen_presenters.hpp"
+#include "games/presenter/stand_in_screens.hpp"
 #include "games/screens/logging_presenters.hpp"
 #include "games/session_management/game_session.hpp"
 #include "kel/scene_management/base_context.hpp"
+#include "kel/scene_management/scene_controller.hpp"
 #include "visualflow/services/notification_ok_dialog.hpp"
 
 namespace Games {
@@ -32,14 +35,42 @@ GamePresenter::GamePresenter()
             const SessionManagement::GameSession session;
             return std::make_shared<Screens::HeadlessSplashViewPresenter>(scene, transform, session.IsFirstSession());
           }),
-      makers_{Default<Screens::LoggingGameplayViewPresenter>(),
-              Default<LoggingSettingViewPresenter>(),
-              Default<LoggingPauseViewPresenter>(),
-              Default<LoggingSelectLevelPresenter>(),
-              Default<Screens::LoggingWinViewPresenter>(),
-              Default<Screens::LoggingLoseViewPresenter>(),
-              Default<Screens::LoggingHomeViewPresenter>(),
-              Default<LoggingPremiumViewPresenter>()} {}
+      makers_{LoggingMaker(Screen::Gameplay),
+              LoggingMaker(Screen::Setting),
+              LoggingMaker(Screen::Pause),
+              LoggingMaker(Screen::SelectLevel),
+              [](const Engine::Ref<Kel::UI::BaseScenePresenter>& scene, const Engine::Ref<Engine::Transform>& transform,
+                 GameContext& context) -> PresenterPtr {
+                return std::make_shared<StandInWinViewPresenter>(scene, transform, context.GameData());
+              },
+              Default<StandInLoseViewPresenter>(),
+              [](const Engine::Ref<Kel::UI::BaseScenePresenter>& scene, const Engine::Ref<Engine::Transform>& transform,
+                 GameContext& context) -> PresenterPtr {
+                return std::make_shared<StandInHomeViewPresenter>(scene, transform, context.GameData());
+              },
+              LoggingMaker(Screen::Premium)} {}
+
+GamePresenter::PresenterMaker GamePresenter::LoggingMaker(Screen screen) {
+  switch (screen) {
+    case Screen::Gameplay:
+      return Default<Screens::LoggingGameplayViewPresenter>();
+    case Screen::Setting:
+      return Default<LoggingSettingViewPresenter>();
+    case Screen::Pause:
+      return Default<LoggingPauseViewPresenter>();
+    case Screen::SelectLevel:
+      return Default<LoggingSelectLevelPresenter>();
+    case Screen::Win:
+      return Default<Screens::LoggingWinViewPresenter>();
+    case Screen::Lose:
+      return Default<Screens::LoggingLoseViewPresenter>();
+    case Screen::Home:
+      return Default<Screens::LoggingHomeViewPresenter>();
+    case Screen::Premium:
+      break;
+  }
+  return Default<LoggingPremiumViewPresenter>();
+}
 
 void GamePresenter::SetPresenterMaker(Screen screen, PresenterMaker maker) {
   if (!maker) {
@@ -49,7 +80,25 @@ void GamePresenter::SetPresenterMaker(Screen screen, PresenterMaker maker) {
   makers_[static_cast<std::size_t>(screen)] = std::move(maker);
 }
 
+Engine::Task<> GamePresenter::StartLoadingScene() {
+  const auto self = SharedFromThis();
+  GameContext* context = nullptr;
+  if (auto* controller = SceneController().TryGet())
+    context = dynamic_cast<GameContext*>(controller->Context().TryGet());
+  if (!context) context = dynamic_cast<GameContext*>(Kel::SceneManagement::BaseContext::Instance().TryGet());
+  if (!context) {
+    Engine::Log::Error("[GamePresenter] No game context: the game cannot boot");
+    throw std::runtime_error("the game presenter found no game context to boot");
+  }
+  co_await StartLoadingScene(*context);
+}
+
 Engine::Task<> GamePresenter::StartLoadingScene(GameContext& context) {
+  if (bootStarted_) {
+    Engine::Log::Error("[GamePresenter] The boot sequence runs once; a second start is refused");
+    throw std::logic_error("the game presenter's boot was started twice");
+  }
+  bootStarted_ = true;
   const auto self = SharedFromThis();
   const auto scene = Engine::RefTo<Kel::UI::BaseScenePresenter>(this);
   auto splash = splashMaker_(scene, Transform());
@@ -112,6 +161,11 @@ Engine::Task<> GameBoot::Run() {
   auto* context = dynamic_cast<GameContext*>(contextRef.TryGet());
   if (!context) {
     Engine::Log::Error("[GameBoot] No game context in the scene; the game cannot boot");
+    finished_ = true;
+    co_return;
+  }
+  if (context->EntersStartingScene()) {
+    Engine::Log::Info("[GameBoot] The context enters its starting scene, whose controller runs the boot");
     finished_ = true;
     co_return;
   }

@@ -16,7 +16,10 @@ namespace Games {
 // The scene presenter of the game scene: runs the boot sequence behind the splash screen, then
 // builds the eight screen presenters, each registered under "default" before the next is built.
 // Every other part then finds a screen by its presenter class.
-class GamePresenter : public Kel::UI::BaseScenePresenter {
+//
+// The boot runs once per presenter: the game scene's entry starts it (IGameScenePresenter), or a
+// GameBoot where no scene controller enters the scene; a second start is refused with an error.
+class GamePresenter : public Kel::UI::BaseScenePresenter, public IGameScenePresenter {
  public:
   using PresenterPtr = std::shared_ptr<Kel::UI::BaseViewPresenter>;
   // Builds one presenter over this scene presenter and its transform from the context's services.
@@ -36,12 +39,19 @@ class GamePresenter : public Kel::UI::BaseScenePresenter {
   // logged and shown to the player in an error dialog, then ends this task with its error: no
   // message, no screens.
   Engine::Task<> StartLoadingScene(GameContext& context);
+  // The game scene's entry: the boot with the game context of the scene controller (or the
+  // process-wide context when the presenter has no controller). Without a game context the task
+  // fails, logged.
+  Engine::Task<> StartLoadingScene() override;
   void InitPresenters(GameContext& context);
+  bool BootStarted() const { return bootStarted_; }
 
-  // The presenters built when the screens' own are set here (a host or a test); the defaults are
-  // the logging stand-ins.
+  // The presenters built when the screens' own are set here (a host or a test). The defaults are
+  // the logging stand-ins, except home, win and lose, whose stand-ins play on by themselves
+  // (stand_in_screens.hpp); LoggingMaker gives the plain logging one of each screen.
   void SetSplashMaker(SplashMaker maker) { splashMaker_ = std::move(maker); }
   void SetPresenterMaker(Screen screen, PresenterMaker maker);
+  static PresenterMaker LoggingMaker(Screen screen);
 
   // The texts of the error dialog a failed boot shows.
   static constexpr const char* kBootFailedTitle = "Error";
@@ -52,12 +62,15 @@ class GamePresenter : public Kel::UI::BaseScenePresenter {
 
   SplashMaker splashMaker_;
   std::array<PresenterMaker, kScreenCount> makers_;
+  bool bootStarted_ = false;
 };
 
-// Boots the game where no scene controller enters the game scene (the placeholder boot scene):
-// before its first frame it awaits the context's initialisation and the game presenter's boot on
-// its own object, then hides the splash screen and shows the home screen. A failed boot is
-// already logged and shown by the presenter; this ends quietly then.
+// Boots the game where no scene controller enters the game scene: before its first frame it
+// awaits the context's initialisation and the game presenter's boot on its own object, then hides
+// the splash screen and shows the home screen. A failed boot is already logged and shown by the
+// presenter; this ends quietly then. Where the context names a starting scene, the framework
+// enters that scene and its controller runs the boot: this component then does nothing (logged),
+// so the boot runs once.
 class GameBoot : public Engine::Component {
  public:
   bool WantsFrameSteps() const override { return false; }
