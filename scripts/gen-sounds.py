@@ -59,6 +59,9 @@ SOUNDS = {
     "sfx_game_failure": concat(tone([392], 0.2, decay=0.1), tone([330], 0.2, decay=0.1), tone([262], 0.4, decay=0.2)),
     "sfx_win": concat(tone([523], 0.12, decay=0.06), tone([659], 0.12, decay=0.06), tone([784, 1047], 0.5, decay=0.2)),
     "sfx_rub": noise(0.25),
+    "sfx_click": tone([1200], 0.05, decay=0.01),
+    # A short calm phrase the splash plays while the game starts.
+    "bgmusic_loading": concat(*[tone([f, f * 1.5], 0.4, decay=0.3, volume=0.3) for f in (262, 330, 392, 330)]),
     "sfx_spin": tone([330, 495], 0.12, decay=0.06, volume=0.3, slide=1.3),
 }
 

@@ -1,5 +1,6 @@
 #include "games/screens/logging_presenters.hpp"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/core/application.hpp"
@@ -81,6 +82,7 @@ Engine::Task<> HeadlessSplashViewPresenter::Load(IBootContext& context) {
 void LoggingGameplayViewPresenter::PlayBgMusic(const std::string& soundName) { Say(kHud, "PlayBgMusic " + soundName); }
 void LoggingGameplayViewPresenter::SetHeartVisible(bool visible) {
   Say(kHud, std::string("SetHeartVisible ") + OnOff(visible));
+  if (visible) hearts_ = kHearts;
 }
 void LoggingGameplayViewPresenter::SetProgressBarVisibility(bool visible) {
   Say(kHud, std::string("SetProgressBarVisibility ") + OnOff(visible));
@@ -92,11 +94,52 @@ void LoggingGameplayViewPresenter::SetTotalSteps(int steps) {
 void LoggingGameplayViewPresenter::UpdateProgress() { Say(kHud, Engine::Format("UpdateProgress of {0}", totalSteps_)); }
 void LoggingGameplayViewPresenter::ShowTimer() { Say(kHud, "ShowTimer"); }
 void LoggingGameplayViewPresenter::HideTimer() { Say(kHud, "HideTimer"); }
-void LoggingGameplayViewPresenter::StartTimer(float seconds) { Say(kHud, Engine::Format("StartTimer {0}", seconds)); }
-void LoggingGameplayViewPresenter::StopTimer() { Say(kHud, "StopTimer"); }
-void LoggingGameplayViewPresenter::PauseTimer() { Say(kHud, "PauseTimer"); }
-void LoggingGameplayViewPresenter::ResumeTimer() { Say(kHud, "ResumeTimer"); }
-void LoggingGameplayViewPresenter::ReviveTimer(float seconds) { Say(kHud, Engine::Format("ReviveTimer {0}", seconds)); }
+void LoggingGameplayViewPresenter::StartTimer(float seconds) {
+  Say(kHud, Engine::Format("StartTimer {0}", seconds));
+  RestartCountdown(seconds);
+}
+void LoggingGameplayViewPresenter::RestartCountdown(float seconds) {
+  const int generation = ++timerGeneration_;
+  timeLeft_ = seconds;
+  timerFrozen_ = false;
+  timerRunning_ = true;
+  CountDown(generation).Forget();
+}
+void LoggingGameplayViewPresenter::StopTimer() {
+  Say(kHud, "StopTimer");
+  ++timerGeneration_;
+  timerRunning_ = false;
+}
+void LoggingGameplayViewPresenter::PauseTimer() {
+  Say(kHud, "PauseTimer");
+  timerFrozen_ = true;
+}
+void LoggingGameplayViewPresenter::ResumeTimer() {
+  Say(kHud, "ResumeTimer");
+  timerFrozen_ = false;
+}
+void LoggingGameplayViewPresenter::ReviveTimer(float seconds) {
+  Say(kHud, Engine::Format("ReviveTimer {0}", seconds));
+  RestartCountdown(std::max(seconds, TimeLeft()));
+}
+
+Engine::Task<> LoggingGameplayViewPresenter::CountDown(int generation) {
+  // Held by the countdown, so a presenter dropped mid-count is never touched after it goes.
+  const std::weak_ptr<LoggingGameplayViewPresenter> weak =
+      std::static_pointer_cast<LoggingGameplayViewPresenter>(shared_from_this());
+  for (;;) {
+    co_await Engine::Async::Delay(1.0);
+    const auto self = weak.lock();
+    if (!self || self->timerGeneration_ != generation || !self->timerRunning_) co_return;
+    if (self->timerFrozen_) continue;
+    self->timeLeft_ -= 1.0f;
+    if (self->timeLeft_ > 0.0f) continue;
+    self->timerRunning_ = false;
+    Say(kHud, "time is up");
+    Kel::EventSystem::Messenger::Broadcast<>("lvfalse");
+    co_return;
+  }
+}
 void LoggingGameplayViewPresenter::FadeOutView() { Say(kHud, "FadeOut"); }
 void LoggingGameplayViewPresenter::OnShow() {
   Say(kHud, "Show");
@@ -132,8 +175,19 @@ void LoggingGameplayViewPresenter::Listen(bool add) {
   }
 }
 
-void LoggingGameplayViewPresenter::OnLevelComplete() { Say(kHud, "lvcomplete"); }
-void LoggingGameplayViewPresenter::OnMinusHeart() { Say(kHud, "minusheart"); }
+void LoggingGameplayViewPresenter::OnLevelComplete() {
+  Say(kHud, "lvcomplete");
+  // A won level's countdown must not fail it afterwards.
+  ++timerGeneration_;
+  timerRunning_ = false;
+}
+void LoggingGameplayViewPresenter::OnMinusHeart() {
+  Say(kHud, "minusheart");
+  if (hearts_ <= 0) return;
+  if (--hearts_ > 0) return;
+  Kel::EventSystem::Messenger::Broadcast<>("lvfalse");
+  Kel::EventSystem::Messenger::Broadcast<>("showoutoflivedialog");
+}
 void LoggingGameplayViewPresenter::OnUpdateProgressBar() { UpdateProgress(); }
 void LoggingGameplayViewPresenter::OnResetProgressBar() { Say(kHud, "resetprogressbar"); }
 void LoggingGameplayViewPresenter::OnShowGameplayElement(bool show) {

@@ -41,9 +41,18 @@ class HeadlessSplashViewPresenter final : public SplashViewPresenter {
 // While it shows it also logs the event-hub events the HUD answers ("lvcomplete", "minusheart",
 // "updateprogressbar", which advances the bar as UpdateProgress does, "resetprogressbar",
 // "showgameplayelement"); it shows no win screen and takes no hearts.
+// The HUD without a view: every call logged, plus the two rules the game relies on. The
+// countdown counts whole seconds of scaled time from StartTimer; at 0 it broadcasts "lvfalse"
+// (PauseTimer freezes it, StopTimer and a level's "lvcomplete" end it). Hearts: five after each
+// SetHeartVisible(true); each "minusheart" takes one, and the last broadcasts "lvfalse" then
+// "showoutoflivedialog".
 class LoggingGameplayViewPresenter final : public GameplayViewPresenter {
  public:
   using GameplayViewPresenter::GameplayViewPresenter;
+  static constexpr int kHearts = 5;
+  int Hearts() const { return hearts_; }
+  // Seconds left on the countdown; 0 when none runs.
+  float TimeLeft() const { return timerRunning_ ? timeLeft_ : 0.0f; }
   void PlayBgMusic(const std::string& soundName) override;
   void SetHeartVisible(bool visible) override;
   void SetProgressBarVisibility(bool visible) override;
@@ -73,8 +82,15 @@ class LoggingGameplayViewPresenter final : public GameplayViewPresenter {
   void OnUpdateProgressBar();
   void OnResetProgressBar();
   void OnShowGameplayElement(bool show);
+  void RestartCountdown(float seconds);
+  Engine::Task<> CountDown(int generation);
 
   int totalSteps_ = 0;
+  int hearts_ = kHearts;
+  float timeLeft_ = 0.0f;
+  bool timerRunning_ = false;
+  bool timerFrozen_ = false;
+  int timerGeneration_ = 0;  // a new StartTimer or a StopTimer ends the countdown before it
 };
 
 class LoggingWinViewPresenter final : public WinViewPresenter {

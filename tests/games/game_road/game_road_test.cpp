@@ -11,6 +11,7 @@
 #include "games/game_scene/scene_level_play.hpp"
 #include "games/level_scripts/bundled_levels.hpp"
 #include "games/level_scripts/finger_script.hpp"
+#include "games/level_scripts/scene_scripted_play.hpp"
 #include "games/presenter/game_presenter.hpp"
 #include "games/presenter/stand_in_screens.hpp"
 #include "games/screens/screen_presenters.hpp"
@@ -190,17 +191,9 @@ TEST_F(GameRoadTest, EveryBundledLevelIsWonThroughTheScene) {
   ASSERT_TRUE(boot) << boot.error;
   auto& scene = *boot.scene;
   for (const auto& level : scene.Services().LevelRepository->GetAll()) {
-    SCOPED_TRACE(level->Id());
-    std::string error;
-    auto script = FingerScript::Load(Games::LevelScripts::FingerScriptPathOf(*level), error);
-    ASSERT_TRUE(script) << error;
-    FingerScriptPlayer fingers(*script);
-    Games::SceneLevelPlayOptions options;
-    options.beforeFrame = [&fingers](int) { fingers.InjectNextFrame(); };
-    const auto outcome = Games::PlayLevelThroughScene(scene, *level, false, options);
-    EXPECT_EQ(outcome.end, Games::SceneLevelOutcome::End::Won) << "after " << outcome.frames << " frames";
-    fingers.LiftAll();
-    StepFrames(1);
+    const auto result = Games::LevelScripts::PlayBundledLevelThroughScene(scene, *level);
+    EXPECT_TRUE(result.Won()) << "level " << level->Order() << " '" << level->Id() << "' (" << level->PrefabAddress()
+                              << "): " << result.failure;
   }
   EXPECT_EQ(scene.Services().GameData->LastCompletedLevelOrder(),
             static_cast<int>(scene.Services().LevelRepository->GetAll().size()));

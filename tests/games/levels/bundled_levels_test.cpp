@@ -73,7 +73,8 @@ TEST_F(BundledLevelsTest, EveryLevelHasAHintThatShows) {
     auto prefab = Engine::Template::Load(level->PrefabAddress());
     ASSERT_TRUE(prefab) << level->Id();
     auto root = Engine::Instantiate(*prefab);
-    auto hints = root->GetComponentInChildren<Games::HintPlayer>();
+    // On the root, where the game scene looks for it.
+    auto hints = root->GetComponent<Games::HintPlayer>();
     ASSERT_TRUE(hints && hints->HasHint()) << level->Id() << " has no hint";
     const std::string key = "hint_" + level->Id();
     EXPECT_NE(texts->GetLocalizedString(key), key) << level->Id() << ": no text for " << key;

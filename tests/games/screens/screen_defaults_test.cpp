@@ -305,3 +305,52 @@ TEST_F(HeadlessSplash, AFailingStepEndsTheSequenceWithItsError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two rules of the HUD the game relies on: a countdown that runs out fails the level (a won
+// level's never does), and the fifth lost heart fails it and asks for the out-of-lives dialog.
+TEST_F(ScreenDefaults, TheLoggingHudFailsALevelWhenTimeOrHeartsRunOut) {
+  using Kel::EventSystem::Callback;
+  using Kel::EventSystem::Messenger;
+  int failed = 0, outOfLives = 0;
+  const Callback<> onFail([&failed] { ++failed; });
+  const Callback<> onOutOfLives([&outOfLives] { ++outOfLives; });
+  Messenger::AddListener<>("lvfalse", onFail);
+  Messenger::AddListener<>("showoutoflivedialog", onOutOfLives);
+  auto hud = Make<LoggingGameplayViewPresenter>();
+  hud->Show();
+
+  hud->StartTimer(2.0f);
+  StepFrames(60);
+  hud->PauseTimer();
+  StepFrames(120);
+  EXPECT_EQ(failed, 0) << "a frozen countdown keeps its time";
+  EXPECT_FLOAT_EQ(hud->TimeLeft(), 1.0f);
+  hud->ResumeTimer();
+  StepFrames(65);
+  EXPECT_EQ(failed, 1);
+  StepFrames(120);
+  EXPECT_EQ(failed, 1) << "once, at 0";
+
+  hud->StartTimer(1.0f);
+  Messenger::Broadcast<>("lvcomplete");
+  StepFrames(120);
+  EXPECT_EQ(failed, 1) << "a won level's countdown never fails it";
+
+  hud->SetHeartVisible(true);
+  for (int i = 0; i < 4; ++i) Messenger::Broadcast<>("minusheart");
+  EXPECT_EQ(hud->Hearts(), 1);
+  EXPECT_EQ(failed, 1);
+  Messenger::Broadcast<>("minusheart");
+  EXPECT_EQ(failed, 2);
+  EXPECT_EQ(outOfLives, 1);
+  Messenger::Broadcast<>("minusheart");
+  EXPECT_EQ(failed, 2) << "no hearts left to lose";
+  hud->SetHeartVisible(true);
+  EXPECT_EQ(hud->Hearts(), LoggingGameplayViewPresenter::kHearts);
+  Messenger::RemoveListener<>("lvfalse", onFail);
+  Messenger::RemoveListener<>("showoutoflivedialog", onOutOfLives);
+}
+
+}  // namespace
