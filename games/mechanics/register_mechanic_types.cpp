@@ -99,6 +99,11 @@ void RegisterMechanicTypes(Engine::TypeRegistry& r) {
       .Method("GenerateObjectShadow", &ObjectShadow::GenerateObjectShadow)
       .Method("ClearShadows", &ObjectShadow::ClearShadows);
   r.Register<OffsetOnSelect>("Games.Mechanics.OffsetOnSelect").Base<Engine::Component>();
+  r.Register<PlayTweenAnimOnSelect>("Games.Mechanics.PlayTweenAnimOnSelect")
+      .Base<Engine::Component>()
+      .Field("selectable", &PlayTweenAnimOnSelect::selectable)
+      .Field("tweenAnimation", &PlayTweenAnimOnSelect::tweenAnimation)
+      .Field("moveSFX", &PlayTweenAnimOnSelect::moveSFX);
   r.Register<ChangeLayer>("Games.Mechanics.ChangeLayer")
       .Base<Engine::Component>()
       .Field("spriteRenderer", &ChangeLayer::spriteRenderer)

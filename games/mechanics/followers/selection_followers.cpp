@@ -9,6 +9,7 @@
 #include "engine/math/vector_util.hpp"
 #include "engine/templates/instantiate.hpp"
 #include "engine/tween/tween.hpp"
+#include "games/mechanics/feedback.hpp"
 #include "games/mechanics/picking.hpp"
 
 namespace Games::Mechanics {
@@ -28,6 +29,25 @@ void Subscribe(T* self, FingerSubscriptions& subscriptions) {
   subscriptions.Add(handlers);
 }
 }  // namespace
+
+void PlayTweenAnimOnSelect::OnEnable() {
+  FingerHandlers handlers;
+  handlers.down = AfterSelection(this, &PlayTweenAnimOnSelect::FingerDownHandler);
+  handlers.up = Handler(this, &PlayTweenAnimOnSelect::FingerUpHandler);
+  subscriptions_.Add(handlers);
+}
+void PlayTweenAnimOnSelect::OnDisable() { subscriptions_.Remove(); }
+
+void PlayTweenAnimOnSelect::FingerDownHandler(Engine::Finger& /*finger*/) {
+  if (!Selected(selectable)) return;
+  if (auto animation = tweenAnimation) animation->Play();
+  PlaySound(moveSFX);
+}
+
+void PlayTweenAnimOnSelect::FingerUpHandler(Engine::Finger& /*finger*/) {
+  if (auto animation = tweenAnimation) animation->Pause();
+  StopSound(moveSFX);
+}
 
 void MoveOnSelected::OnEnable() { Subscribe(this, subscriptions_); }
 void MoveOnSelected::OnDisable() { subscriptions_.Remove(); }

@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
+
 #include <vector>
+#include "engine/tween/tween_animation.hpp"
 
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
@@ -90,6 +93,27 @@ class ObjectShadow : public Engine::Component {
   Engine::Ref<Engine::TouchSelectable> subscribedTo_;
   uint64_t selectToken_ = 0;
   uint64_t deselectToken_ = 0;
+};
+
+// Plays its tween animation (and `moveSFX` once) when a finger down selected its selectable, as
+// seen at the end of that frame; any finger up anywhere pauses the animation and stops the sound,
+// selected or not.
+class PlayTweenAnimOnSelect : public Engine::Component {
+ public:
+  Engine::Ref<Engine::TouchSelectable> selectable;
+  Engine::Ref<Engine::TweenAnimation> tweenAnimation;
+  std::string moveSFX;
+
+  void FingerDownHandler(Engine::Finger& finger);
+  void FingerUpHandler(Engine::Finger& finger);
+
+ protected:
+  bool WantsFrameSteps() const override { return false; }
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  FingerSubscriptions subscriptions_;
 };
 
 // Marker placed by templates; it does nothing.

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/scene_object.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/templates/instantiate.hpp"
+#include "engine/templates/template.hpp"
 #include "engine/touch/touch_selectable.hpp"
 #include "games/mechanics/followers/selection_followers.hpp"
 #include "games/mechanics/picking.hpp"
@@ -102,6 +106,44 @@ TEST_F(SelectionFollowersTest, ShadowsAreBlackHalfOpaqueChildrenOneOrderBelowAnd
   for (auto& s : shadow->shadows) EXPECT_FALSE(s->GetSceneObject().ActiveSelf());
   selectable_->Deselect();
   for (auto& s : shadow->shadows) EXPECT_TRUE(s->GetSceneObject().ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The held object's tween animation plays from a selecting finger down (seen at the end of that
+// frame) with its sound, and any finger up pauses it where it is; a down that selects nothing
+// plays nothing. The animation itself comes from the template.
+TEST_F(SelectionFollowersTest, TweenAnimationPlaysWhileHeldAndPausesAtAnyFingerUp) {
+  std::string error;
+  auto tpl = Engine::Template::Parse(nlohmann::json::parse(R"({"name": "Wheel", "components": [
+      {"type": "Engine.TweenAnimation", "id": "spin", "fields": {"animationType": "LocalMove", "endValue": [4, 0, 0],
+        "isRelative": true, "duration": 1, "easeType": "Linear", "loops": -1, "loopType": "Restart"}},
+      {"type": "Games.Mechanics.PlayTweenAnimOnSelect", "fields": {"tweenAnimation": "spin", "moveSFX": "SFX_Spin"}}]})"),
+                                     "wheel.json", error);
+  ASSERT_TRUE(tpl) << error;
+  auto wheel = Engine::Instantiate(*tpl);
+  auto player = wheel->GetComponent<Games::Mechanics::PlayTweenAnimOnSelect>();
+  ASSERT_TRUE(player && player->tweenAnimation);
+  player->selectable = selectable_;
+
+  FingerScript fingers;
+  fingers.Press(0, {100, 100}).Hold(10).Release(0).Step();
+  EXPECT_EQ(wheel->GetTransform().Position().x, 0.0f) << "nothing selected: nothing plays";
+  EXPECT_TRUE(Audio().played.empty());
+
+  selectable_->SetSelected(true);  // as the touch layer selects in the down frame
+  fingers.Press(0, {100, 100}).Step().Hold(30);
+  const float moved = wheel->GetTransform().Position().x;
+  EXPECT_GT(moved, 1.0f);
+  EXPECT_EQ(Audio().played, std::vector<std::string>{"SFX_Spin"});
+  fingers.Release(0).Step();
+  const float paused = wheel->GetTransform().Position().x;
+  fingers.Hold(30);
+  EXPECT_EQ(wheel->GetTransform().Position().x, paused) << "paused at the finger up";
+  EXPECT_FALSE(player->tweenAnimation->IsPlaying());
+  EXPECT_EQ(Audio().stopped, (std::vector<std::string>{"SFX_Spin", "SFX_Spin"})) << "every finger up stops the sound";
 }
 
 }  // namespace
