@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
@@ -8,7 +9,8 @@
 namespace Engine {
 
 bool SoftwareRenderer::RenderCamera(const Camera& camera, const Options& options) {
-  const auto& target = camera.TargetRenderTexture();
+  // Held: the camera's image effects run user code that may change or drop the camera's target.
+  const std::shared_ptr<RenderTexture> target = camera.TargetRenderTexture();
   if (!target) {
     Log::Error("SoftwareRenderer.RenderCamera: the camera has no target texture");
     return false;
@@ -28,6 +30,8 @@ bool SoftwareRenderer::RenderCamera(const Camera& camera, const Options& options
   Options own = options;
   own.drawUI = false;  // screen-space canvases belong to the screen, not to a camera's texture
   RenderInto(pixels, world, own);
+  if (auto processed = RunImageEffects(camera.GetSceneObject(), pixels))
+    target->ColorBuffer().SetPixels32(processed->ColorBuffer().GetPixels32());
   return true;
 }
 

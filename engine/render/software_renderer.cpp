@@ -12,6 +12,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/io/file_system.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/font_rasterizer.hpp"
 #include "engine/render/quad_blit.hpp"
 #include "engine/render/renderer.hpp"
@@ -151,6 +152,9 @@ std::shared_ptr<Texture2D> SoftwareRenderer::Render(const Rect& worldRect, int w
   auto texture = Texture2D::Create(std::max(width, 1), std::max(height, 1));
   texture->Fill(Color32(options.background));
   RenderInto(*texture, worldRect, options);
+  if (auto camera = Camera::Main())
+    if (auto processed = RunImageEffects(camera->GetSceneObject(), *texture))
+      texture->SetPixels32(processed->ColorBuffer().GetPixels32());
   return texture;
 }
 

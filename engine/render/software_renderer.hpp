@@ -9,11 +9,13 @@
 namespace Engine {
 
 class Camera;
+class SceneObject;
 
 // Draws a frame on the CPU for headless screenshots: sprite renderers as textured quads (any
 // rotation and scale, nearest sampling, alpha blending) sorted by sorting layer, sorting order,
 // then depth (farther z first), and then the graphics of screen-space canvases on top in their
-// drawing order. Needs no camera: the caller names the world rectangle that fills the image.
+// drawing order. Needs no camera: the caller names the world rectangle that fills the image; the
+// screen image (Render, RenderToPng) then goes through the image effects of the main camera.
 class SoftwareRenderer {
  public:
   struct Options {
@@ -41,6 +43,11 @@ class SoftwareRenderer {
   static bool RenderToPng(const Rect& worldRect, const std::string& path) {
     return RenderToPng(worldRect, path, Options{});
   }
+  // The post-processing stage: runs the enabled `ImageEffect` components of `cameraObject` in
+  // component order on a copy of `frame` (each destination the next one's source) and returns the
+  // last destination, kept alive for the caller. Null, with nothing made or copied, when the object
+  // has no enabled effect. An effect that throws is logged and the chain goes on with its source.
+  static std::shared_ptr<RenderTexture> RunImageEffects(const SceneObject& cameraObject, const Texture2D& frame);
 };
 
 }  // namespace Engine

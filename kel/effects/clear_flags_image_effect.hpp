@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/core/component.hpp"
+#include "engine/render/image_effect.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/texture.hpp"
 
@@ -14,7 +15,7 @@ namespace Kel::Effects {
 // Every instance uses one material of "Hidden/ClearFlagsImageEffect", made on first use. An
 // enabled instance that has drawn holds it; disabling lets go of this instance's hold only, so the
 // material lives while any instance holds it and is made anew once none does.
-class ClearFlagsImageEffect : public Engine::Component {
+class ClearFlagsImageEffect : public Engine::Component, public Engine::ImageEffect {
  public:
   float _maxTransparency = 1.0f;
 
@@ -25,7 +26,7 @@ class ClearFlagsImageEffect : public Engine::Component {
   void ResetTexture();
   // The camera's image step: source drawn into destination through the material, over the stored
   // frame, which then becomes a copy of destination. A stored frame of another size is scaled.
-  void OnRenderImage(Engine::RenderTexture& source, Engine::RenderTexture& destination);
+  void OnRenderImage(Engine::RenderTexture& source, Engine::RenderTexture& destination) override;
 
   const std::shared_ptr<Engine::RenderTexture>& PreviousFrame() const { return previousFrame_; }
   bool WantsFrameSteps() const override { return false; }

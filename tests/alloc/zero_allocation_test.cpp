@@ -14,6 +14,8 @@
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/software_renderer.hpp"
+#include "engine/render/texture.hpp"
 #include "engine/tasks/async.hpp"
 #include "engine/tasks/cancellation.hpp"
 #include "engine/touch/drag_translate.hpp"
@@ -327,6 +329,18 @@ TEST_F(ZeroAllocationTest, LevelSceneFrames) {
   EXPECT_GT(ticksAfter, ticks);
   EXPECT_GT(scene.oneShotStarts, oneShots + 10);
   scene.Teardown();
+}
+
+// The post-processing stage costs nothing on a camera without image effects.
+TEST_F(ZeroAllocationTest, CameraWithoutImageEffectsSkipsThePostStage) {
+  auto camera = Engine::SceneObject::Create("Main Camera");
+  camera->AddComponent<Engine::Camera>();
+  camera->AddComponent<Spinner>();
+  auto frame = Engine::Texture2D::Create(8, 8);
+  EXPECT_FALSE(Engine::SoftwareRenderer::RunImageEffects(*camera, *frame));  // warm the type casts
+  AllocationScope scope;
+  for (int i = 0; i < 60; ++i) EXPECT_FALSE(Engine::SoftwareRenderer::RunImageEffects(*camera, *frame));
+  EXPECT_EQ(scope.Count(), 0);
 }
 
 }  // namespace

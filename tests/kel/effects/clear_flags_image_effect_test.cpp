@@ -4,7 +4,12 @@
 
 #include "engine/core/application.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/material.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/software_renderer.hpp"
+#include "engine/render/sprite.hpp"
 #include "engine/render/texture.hpp"
 #include "kel/effects/clear_flags_image_effect.hpp"
 #include "tests/support/kel_fixture.hpp"
@@ -111,6 +116,46 @@ TEST_F(ClearFlagsImageEffectTest, AScreenSizeChangeWaitsForTheNextReset) {
   EXPECT_EQ(Frame(*effect, false), kRed);
   effect->ResetTexture();
   EXPECT_EQ(effect->PreviousFrame()->Width(), 8);
+}
+
+// Through the screen render the hosts use: the main camera carries the effect, the scene is drawn
+// over a transparent background, and a one-pixel sprite moves one pixel right each frame.
+TEST_F(ClearFlagsImageEffectTest, AMovingSpriteLeavesAFadingTrailOnTheScreen) {
+  auto cameraObject = Engine::SceneObject::Create("Main Camera");
+  cameraObject->SetTag("MainCamera");
+  cameraObject->AddComponent<Engine::Camera>();
+  auto effect = cameraObject->AddComponent<ClearFlagsImageEffect>();
+  effect->_maxTransparency = 0.5f;
+  auto texture = Engine::Texture2D::Create(50, 50);
+  texture->Fill(kRed);
+  auto sprite = Engine::SceneObject::Create("dot")->AddComponent<Engine::SpriteRenderer>();
+  sprite->SetSprite(Engine::Sprite::Create(texture, 100.0f));  // half a unit: one screen pixel
+  Engine::SoftwareRenderer::Options transparent;
+  transparent.background = Engine::Color(0.0f, 0.0f, 0.0f, 0.0f);
+
+  std::shared_ptr<Engine::Texture2D> screen;
+  for (int column = 0; column < 3; ++column) {
+    sprite->GetTransform().SetPosition({-0.75f + 0.5f * static_cast<float>(column), -0.25f, 0.0f});
+    StepFrames(1);
+    screen = Engine::SoftwareRenderer::Render(Engine::Rect(-1, -1, 2, 2), 4, 4, transparent);
+  }
+  // Each frame the stored copy weighs half as much: opaque now, then about 1/2, then 1/4.
+  const struct {
+    int x;
+    int alpha;
+  } trail[] = {{2, 255}, {1, 128}, {0, 64}, {3, 0}};
+  for (const auto& t : trail) {
+    const Color32 pixel = screen->GetPixel32(t.x, 1);
+    EXPECT_NEAR(pixel.a, t.alpha, 1) << "column " << t.x;
+    if (t.alpha > 0) {
+      EXPECT_EQ(pixel.r, 255) << "column " << t.x;
+    }
+  }
+
+  effect->SetEnabled(false);
+  screen = Engine::SoftwareRenderer::Render(Engine::Rect(-1, -1, 2, 2), 4, 4, transparent);
+  EXPECT_EQ(screen->GetPixel32(1, 1), kClear) << "switched off, no trail";
+  EXPECT_EQ(screen->GetPixel32(2, 1), kRed);
 }
 
 }  // namespace
