@@ -11,23 +11,6 @@
 
 namespace Games::Mechanics::AxisDrags {
 
-void ShakeAnimation::Play() {
-  if (tween_.IsActive()) {
-    tween_.Play();
-    return;
-  }
-  Engine::Transform& self = GetTransform();
-  tween_ = Engine::Tweens::LocalMove(self, self.LocalPosition() + strength, duration)
-               .SetLoops(-1, Engine::LoopType::Yoyo)
-               .SetAutoKill(false);
-}
-
-void ShakeAnimation::Rewind() {
-  if (tween_.IsActive()) tween_.Rewind();
-}
-
-void ShakeAnimation::OnDestroy() { tween_.Kill(); }
-
 PlugLimits DragToPlug::Limits() const {
   PlugLimits limits;
   limits.upper = worldPosYLimitUpper;

@@ -8,31 +8,13 @@
 #include "engine/routines/routine.hpp"
 #include "engine/touch/finger.hpp"
 #include "engine/tween/tween.hpp"
+#include "engine/tween/tween_animation.hpp"
 #include "engine/ui/graphic.hpp"
 #include "games/mechanics/axis_drags/axis_drag_math.hpp"
 #include "visualflow/actions/visual_action.hpp"
 #include "visualflow/areas/box_area.hpp"
 
 namespace Games::Mechanics::AxisDrags {
-
-// A shake set up in the template: its object's local position swings by `strength` and back,
-// endlessly, from the first Play; Rewind puts it back at its start, paused, until played again.
-class ShakeAnimation : public Engine::Component {
- public:
-  Engine::Vector3 strength{0.1f, 0.0f, 0.0f};
-  float duration = 0.1f;
-
-  void Play();
-  void Rewind();
-  bool IsPlaying() const { return tween_.IsPlaying(); }
-
- protected:
-  bool WantsFrameSteps() const override { return false; }
-  void OnDestroy() override;
-
- private:
-  Engine::Tween tween_;
-};
 
 enum class WinDirection : int32_t { Up = 0, Down = 1, Left = 2, Right = 3 };
 
@@ -53,7 +35,9 @@ class DragToPlug : public VisualFlow::Actions::VisualAction {
   Engine::Ref<Engine::Transform> dragObject;
   WinDirection winDirection = WinDirection::Up;
   Engine::Ref<Engine::Transform> winPosition;
-  Engine::Ref<ShakeAnimation> shakeAnim;
+  // The plug's shake, set up in the template (a looping local move, say); played while the
+  // battery is low and rewound at the win.
+  Engine::Ref<Engine::TweenAnimation> shakeAnim;
   float delta = 0.0f;
   float worldPosYLimitUpper = 0.0f;
   float worldPosYLimitLower = 0.0f;

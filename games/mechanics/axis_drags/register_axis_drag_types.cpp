@@ -48,12 +48,6 @@ void RegisterAxisDragTypes(Engine::TypeRegistry& r) {
       .Field("complete", &DragToMoveObjectInPath::complete)
       .Field("progress", &DragToMoveObjectInPath::progress);
 
-  r.Register<ShakeAnimation>("Games.Mechanics.ShakeAnimation")
-      .Base<Engine::Component>()
-      .Field("strength", &ShakeAnimation::strength)
-      .Field("duration", &ShakeAnimation::duration)
-      .Method("Play", &ShakeAnimation::Play)
-      .Method("Rewind", &ShakeAnimation::Rewind);
   r.RegisterEnum<WinDirection>("Games.Mechanics.WinDirection", {{"Up", WinDirection::Up},
                                                                 {"Down", WinDirection::Down},
                                                                 {"Left", WinDirection::Left},

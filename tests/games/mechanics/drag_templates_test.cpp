@@ -36,7 +36,8 @@ TEST_F(DragTemplatesTest, DragsLoadFromALevelTemplate) {
     "name": "Level", "children": [
       {"name": "Plug", "id": "plug", "transform": {"position": [1, 2, 0]}, "components": [
         {"type": "VisualFlow.Areas.BoxArea", "id": "plugArea"},
-        {"type": "Games.Mechanics.ShakeAnimation", "id": "shake", "fields": {"duration": 0.2}},
+        {"type": "Engine.TweenAnimation", "id": "shake", "fields": {"animationType": "LocalMove",
+          "endValue": [0.1, 0, 0], "isRelative": true, "duration": 0.2, "loops": -1, "loopType": "Yoyo"}},
         {"type": "Games.Mechanics.LinkedObject", "id": "link", "fields": {"selectArea": "plugArea",
           "moveTransform": "plug", "reverseGroup": true, "winPosY": 1.5}}]},
       {"name": "Steps", "components": [
