@@ -11,16 +11,6 @@ namespace Games {
 using Kel::EventSystem::EventKey;
 using Kel::EventSystem::Messenger;
 
-Engine::Task<> LevelWin::OnExecuting(Engine::CancellationToken /*cancellationToken*/) {
-  Messenger::Broadcast(EventKey::LevelWin);
-  co_return;
-}
-
-Engine::Task<> LevelBonusComplete::OnExecuting(Engine::CancellationToken /*cancellationToken*/) {
-  Messenger::Broadcast(EventKey::LevelCompleteBonus);
-  co_return;
-}
-
 Engine::Task<> LevelLose::OnExecuting(Engine::CancellationToken /*cancellationToken*/) { co_return; }
 
 Engine::Task<> PlayCompleteStage::OnExecuting(Engine::CancellationToken /*cancellationToken*/) { co_return; }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/object.hpp"
+#include "games/actions/broadcast_step.hpp"
 #include "kel/event_system/callback.hpp"
 #include "visualflow/actions/visual_action.hpp"
 #include "visualflow/timelines/timeline.hpp"
@@ -9,16 +10,10 @@ namespace Games {
 // The steps that end a level's script. They talk to the game scene through the event hub only.
 
 // Broadcasts "lvwin"; the game scene's win flow runs inside the broadcast. Completes at once.
-class LevelWin : public VisualFlow::Actions::VisualAction {
- protected:
-  Engine::Task<> OnExecuting(Engine::CancellationToken cancellationToken) override;
-};
+class LevelWin : public Actions::BroadcastStep<Kel::EventSystem::EventKey::LevelWin> {};
 
 // Broadcasts "lvbncoml" (nothing in the game listens yet). Completes at once.
-class LevelBonusComplete : public VisualFlow::Actions::VisualAction {
- protected:
-  Engine::Task<> OnExecuting(Engine::CancellationToken cancellationToken) override;
-};
+class LevelBonusComplete : public Actions::BroadcastStep<Kel::EventSystem::EventKey::LevelCompleteBonus> {};
 
 // Placeholders that complete at once whatever their template values say.
 class LevelLose : public VisualFlow::Actions::VisualAction {

@@ -11,26 +11,6 @@ namespace Games::Mechanics {
 using Kel::EventSystem::EventKey;
 using Kel::EventSystem::Messenger;
 
-Engine::Task<> PlayAgain::OnExecuting(Engine::CancellationToken /*cancellationToken*/) {
-  Messenger::Broadcast(EventKey::PlayAgain);
-  co_return;
-}
-
-Engine::Task<> ShowHint::OnExecuting(Engine::CancellationToken /*cancellationToken*/) {
-  Messenger::Broadcast(EventKey::ShowHint);
-  co_return;
-}
-
-Engine::Task<> TurnOffTimer::OnExecuting(Engine::CancellationToken /*cancellationToken*/) {
-  Messenger::Broadcast(EventKey::TurnOffTimer);
-  co_return;
-}
-
-Engine::Task<> UpdateProgressBar::OnExecuting(Engine::CancellationToken /*cancellationToken*/) {
-  Messenger::Broadcast(EventKey::UpdateProgressBar);
-  co_return;
-}
-
 Engine::Task<> StageTracking::OnExecuting(Engine::CancellationToken /*cancellationToken*/) {
   const auto analytics = Engine::Sdk::SdkServices::Get().Analytics();
   if (!analytics) {

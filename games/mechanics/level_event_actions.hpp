@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "games/actions/broadcast_step.hpp"
 #include "visualflow/actions/visual_action.hpp"
 
 namespace Games::Mechanics {
@@ -11,28 +12,16 @@ namespace Games::Mechanics {
 // broadcast; the step then ends as a destroyed action does.
 
 // Broadcasts "playAgain": the game scene replays the level.
-class PlayAgain : public VisualFlow::Actions::VisualAction {
- protected:
-  Engine::Task<> OnExecuting(Engine::CancellationToken cancellationToken) override;
-};
+class PlayAgain : public Actions::BroadcastStep<Kel::EventSystem::EventKey::PlayAgain> {};
 
 // Broadcasts "showhint": the game scene shows the next hint.
-class ShowHint : public VisualFlow::Actions::VisualAction {
- protected:
-  Engine::Task<> OnExecuting(Engine::CancellationToken cancellationToken) override;
-};
+class ShowHint : public Actions::BroadcastStep<Kel::EventSystem::EventKey::ShowHint> {};
 
 // Broadcasts "turnofftimer": the game scene stops the level's timer (once per level).
-class TurnOffTimer : public VisualFlow::Actions::VisualAction {
- protected:
-  Engine::Task<> OnExecuting(Engine::CancellationToken cancellationToken) override;
-};
+class TurnOffTimer : public Actions::BroadcastStep<Kel::EventSystem::EventKey::TurnOffTimer> {};
 
 // Broadcasts "updateprogressbar": the HUD advances its step bar by one step.
-class UpdateProgressBar : public VisualFlow::Actions::VisualAction {
- protected:
-  Engine::Task<> OnExecuting(Engine::CancellationToken cancellationToken) override;
-};
+class UpdateProgressBar : public Actions::BroadcastStep<Kel::EventSystem::EventKey::UpdateProgressBar> {};
 
 // Logs `eventName` on the analytics platform itself (not the developer tracker) with exactly one
 // text parameter, "step_info" = `value`. Neither is checked: empty texts are sent as they are.
