@@ -1,7 +1,8 @@
 // Frames of a scene built like a level (bench/level_scene.hpp), timed one by one: the median and
 // 99th percentile of all frames, the median of the frames a finger is down in against the others,
-// and the heap allocations per frame once the scene is warm (every tile dragged once, tweens restarted,
-// the pile at rest).
+// and the heap allocations per frame once the scene is warm (every tile dragged, tweens restarted,
+// the pile at rest). A second run stirs the pile with two moving tiles, the worst case of a level
+// whose movers cross its bodies.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,12 +20,16 @@ double Percentile(std::vector<double> v, double q) {
   return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
 }
 
-void BM_LevelFrame(benchmark::State& state) {
-  constexpr int kWarmFrames = 1500;  // every tile dragged once, the pile at rest
+// `stir` sends two of the moving tiles through the pile, so it never rests (see level_scene.hpp).
+void LevelFrames(benchmark::State& state, bool stir) {
+  // Every tile dragged twice over: a moving tile can stand where the finger lands, so one pass
+  // does not always reach every tile, and the selection's lists grow until each has been picked.
+  constexpr int kWarmFrames = 3000;
   constexpr int kFrames = 5400;
   for (auto _ : state) {
     Engine::Player::Reset();
     LevelScene::Scene scene;
+    scene.stirPile = stir;
     scene.Build();
     for (int i = 0; i < kWarmFrames; ++i) scene.Step();
     std::vector<double> all, finger, other;
@@ -53,7 +58,10 @@ void BM_LevelFrame(benchmark::State& state) {
     Engine::Player::Reset();
   }
 }
+void BM_LevelFrame(benchmark::State& state) { LevelFrames(state, false); }
+void BM_LevelFrameStirredPile(benchmark::State& state) { LevelFrames(state, true); }
 BENCHMARK(BM_LevelFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrameStirredPile)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

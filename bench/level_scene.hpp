@@ -88,6 +88,10 @@ struct Scene {
   std::vector<Engine::CancellationTokenSource> sources;
   std::vector<std::unique_ptr<TickListener>> listeners;
   std::vector<Engine::Ref<Engine::Rigidbody2D>> bodies;
+  // Two of the restarting one-shots move tiles whose colliders would plough through the pile when
+  // their path reaches x = 3; by default it turns back at x = 0.5, short of the left wall, so the
+  // pile comes to rest as a level's settled bodies do.
+  bool stirPile = false;
   long taskSteps = 0;
   long oneShotStarts = 0;
   int frame = 0;
@@ -107,7 +111,7 @@ struct Scene {
 
   void RestartOneShot(Engine::Transform& t, int i) {
     ++oneShotStarts;
-    const float x = (i % 2 == 0) ? 3.0f : -3.0f;
+    const float x = (i % 2 == 0) ? (stirPile ? 3.0f : 0.5f) : -3.0f;
     const Engine::Vector3 p = t.Position();
     Engine::Tweens::Move(t, Engine::Vector3(x, p.y, p.z), 0.4f + 0.05f * static_cast<float>(i % 4))
         .OnComplete([this, &t, i] { RestartOneShot(t, i + 1); });

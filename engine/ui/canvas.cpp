@@ -94,7 +94,28 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 void Canvas::Awake() {
+  if (!live_.linked) {
+    live_.next = firstLive_;
+    if (firstLive_) firstLive_->live_.prev = this;
+    firstLive_ = this;
+    live_.linked = true;
+  }
   if (!GetRectTransform()) Log::Warning("Canvas on \"" + GetSceneObject().Name() + "\" needs a RectTransform");
+}
+
+void Canvas::OnDestroy() { Unlink(); }
+
+Canvas::~Canvas() { Unlink(); }
+
+void Canvas::Unlink() {
+  if (!live_.linked) return;
+  if (live_.prev)
+    live_.prev->live_.next = live_.next;
+  else
+    firstLive_ = live_.next;
+  if (live_.next) live_.next->live_.prev = live_.prev;
+  live_.prev = live_.next = nullptr;
+  live_.linked = false;
 }
 
 void Canvas::OnEnable() { UpdateRootLayout(); }

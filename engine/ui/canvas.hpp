@@ -56,12 +56,38 @@ class Canvas : public Component {
   // Lays every root canvas of the loaded scenes over the screen.
   static void ForceUpdateCanvases();
 
+  // Every canvas that has woken and not yet been destroyed, in no particular order: the UI walks
+  // start from these instead of scanning every object of the scene for a canvas. Callers check
+  // activity and enabled state themselves.
+  template <class Visit>
+  static void ForEachLiveCanvas(Visit&& visit) {
+    for (Canvas* c = firstLive_; c; c = c->live_.next) visit(*c);
+  }
+
+  ~Canvas() override;
+
  protected:
   void Awake() override;
   void OnEnable() override;
+  void OnDestroy() override;
 
  private:
   const Canvas* ParentCanvas() const;
+  void Unlink();
+
+  // Intrusive list of live canvases (main thread only, like every scene object). A canvas links
+  // itself when it wakes and unlinks when destroyed, so the list never holds a dead pointer.
+  // A copied canvas starts unlinked: the links belong to the original.
+  struct LiveLink {
+    Canvas* prev = nullptr;
+    Canvas* next = nullptr;
+    bool linked = false;
+    LiveLink() = default;
+    LiveLink(const LiveLink&) {}
+    LiveLink& operator=(const LiveLink&) { return *this; }
+  };
+  static inline Canvas* firstLive_ = nullptr;
+  LiveLink live_;
 
   RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
   int sortingOrder_ = 0;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/component_cast.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/scratch_vector.hpp"
 #include "engine/render/sorting_layer.hpp"
 #include "engine/ui/event_system.hpp"
 
@@ -71,6 +73,47 @@ void Visit(const SceneObject& object, Context ctx, int& depth, std::vector<UIDra
   for (int i = 0; i < t.ChildCount(); ++i) Visit(t.GetChild(i).GetSceneObject(), ctx, depth, out);
 }
 
+// A canvas with no canvas above it (a disabled one counts: it hides what is under it).
+bool IsOutermost(const Canvas& canvas) {
+  for (const Transform* t = canvas.GetTransform().Parent(); t; t = t->Parent()) {
+    for (const auto& c : t->GetSceneObject().Components())
+      if (!c->IsDestroyed() && ComponentCast<Canvas>(c.get())) return false;
+  }
+  return true;
+}
+
+// The groups above an object, combined from the top down the way the walk would have.
+void ApplyGroupsAbove(const Transform& from, CanvasGroupState& group) {
+  const Transform* parent = from.Parent();
+  if (!parent) return;
+  ApplyGroupsAbove(*parent, group);
+  for (const auto& c : parent->GetSceneObject().Components()) {
+    auto* g = ComponentCast<CanvasGroup>(c.get());
+    if (!g || g->IsDestroyed() || !g->Enabled()) continue;
+    if (g->ignoreParentGroups) group = CanvasGroupState{};
+    group.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    group.interactable = group.interactable && g->interactable;
+    group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
+  }
+}
+
+const Transform& RootOf(const Transform& t) {
+  const Transform* r = &t;
+  while (r->Parent()) r = r->Parent();
+  return *r;
+}
+
+// Hierarchy order of two objects under one root, neither above the other: the order of the
+// children of their nearest common ancestor they descend from.
+bool BeforeInHierarchy(const Transform& a, const Transform& b) {
+  for (const Transform* x = &a; x->Parent(); x = x->Parent()) {
+    for (const Transform* y = &b; y->Parent(); y = y->Parent()) {
+      if (x->Parent() == y->Parent()) return x->GetSiblingIndex() < y->GetSiblingIndex();
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<UIDrawItem> CollectUIDrawList() {
@@ -81,9 +124,35 @@ std::vector<UIDrawItem> CollectUIDrawList() {
 
 void CollectUIDrawList(std::vector<UIDrawItem>& out) {
   out.clear();
-  int depth = 0;
-  Scene::VisitAllRoots([&](SceneObject& root) {
-    Visit(root, Context{}, depth, out);
+  // Graphics only count under a canvas, so the walk starts from the live canvases that have none
+  // above them rather than from every object of the scene; taken root by root in scene order and
+  // in hierarchy order under a root, the depths come out as a walk from the roots would number them.
+  ScratchVector<Canvas*> outermost;
+  Canvas::ForEachLiveCanvas([&](Canvas& canvas) {
+    if (canvas.IsDestroyed() || !canvas.GetSceneObject().ActiveInHierarchy()) return;
+    if (IsOutermost(canvas)) outermost->push_back(&canvas);
+  });
+  if (outermost->empty()) return;
+  struct Walk {
+    std::vector<Canvas*>& outermost;
+    std::vector<Canvas*>& underRoot;
+    std::vector<UIDrawItem>& out;
+    int depth = 0;
+  };
+  ScratchVector<Canvas*> underRoot;
+  Walk walk{*outermost, *underRoot, out};
+  // One pointer captured, so the visitor fits the function's inline storage.
+  Scene::VisitAllRoots([w = &walk](SceneObject& root) {
+    w->underRoot.clear();
+    for (Canvas* c : w->outermost)
+      if (&RootOf(c->GetTransform()) == &root.GetTransform()) w->underRoot.push_back(c);
+    std::sort(w->underRoot.begin(), w->underRoot.end(),
+              [](const Canvas* a, const Canvas* b) { return BeforeInHierarchy(a->GetTransform(), b->GetTransform()); });
+    for (Canvas* c : w->underRoot) {
+      Context ctx;
+      ApplyGroupsAbove(c->GetTransform(), ctx.group);
+      Visit(c->GetSceneObject(), ctx, w->depth, w->out);
+    }
     return true;
   });
   // Depths are unique, so a plain sort gives the stable order without a merge buffer.

@@ -305,13 +305,15 @@ TEST_F(ZeroAllocationTest, InlineFunctionKeepsSmallCapturesInPlace) {
 
 // The level-like scene the frame benchmark times, warm: sprites in a hierarchy, updating
 // components, routines, token tasks awaiting sub-tasks, yoyo and one-shot tweens restarted from
-// their OnComplete, a resting pile whose contacts have listeners, finger drags and broadcasts.
-TEST_F(ZeroAllocationTest, LevelSceneFrames) {
+// their OnComplete, a pile whose contacts have listeners (at rest, or stirred by two moving tiles),
+// finger drags and broadcasts.
+void CountLevelSceneFrames(bool stirPile) {
   LevelScene::Scene scene;
+  scene.stirPile = stirPile;
   scene.Build();
-  // Warm: the pile at rest and every tile dragged once (one tile per 90 frames), so the
-  // selection's lists have reached their size.
-  for (int i = 0; i < 90 * static_cast<int>(scene.tiles.size()) + 60; ++i) scene.Step();
+  // Warm: the pile at rest and every tile dragged twice over (one tile per 90 frames; a moving tile
+  // can stand where the finger lands), so the selection's lists have reached their size.
+  for (int i = 0; i < 2 * 90 * static_cast<int>(scene.tiles.size()) + 60; ++i) scene.Step();
   const long steps = scene.taskSteps;
   long ticks = 0;
   for (auto& l : scene.listeners) ticks += l->ticks;
@@ -328,8 +330,14 @@ TEST_F(ZeroAllocationTest, LevelSceneFrames) {
   for (auto& l : scene.listeners) ticksAfter += l->ticks;
   EXPECT_GT(ticksAfter, ticks);
   EXPECT_GT(scene.oneShotStarts, oneShots + 10);
+  if (!stirPile) {
+    EXPECT_EQ(scene.AwakeBodies(), 0);
+  }
   scene.Teardown();
 }
+
+TEST_F(ZeroAllocationTest, LevelSceneFrames) { CountLevelSceneFrames(false); }
+TEST_F(ZeroAllocationTest, LevelSceneFramesWithAStirredPile) { CountLevelSceneFrames(true); }
 
 // The post-processing stage costs nothing on a camera without image effects.
 TEST_F(ZeroAllocationTest, CameraWithoutImageEffectsSkipsThePostStage) {

@@ -114,6 +114,68 @@ TEST_F(UIEventsTest, LaterSiblingAndHigherCanvasAreHitFirst) {
   EXPECT_FALSE(EventSystem::IsPointerOverGameObject(Vector2(200, 400)));
 }
 
+TEST_F(UIEventsTest, CanvasesAnywhereInTheHierarchyAreFoundInHierarchyOrder) {
+  // Two canvases of one sorting order: the later in the hierarchy is on top, across roots and deep
+  // under one root alike.
+  auto a = MakeCanvas("a", 0);
+  MakeImage("imageA", a, {200, 400}, {100, 100});
+  auto holder = SceneObject::Create("holder");
+  auto branch1 = SceneObject::Create("branch1", &holder->GetTransform());
+  auto branch2 = SceneObject::Create("branch2", &holder->GetTransform());
+  auto b = SceneObject::CreateUI("b", &branch2->GetTransform());
+  b->AddComponent<Canvas>();
+  b->AddComponent<GraphicRaycaster>();
+  MakeImage("imageB", b, {200, 400}, {100, 100});
+  auto c = SceneObject::CreateUI("c", &branch1->GetTransform());
+  c->AddComponent<Canvas>();
+  c->AddComponent<GraphicRaycaster>();
+  MakeImage("imageC", c, {200, 400}, {100, 100});
+  EXPECT_EQ(TopHit({200, 400}), "imageB");
+  branch2->GetTransform().SetAsFirstSibling();
+  EXPECT_EQ(TopHit({200, 400}), "imageC");
+  holder->GetTransform().SetParent(nullptr);
+  a->GetTransform().SetAsLastSibling();
+  EXPECT_EQ(TopHit({200, 400}), "imageA");
+
+  // A group above a canvas counts; a disabled canvas hides the canvases nested in it.
+  auto group = branch1->AddComponent<CanvasGroup>();
+  group->blocksRaycasts = false;
+  a->SetActive(false);
+  EXPECT_EQ(TopHit({200, 400}), "imageB");
+  b->GetComponent<Canvas>()->SetEnabled(false);
+  EXPECT_EQ(TopHit({200, 400}), "");
+  auto nested = SceneObject::CreateUI("nested", &b->GetTransform());
+  auto& nestedRect = static_cast<RectTransform&>(nested->GetTransform());
+  nestedRect.SetAnchorMin({0, 0});
+  nestedRect.SetAnchorMax({1, 1});
+  nestedRect.SetSizeDelta({0, 0});
+  nestedRect.SetAnchoredPosition({0, 0});
+  nested->AddComponent<Canvas>();
+  nested->AddComponent<GraphicRaycaster>();
+  MakeImage("imageN", nested, {200, 400}, {100, 100});
+  EXPECT_EQ(TopHit({200, 400}), "");
+  b->GetComponent<Canvas>()->SetEnabled(true);
+  EXPECT_EQ(TopHit({200, 400}), "imageN");
+
+  // A canvas woken late, and one destroyed, are seen as they are.
+  a->SetActive(true);
+  auto late = SceneObject::CreateUI("late");
+  late->SetActive(false);
+  late->AddComponent<Canvas>()->SetSortingOrder(9);
+  late->AddComponent<GraphicRaycaster>();
+  late->SetActive(true);
+  MakeImage("imageL", late, {200, 400}, {100, 100});
+  EXPECT_EQ(TopHit({200, 400}), "imageL");
+  late->SetActive(false);
+  EXPECT_EQ(TopHit({200, 400}), "imageA");
+  late->SetActive(true);
+  EXPECT_EQ(TopHit({200, 400}), "imageL");
+  Object::DestroyImmediate(late);
+  EXPECT_EQ(TopHit({200, 400}), "imageA");
+  Object::DestroyImmediate(a);
+  EXPECT_EQ(TopHit({200, 400}), "imageN");
+}
+
 TEST_F(UIEventsTest, ScaledCanvasMapsScreenPixelsToItsRect) {
   auto canvas = MakeCanvas("c", 0);
   auto scaler = canvas->AddComponent<CanvasScaler>();
