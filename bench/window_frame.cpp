@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/headless_host.hpp"
@@ -105,8 +106,10 @@ void BM_DrawFrame(benchmark::State& state) {
   BuildLevelScreen();
   if (!Fonts::Regular()) state.SkipWithError("no system font: text would not be drawn");
   const Rect view = App::MainCameraView();
+  // Into one kept texture, as the window host renders.
+  auto image = Texture2D::Create(kWidth, kHeight);
   for (auto _ : state) {
-    auto image = SoftwareRenderer::Render(view, kWidth, kHeight);
+    SoftwareRenderer::RenderFrame(*image, view, SoftwareRenderer::Options{});
     benchmark::DoNotOptimize(image->GetPixels32().data());
   }
   Player::Reset();
@@ -125,9 +128,12 @@ void BM_DrawAndPresentFrame(benchmark::State& state) {
   BuildLevelScreen();
   if (!Fonts::Regular()) state.SkipWithError("no system font: text would not be drawn");
   const Rect view = App::MainCameraView();
+  std::shared_ptr<Texture2D> image;
   for (auto _ : state) {
     const App::Letterbox box = window.DrawableLetterbox(1080, 1920);
-    auto image = SoftwareRenderer::Render(view, box.width, box.height);
+    if (!image || image->Width() != box.width || image->Height() != box.height)
+      image = Texture2D::Create(box.width, box.height);
+    SoftwareRenderer::RenderFrame(*image, view, SoftwareRenderer::Options{});
     window.Draw(*image, box);
     window.Show();
   }

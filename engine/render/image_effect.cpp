@@ -7,7 +7,9 @@
 
 #include "engine/core/component_cast.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/player.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/scratch_vector.hpp"
 #include "engine/render/software_renderer.hpp"
 
 namespace Engine {
@@ -17,6 +19,17 @@ namespace {
 ImageEffect* EnabledEffect(Component& component) {
   if (component.IsDestroyed() || !component.IsActiveAndEnabled()) return nullptr;
   return ComponentCast<ImageEffect>(&component);
+}
+
+// The chain's two textures, kept from frame to frame while the frame keeps its size, so an effect
+// running every frame does not make two screen-sized buffers each time.
+struct ImageEffectTextures final : IEngineModule {
+  std::shared_ptr<RenderTexture> textures[2];
+};
+
+std::shared_ptr<RenderTexture> Sized(std::shared_ptr<RenderTexture>& slot, int width, int height) {
+  if (!slot || slot->Width() != width || slot->Height() != height) slot = RenderTexture::Create(width, height);
+  return slot;
 }
 
 }  // namespace
@@ -33,11 +46,17 @@ std::shared_ptr<RenderTexture> SoftwareRenderer::RunImageEffects(const SceneObje
   if (!any) return nullptr;
   // Effects run user code that may add, remove or destroy components: run a held snapshot, and ask
   // each one again whether it is still enabled when its turn comes.
-  const std::vector<std::shared_ptr<Component>> chain = cameraObject.Components();
-  auto source = RenderTexture::Create(frame.Width(), frame.Height());
+  ScratchVector<std::shared_ptr<Component>> chain;
+  chain->assign(cameraObject.Components().begin(), cameraObject.Components().end());
+  auto& kept = Player::Module<ImageEffectTextures>().textures;
+  // Held here too: an effect may reset the engine, and with it the module that keeps them.
+  std::shared_ptr<RenderTexture> source = Sized(kept[0], frame.Width(), frame.Height());
   source->ColorBuffer().SetPixels32(frame.GetPixels32());
-  auto destination = RenderTexture::Create(frame.Width(), frame.Height());
-  for (const auto& component : chain) {
+  std::shared_ptr<RenderTexture> destination = Sized(kept[1], frame.Width(), frame.Height());
+  // The first effect gets a clean destination, as a new texture would be; later ones get the
+  // buffer the chain hands on.
+  destination->ColorBuffer().Fill(Color32{});
+  for (const auto& component : *chain) {
     ImageEffect* effect = component ? EnabledEffect(*component) : nullptr;
     if (!effect) continue;
     try {

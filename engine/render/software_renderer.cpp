@@ -150,12 +150,16 @@ void DrawUI(Target& target) {
 std::shared_ptr<Texture2D> SoftwareRenderer::Render(const Rect& worldRect, int width, int height,
                                                     const Options& options) {
   auto texture = Texture2D::Create(std::max(width, 1), std::max(height, 1));
-  texture->Fill(Color32(options.background));
-  RenderInto(*texture, worldRect, options);
-  if (auto camera = Camera::Main())
-    if (auto processed = RunImageEffects(camera->GetSceneObject(), *texture))
-      texture->SetPixels32(processed->ColorBuffer().GetPixels32());
+  RenderFrame(*texture, worldRect, options);
   return texture;
+}
+
+void SoftwareRenderer::RenderFrame(Texture2D& frame, const Rect& worldRect, const Options& options) {
+  frame.Fill(Color32(options.background));
+  RenderInto(frame, worldRect, options);
+  if (auto camera = Camera::Main())
+    if (auto processed = RunImageEffects(camera->GetSceneObject(), frame))
+      frame.SetPixels32(processed->ColorBuffer().GetPixels32());
 }
 
 void SoftwareRenderer::RenderInto(Texture2D& texture, const Rect& worldRect, const Options& options) {

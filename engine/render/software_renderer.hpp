@@ -29,6 +29,10 @@ class SoftwareRenderer {
   static std::shared_ptr<Texture2D> Render(const Rect& worldRect, int width, int height) {
     return Render(worldRect, width, height, Options{});
   }
+  // Renders into `frame` at its own size, as Render does into a new texture (cleared to the
+  // background, drawn, then the main camera's image effects): a host that keeps its frame texture
+  // renders every frame without allocating.
+  static void RenderFrame(Texture2D& frame, const Rect& worldRect, const Options& options);
   // Draws over what `texture` holds (no clearing).
   static void RenderInto(Texture2D& texture, const Rect& worldRect, const Options& options);
   // Renders what the camera sees (its view at the world plane z = 0) into its target render
@@ -44,8 +48,10 @@ class SoftwareRenderer {
     return RenderToPng(worldRect, path, Options{});
   }
   // The post-processing stage: runs the enabled `ImageEffect` components of `cameraObject` in
-  // component order on a copy of `frame` (each destination the next one's source) and returns the
-  // last destination, kept alive for the caller. Null, with nothing made or copied, when the object
+  // component order on a copy of `frame` (each destination the next one's source; the first
+  // destination is clear) and returns the last destination, kept alive for the caller. The two textures of
+  // the chain are reused by the next call while the frame keeps its size: read the result before
+  // rendering again. Null, with nothing made or copied, when the object
   // has no enabled effect. An effect that throws is logged and the chain goes on with its source.
   static std::shared_ptr<RenderTexture> RunImageEffects(const SceneObject& cameraObject, const Texture2D& frame);
 };

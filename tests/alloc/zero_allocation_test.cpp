@@ -14,6 +14,7 @@
 #include "engine/physics/physics2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/image_effect.hpp"
 #include "engine/render/software_renderer.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/tasks/async.hpp"
@@ -42,6 +43,15 @@ class Spinner : public Engine::Component {
  protected:
   void Update() override { angle += 0.5f; }
   void LateUpdate() override { angle -= 0.25f; }
+};
+
+// Copies its source, as a full-screen effect writes every pixel.
+class CopyEffect : public Engine::Component, public Engine::ImageEffect {
+ public:
+  bool WantsFrameSteps() const override { return false; }
+  void OnRenderImage(Engine::RenderTexture& source, Engine::RenderTexture& destination) override {
+    destination.ColorBuffer().SetPixels32(source.ColorBuffer().GetPixels32());
+  }
 };
 
 class ZeroAllocationTest : public TestSupport::QuovaTest {};
@@ -348,6 +358,18 @@ TEST_F(ZeroAllocationTest, CameraWithoutImageEffectsSkipsThePostStage) {
   EXPECT_FALSE(Engine::SoftwareRenderer::RunImageEffects(*camera, *frame));  // warm the type casts
   AllocationScope scope;
   for (int i = 0; i < 60; ++i) EXPECT_FALSE(Engine::SoftwareRenderer::RunImageEffects(*camera, *frame));
+  EXPECT_EQ(scope.Count(), 0);
+}
+
+// A camera effect that runs every frame reuses the chain's textures.
+TEST_F(ZeroAllocationTest, CameraWithAnImageEffectEveryFrame) {
+  auto camera = Engine::SceneObject::Create("Main Camera");
+  camera->AddComponent<Engine::Camera>();
+  camera->AddComponent<CopyEffect>();
+  auto frame = Engine::Texture2D::Create(64, 64);
+  ASSERT_TRUE(Engine::SoftwareRenderer::RunImageEffects(*camera, *frame));  // makes the two textures
+  AllocationScope scope;
+  for (int i = 0; i < 60; ++i) EXPECT_TRUE(Engine::SoftwareRenderer::RunImageEffects(*camera, *frame));
   EXPECT_EQ(scope.Count(), 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "app/backends/sdl/sdl_audio.hpp"
 #include "app/backends/sdl/sdl_window.hpp"
@@ -13,6 +14,7 @@
 #include "engine/core/player.hpp"
 #include "engine/io/file_system.hpp"
 #include "engine/render/software_renderer.hpp"
+#include "engine/render/texture.hpp"
 
 namespace App {
 
@@ -126,6 +128,8 @@ std::optional<int> RunWindowed(const HostOptions& options, const WindowOptions& 
 
   FingerInput input;
   Engine::SoftwareRenderer::Options renderOptions;
+  // Kept from frame to frame and remade only when the drawable size changes.
+  std::shared_ptr<Engine::Texture2D> image;
   const Uint64 start = SDL_GetPerformanceCounter();
   Uint64 last = start;
   double dt = 1.0 / 60.0;  // the first frame has no measured time yet
@@ -149,7 +153,10 @@ std::optional<int> RunWindowed(const HostOptions& options, const WindowOptions& 
     ++frame;
 
     const Letterbox drawable = window.DrawableLetterbox(screenWidth, screenHeight);
-    auto image = Engine::SoftwareRenderer::Render(MainCameraView(), drawable.width, drawable.height, renderOptions);
+    const int width = std::max(drawable.width, 1), height = std::max(drawable.height, 1);
+    if (!image || image->Width() != width || image->Height() != height)
+      image = Engine::Texture2D::Create(width, height);
+    Engine::SoftwareRenderer::RenderFrame(*image, MainCameraView(), renderOptions);
     window.Draw(*image, drawable);
     const bool lastFrame =
         Engine::Application::QuitRequested() || (!windowOptions.untilClosed && frame >= options.frames);

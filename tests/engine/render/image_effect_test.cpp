@@ -125,6 +125,25 @@ TEST_F(ImageEffectTest, EffectsChainInComponentOrderOnBothPaths) {
   }
 }
 
+TEST_F(ImageEffectTest, TheChainsTexturesAreKeptAndTheFirstDestinationStartsClearEachFrame) {
+  int frame = 0;
+  AddEffect([&](RenderTexture&, RenderTexture& destination) {
+    if (frame == 0) destination.ColorBuffer().SetPixel32(0, 0, kGreen);
+  });
+  auto plain = Texture2D::Create(20, 20);
+  plain->Fill(kBlue);
+  const auto first = SoftwareRenderer::RunImageEffects(camera->GetSceneObject(), *plain);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->ColorBuffer().GetPixel32(0, 0), kGreen);
+  ++frame;
+  const auto second = SoftwareRenderer::RunImageEffects(camera->GetSceneObject(), *plain);
+  EXPECT_EQ(second.get(), first.get()) << "the same texture, not a new one";
+  EXPECT_EQ(second->ColorBuffer().GetPixel32(0, 0), Color32{}) << "last frame's pixel left behind";
+  // Another frame size makes textures of that size.
+  auto small = Texture2D::Create(4, 4);
+  EXPECT_EQ(SoftwareRenderer::RunImageEffects(camera->GetSceneObject(), *small)->Width(), 4);
+}
+
 TEST_F(ImageEffectTest, AThrowingEffectIsLoggedAndTheNextOneTakesItsSource) {
   AddEffect([](RenderTexture&, RenderTexture& destination) {
     destination.ColorBuffer().Fill(kGreen);  // half-done work is not kept
