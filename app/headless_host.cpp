@@ -152,17 +152,19 @@ int RunHeadless(const HostOptions& options) {
   }
   DeliverQuit(options.frameSeconds);
 
-  int exitCode = 0;
-  if (!options.screenshot.empty()) {
-    if (Engine::SoftwareRenderer::RenderToPng(MainCameraView(), options.screenshot)) {
-      std::printf("Screenshot written to %s\n", options.screenshot.c_str());
-    } else {
-      std::printf("Screenshot could not be written to %s\n", options.screenshot.c_str());
-      exitCode = 1;
-    }
-  }
+  const int exitCode = WriteRequestedScreenshot(options) ? 0 : 1;
   EndRun();
   return exitCode;
+}
+
+bool WriteRequestedScreenshot(const HostOptions& options) {
+  if (options.screenshot.empty()) return true;
+  if (!Engine::SoftwareRenderer::RenderToPng(MainCameraView(), options.screenshot)) {
+    std::printf("Screenshot could not be written to %s\n", options.screenshot.c_str());
+    return false;
+  }
+  std::printf("Screenshot written to %s\n", options.screenshot.c_str());
+  return true;
 }
 
 }  // namespace App

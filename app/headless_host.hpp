@@ -38,6 +38,9 @@ int RunHeadless(const HostOptions& options);
 bool StartRun(const HostOptions& options, const char* hostName, bool simulatedClock);
 // Delivers the quit to every component in one more frame.
 void DeliverQuit(float frameSeconds);
+// Renders the main camera's view to the PNG asked for with --screenshot; true when none was asked
+// for or it was written, false (with a line printed) when it could not be.
+bool WriteRequestedScreenshot(const HostOptions& options);
 // Writes the stored preferences and tears the engine down.
 void EndRun();
 // The world rectangle the main orthographic camera sees at the screen's aspect.

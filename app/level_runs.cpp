@@ -90,8 +90,9 @@ int RunAutoplay(const HostOptions& options) {
   for (const auto& level : levels)
     if (PlayAndReport(*scene, *level, levels.size())) ++won;
   std::printf("Autoplay: %zu of %zu levels won.\n", won, levels.size());
+  const bool shot = WriteRequestedScreenshot(options);
   EndRun();
-  return !levels.empty() && won == levels.size() ? 0 : 1;
+  return shot && !levels.empty() && won == levels.size() ? 0 : 1;
 }
 
 int RunLevelHeadless(const HostOptions& options, int order) {
@@ -105,8 +106,9 @@ int RunLevelHeadless(const HostOptions& options, int order) {
   } else {
     won = PlayAndReport(*scene, *levels[static_cast<std::size_t>(order - 1)], levels.size());
   }
+  const bool shot = !scene || WriteRequestedScreenshot(options);
   EndRun();
-  return won ? 0 : 1;
+  return won && shot ? 0 : 1;
 }
 
 bool StartInteractiveLevel(int order) {

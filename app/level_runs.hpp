@@ -4,10 +4,12 @@
 namespace App {
 
 // Plays every bundled level in its playing order, each with its finger script, on the simulated
-// clock; prints a line per level and a summary. Exit code 0 when every level was won.
+// clock; prints a line per level and a summary. Exit code 0 when every level was won (and the
+// screenshot written, when one was asked for).
 int RunAutoplay(const HostOptions& options);
 
-// Plays bundled level `order` (1-based) headless with its finger script. Exit code 0 on a win.
+// Plays bundled level `order` (1-based) headless with its finger script. Exit code 0 on a win (and
+// the screenshot written, when one was asked for).
 int RunLevelHeadless(const HostOptions& options, int order);
 
 // For a windowed run, after StartRun: puts bundled level `order` up for the player's own fingers

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "app/headless_host.hpp"
+#include "app/level_runs.hpp"
 #include "tests/support/kel_fixture.hpp"
 
 namespace {
@@ -25,6 +26,18 @@ TEST_F(HeadlessHostTest, RunsTheSceneAndWritesTheScreenshot) {
   options.screenshot = (DataFolder() / "shot.png").string();
   EXPECT_EQ(App::RunHeadless(options), 0);
   EXPECT_TRUE(std::filesystem::exists(options.screenshot));
+}
+
+TEST_F(HeadlessHostTest, ALevelRunWritesItsScreenshotAndFailsWhenItCannot) {
+  auto options = Options();
+  options.contentRoot = KEL_CONTENT_DIR;
+  options.scene = "level_stage";
+  options.screenshot = (DataFolder() / "level.png").string();
+  EXPECT_EQ(App::RunLevelHeadless(options, 1), 0);
+  EXPECT_TRUE(std::filesystem::exists(options.screenshot));
+  // Won, but the picture asked for is missing: not a success.
+  options.screenshot = (DataFolder() / "no" / "such" / "folder" / "level.png").string();
+  EXPECT_EQ(App::RunLevelHeadless(options, 1), 1);
 }
 
 TEST_F(HeadlessHostTest, MissingSceneEndsWithAnError) {
