@@ -67,6 +67,15 @@ class SceneObject final : public Object {
         if (T* cast = ComponentCast<T>(c.get())) return Ref<T>(std::weak_ptr<Object>(c), cast);
     return {};
   }
+  // The first live component of type T, unheld: no reference count is touched, so it is for code
+  // that reads it before any user code can run (which could destroy it). Null when there is none.
+  template <class T>
+  T* FindComponent() const {
+    for (const auto& c : components_)
+      if (!c->IsDestroyed())
+        if (T* cast = ComponentCast<T>(c.get())) return cast;
+    return nullptr;
+  }
   template <class T>
   std::vector<Ref<T>> GetComponents() const {
     std::vector<Ref<T>> out;

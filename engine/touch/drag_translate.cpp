@@ -15,7 +15,8 @@ void DragTranslate::Update() {
 void DragTranslate::Translate() {
   ScratchVector<Finger*> fingers;
   if (requireSelection) {
-    auto selectable = GetComponent<TouchSelectable>();
+    // A sibling read before any user code runs: no hold needed, and none taken on every frame.
+    const TouchSelectable* selectable = GetSceneObject().FindComponent<TouchSelectable>();
     if (!selectable || !selectable->IsSelected()) return;
     if (selectable->SelectedByFinger()) {
       // Only the finger that took it; once that finger is gone nothing moves it.
