@@ -15,6 +15,12 @@ namespace Engine {
 class Rigidbody2D;
 class Physics2DWorld;
 
+// A contact listener component as the physics world keeps it (engine-internal).
+struct ListenerEntry2D {
+  Component* component;
+  IPhysicsListener2D* listener;
+};
+
 // Geometry of a collider in its own space (offset applied), before its transform.
 struct ColliderShape2D {
   enum class Kind { Polygon, Circle, Chain };
@@ -112,6 +118,8 @@ class Collider2D : public Component {
   mutable uint64_t listenStamp_ = 0;
   mutable const Rigidbody2D* listenBody_ = nullptr;
   mutable bool listens_ = false;
+  // Those listeners (on this object first, then on the body's), as of the same stamp and body.
+  mutable std::vector<ListenerEntry2D> listeners_;
 };
 
 class BoxCollider2D : public Collider2D {
