@@ -298,10 +298,16 @@ void Physics2DWorld::Sync(Collider2D& c) {
 }
 
 void Physics2DWorld::SyncRegistered(Collider2D& c, bool bodiesSynced) {
-  if (c.body_ && !c.shapeDirty_ && c.syncedBodies_ == bodyChanges_ &&
-      c.GetTransform().WorldPoseStamp() <= c.syncedStamp_) {
-    if (c.rigidbody_ && !bodiesSynced) SyncBody(*c.rigidbody_);
-    return;
+  if (c.body_ && !c.shapeDirty_ && c.syncedBodies_ == bodyChanges_) {
+    // Once the bodies are synced, a body on the collider's own object has seen its transform's
+    // stamp; a collider synced since then needs no look at the transform.
+    if (bodiesSynced && c.rigidbodyOnObject_ && c.rigidbody_ && c.rigidbody_->seenPose_.valid &&
+        c.rigidbody_->seenPose_.stamp <= c.syncedStamp_)
+      return;
+    if (c.GetTransform().WorldPoseStamp() <= c.syncedStamp_) {
+      if (c.rigidbody_ && !bodiesSynced) SyncBody(*c.rigidbody_);
+      return;
+    }
   }
   Rigidbody2D* rb = ResolveRigidbody(c);
   b2Body* target = nullptr;
@@ -347,14 +353,26 @@ void Physics2DWorld::SyncRegistered(Collider2D& c, bool bodiesSynced) {
   }
   c.syncedStamp_ = syncClock_;
   c.syncedBodies_ = bodyChanges_;
+  c.rigidbodyOnObject_ = rb && &rb->GetSceneObject() == &c.GetSceneObject();
 }
 
 void Physics2DWorld::SyncAll() {
   if (shutdown_) return;
   syncClock_ = Transform::AdvancePoseClock();
-  for (Rigidbody2D* rb : bodies_) SyncBody(*rb);
-  // Every registered body was just synced at this clock.
-  for (Collider2D* c : colliders_) SyncRegistered(*c, true);
+  for (Rigidbody2D* rb : bodies_) {
+    // The resting case inline: a body whose transform chain carries no newer stamp.
+    if (rb->body_ && rb->seenPose_.valid && rb->GetTransform().WorldPoseStamp() <= rb->seenPose_.stamp) continue;
+    SyncBody(*rb);
+  }
+  // Every registered body was just synced at this clock; a collider on a body's own object that
+  // was synced since that body saw its transform is passed over here, without a call.
+  for (Collider2D* c : colliders_) {
+    const Rigidbody2D* rb = c->rigidbody_;
+    if (c->rigidbodyOnObject_ && rb && c->body_ && !c->shapeDirty_ && c->syncedBodies_ == bodyChanges_ &&
+        rb->seenPose_.valid && rb->seenPose_.stamp <= c->syncedStamp_)
+      continue;
+    SyncRegistered(*c, true);
+  }
 }
 
 void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
@@ -596,11 +614,12 @@ bool Physics2DWorld::Listens(const Collider2D& c) {
   return c.listens_;
 }
 
-void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA) {
+void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh) {
   const PairData& st = e.data;
   Collider2D& self = selfIsA ? *e.a : *e.b;
   Collider2D& other = selfIsA ? *e.b : *e.a;
-  if (self.IsDestroyed() || !Listens(self)) return;
+  // `fresh`: the caller's answer from the event still holds, and with it the collider's list.
+  if (!fresh && (self.IsDestroyed() || !Listens(self))) return;
   auto& listenersSlot = ListenerScratch();
   std::vector<HeldListener>& listeners = listenersSlot.Acquire();
   listeners.clear();
@@ -760,8 +779,17 @@ void Physics2DWorld::FindKinematicTriggerOverlaps() {
 
 uint32_t Physics2DWorld::TakeRecord() {
   if (freeRecords_.empty()) {
-    records_.push_back(std::make_unique<CollisionRecord>());
-    return static_cast<uint32_t>(records_.size());
+    // Grown by half again at a time, each record with room for a full manifold, so the pool
+    // reaches its size in a few steps and then allocates nothing.
+    const size_t grow = std::max<size_t>(8, records_.size() / 2);
+    for (size_t i = 0; i < grow; ++i) {
+      records_.push_back(std::make_unique<CollisionRecord>());
+      records_.back()->collision.contacts.reserve(b2_maxManifoldPoints);
+      freeRecords_.push_back(static_cast<uint32_t>(records_.size()));
+    }
+    freeRecords_.reserve(records_.size());
+    recordsToFree_.reserve(records_.size());
+    std::reverse(freeRecords_.begin(), freeRecords_.end());
   }
   const uint32_t index = freeRecords_.back();
   freeRecords_.pop_back();
@@ -784,7 +812,7 @@ void Physics2DWorld::PinTouching() {
   }
 }
 
-void Physics2DWorld::QueueEvent(std::vector<ContactEvent>& events, int phase, PairState& st) {
+void Physics2DWorld::QueueEvent(std::vector<ContactEvent>& events, int phase, PairState& st, bool resting) {
   ContactEvent& e = events.emplace_back();
   e.phase = phase;
   e.data = st;
@@ -794,7 +822,9 @@ void Physics2DWorld::QueueEvent(std::vector<ContactEvent>& events, int phase, Pa
   e.listens[1] = !e.b->IsDestroyed() && Listens(*e.b);
   e.structure = Object::StructureStamp();
   e.attach = attachChanges_;
-  if (!st.trigger) {
+  // Records go to pairs at rest, whose stays repeat step after step; a pair in motion hands over
+  // scratch, so a scene that never rests grows no pool.
+  if (resting && !st.trigger) {
     if (!st.record[0] && e.listens[0]) st.record[0] = TakeRecord();
     if (!st.record[1] && e.listens[1]) st.record[1] = TakeRecord();
   }
@@ -817,7 +847,7 @@ void Physics2DWorld::DispatchContacts(bool quiet) {
         stays.front().attach != attachChanges_) {
       stays.clear();
       for (PairState& st : touching_)
-        if (Listens(*st.a) || Listens(*st.b)) QueueEvent(stays, static_cast<int>(ContactPhase::Stay), st);
+        if (Listens(*st.a) || Listens(*st.b)) QueueEvent(stays, static_cast<int>(ContactPhase::Stay), st, true);
       staysValid_ = keep && !stays.empty();
     }
     if (!keep) {
@@ -888,12 +918,13 @@ void Physics2DWorld::DispatchContacts(bool quiet) {
       st.b = std::static_pointer_cast<Collider2D>(st.second->SharedFromThis());
     }
     if (Listens(*st.a) || Listens(*st.b))
-      QueueEvent(events_, stay ? static_cast<int>(ContactPhase::Stay) : static_cast<int>(ContactPhase::Enter), st);
+      QueueEvent(events_, stay ? static_cast<int>(ContactPhase::Stay) : static_cast<int>(ContactPhase::Enter), st,
+                 false);
   }
   for (PairState& st : touching_) {
     if (!st.a) continue;  // still touching: its handles moved on
     if ((!st.a->IsDestroyed() && Listens(*st.a)) || (!st.b->IsDestroyed() && Listens(*st.b))) {
-      QueueEvent(events_, static_cast<int>(ContactPhase::Exit), st);
+      QueueEvent(events_, static_cast<int>(ContactPhase::Exit), st, false);
     } else {
       FreeRecord(st.record[0]);
       FreeRecord(st.record[1]);
@@ -915,8 +946,9 @@ void Physics2DWorld::DeliverEvents(std::vector<ContactEvent>& events) {
     // answers taken with the event hold while no object was destroyed, added to or switched and
     // no collider changed its body.
     const bool fresh = e.structure == Object::StructureStamp() && e.attach == attachChanges_;
-    if (fresh ? e.listens[0] : !e.a->IsDestroyed() && Listens(*e.a)) Deliver(e.phase, e, true);
-    if (fresh ? e.listens[1] : !e.b->IsDestroyed() && Listens(*e.b)) Deliver(e.phase, e, false);
+    if (fresh ? e.listens[0] : !e.a->IsDestroyed() && Listens(*e.a)) Deliver(e.phase, e, true, fresh);
+    const bool stillFresh = e.structure == Object::StructureStamp() && e.attach == attachChanges_;
+    if (stillFresh ? e.listens[1] : !e.b->IsDestroyed() && Listens(*e.b)) Deliver(e.phase, e, false, stillFresh);
     if (e.phase == static_cast<int>(ContactPhase::Exit)) {
       for (uint32_t& r : e.record) {
         if (!r) continue;

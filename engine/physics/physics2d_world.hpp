@@ -114,14 +114,15 @@ class Physics2DWorld final : public IEngineModule {
   void DeliverEvents(std::vector<ContactEvent>& events);
   void FindKinematicTriggerOverlaps();
   PairState MakePair(Collider2D& a, Collider2D& b);
-  // Queues the pair's event, giving each listened side its collision record.
-  void QueueEvent(std::vector<ContactEvent>& events, int phase, PairState& st);
+  // Queues the pair's event; `resting`: a stay of a quiet step, whose listened sides get their
+  // collision records.
+  void QueueEvent(std::vector<ContactEvent>& events, int phase, PairState& st, bool resting);
   uint32_t TakeRecord();
   // Keeps the touching pairs' colliders alive for a delivery in progress before they may be let go.
   void PinTouching();
   void FreeRecord(uint32_t& record);
   // Runs the listeners of one side of a pair (none looked up further when its objects have none).
-  void Deliver(int phase, const ContactEvent& e, bool selfIsA);
+  void Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh);
   static bool Listens(const Collider2D& c);
 
   std::unique_ptr<b2World> world_;
