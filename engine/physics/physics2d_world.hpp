@@ -133,7 +133,7 @@ class Physics2DWorld final : public IEngineModule {
   std::vector<ContactEvent> events_;
   std::vector<std::unique_ptr<CollisionRecord>> records_;
   std::vector<uint32_t> freeRecords_;
-  std::vector<uint32_t> recordsToFree_;  // freed during a delivery: reused once it has ended
+  std::vector<uint32_t> recordsToFree_;              // freed during a delivery: reused once it has ended
   std::vector<std::shared_ptr<Collider2D>> pinned_;  // touching pairs' handles while a delivery runs
   int deliveryDepth_ = 0;
   // The stays of a quiet step, kept for the next quiet one while the touching pairs, the
@@ -147,7 +147,7 @@ class Physics2DWorld final : public IEngineModule {
   std::vector<Vector2> scratchPoints_;
   Player::HookId hook_ = 0;
   bool shutdown_ = false;
-  uint64_t syncClock_ = 0;    // pose clock taken by the sync in progress
+  uint64_t syncClock_ = 0;  // pose clock taken by the sync in progress
   uint64_t bodyChanges_ = 1;
   bool contactsChanged_ = true;  // counts rigidbody registrations, so colliders see a body come or go
 };

@@ -346,12 +346,16 @@ struct ContactLog : Component, IPhysicsListener2D {
   std::vector<std::string> events;
   int stays = 0, triggerStays = 0;
   Vector2 point{0.0f};
-  void OnCollisionEnter2D(const Collision2D& c) override { events.push_back("enter " + c.collider->GetSceneObject().Name()); }
+  void OnCollisionEnter2D(const Collision2D& c) override {
+    events.push_back("enter " + c.collider->GetSceneObject().Name());
+  }
   void OnCollisionStay2D(const Collision2D& c) override {
     ++stays;
     if (!c.contacts.empty()) point = c.contacts[0].point;
   }
-  void OnCollisionExit2D(const Collision2D& c) override { events.push_back("exit " + c.collider->GetSceneObject().Name()); }
+  void OnCollisionExit2D(const Collision2D& c) override {
+    events.push_back("exit " + c.collider->GetSceneObject().Name());
+  }
   void OnTriggerStay2D(Collider2D&) override { ++triggerStays; }
 };
 
