@@ -58,15 +58,16 @@ class Physics2DWorld final : public IEngineModule {
   using PairKey = std::pair<int64_t, int64_t>;
   // What a touching pair looks like, a before b by instance id.
   struct PairData {
-    PairKey key{0, 0};
-    uint32_t order = 0;           // place found in this step; the first record of a pair wins
-    Collider2D* first = nullptr;  // a and b as found by this step
-    Collider2D* second = nullptr;
+    // What a delivery reads first.
     bool trigger = false;
     Vector2 normal{0.0f};  // from a towards b
     int pointCount = 0;
     Vector2 points[b2_maxManifoldPoints];
     float separations[b2_maxManifoldPoints] = {};
+    PairKey key{0, 0};
+    uint32_t order = 0;           // place found in this step; the first record of a pair wins
+    Collider2D* first = nullptr;  // a and b as found by this step
+    Collider2D* second = nullptr;
   };
   // A touching pair. The lists below keep their capacity, so a warm step builds no containers.
   struct PairState : PairData {
@@ -87,16 +88,17 @@ class Physics2DWorld final : public IEngineModule {
   // One contact phase of a pair. Entering and staying pairs are held by `touching_` (or, once a
   // listener stepped the world again during the delivery, by `pinned_`); an exit holds its own.
   struct ContactEvent {
-    int phase = 0;
-    PairData data;
+    // What a delivery reads, first; the exit's holds last.
     Collider2D* a = nullptr;
     Collider2D* b = nullptr;
-    std::shared_ptr<Collider2D> holdA, holdB;
     uint32_t record[2] = {0, 0};
     // Whether each side listened, as of these structure and body-change counts.
     bool listens[2] = {false, false};
+    int phase = 0;
     uint64_t structure = 0;
     uint64_t attach = 0;
+    PairData data;
+    std::shared_ptr<Collider2D> holdA, holdB;
   };
 
   void SyncBody(Rigidbody2D& rb);
