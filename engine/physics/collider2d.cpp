@@ -24,6 +24,8 @@ void Collider2D::SetIsTrigger(bool value) {
   if (isTrigger_ == value) return;
   isTrigger_ = value;
   for (b2Fixture* f : fixtures_) f->SetSensor(value);
+  // A static pair turns into a trigger pair without Box2D waking either side.
+  if (auto* w = Physics2DWorld::TryInstance(); w && !fixtures_.empty()) w->MarkContactsChanged();
 }
 
 void Collider2D::SetOffset(const Vector2& offset) {

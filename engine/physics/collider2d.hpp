@@ -15,6 +15,12 @@ namespace Engine {
 class Rigidbody2D;
 class Physics2DWorld;
 
+// A contact listener component as the physics world keeps it (engine-internal).
+struct ListenerEntry2D {
+  Component* component;
+  IPhysicsListener2D* listener;
+};
+
 // Geometry of a collider in its own space (offset applied), before its transform.
 struct ColliderShape2D {
   enum class Kind { Polygon, Circle, Chain };
@@ -100,18 +106,23 @@ class Collider2D : public Component {
   b2Body* ownBody_ = nullptr;  // the static body of a collider without a Rigidbody2D
   b2Body* body_ = nullptr;     // body the fixtures hang on (ownBody_ or the rigidbody's)
   Rigidbody2D* rigidbody_ = nullptr;
+  // Pose clock and rigidbody registrations at the last full sync: while neither the transform
+  // chain nor the registrations changed, body, placement and shape are still right. Kept beside
+  // the body pointers: a resting step's sync reads only these.
+  uint64_t syncedStamp_ = 0;
+  uint64_t syncedBodies_ = 0;
+  // The rigidbody sits on this collider's own object (one transform for both).
+  bool rigidbodyOnObject_ = false;
   std::vector<b2Fixture*> fixtures_;
   Matrix4x4 shapeMatrix_{0.0f};  // collider space to body space used for the current fixtures
   WorldPoseCache seenPose_;
-  // Pose clock and rigidbody registrations at the last full sync: while neither the transform
-  // chain nor the registrations changed, body, placement and shape are still right.
-  uint64_t syncedStamp_ = 0;
-  uint64_t syncedBodies_ = 0;
   // Whether a contact listener sits on this object or its body's, as of Object::StructureStamp()
   // `listenStamp_` with `listenBody_` as the body: contacts are handed over only when one does.
   mutable uint64_t listenStamp_ = 0;
   mutable const Rigidbody2D* listenBody_ = nullptr;
   mutable bool listens_ = false;
+  // Those listeners (on this object first, then on the body's), as of the same stamp and body.
+  mutable std::vector<ListenerEntry2D> listeners_;
 };
 
 class BoxCollider2D : public Collider2D {

@@ -167,9 +167,16 @@ void Physics2DWorld::Shutdown() {
     c->shapeDirty_ = true;
   }
   for (Rigidbody2D* rb : bodies_) rb->body_ = nullptr;
+  ++attachChanges_;
   colliders_.clear();
   bodies_.clear();
+  PinTouching();
   touching_.clear();
+  staysValid_ = false;
+  if (deliveryDepth_ == 0) {
+    records_.clear();
+    freeRecords_.clear();
+  }
   world_.reset();
 }
 
@@ -191,11 +198,13 @@ void Physics2DWorld::Unregister(Collider2D& c) {
   if (c.rigidbody_) ApplyMass(*c.rigidbody_);
   c.body_ = nullptr;
   c.rigidbody_ = nullptr;
+  ++attachChanges_;
 }
 
 void Physics2DWorld::Register(Rigidbody2D& rb) {
   if (shutdown_ || rb.body_) return;
   ++bodyChanges_;
+  contactsChanged_ = true;
   bodies_.push_back(&rb);
   const Pose2D pose = PoseOf(rb.GetTransform());
   b2BodyDef def;
@@ -213,6 +222,7 @@ void Physics2DWorld::Register(Rigidbody2D& rb) {
 
 void Physics2DWorld::Unregister(Rigidbody2D& rb) {
   ++bodyChanges_;
+  contactsChanged_ = true;
   std::erase(bodies_, &rb);
   if (shutdown_ || !rb.body_) {
     rb.body_ = nullptr;
@@ -228,11 +238,13 @@ void Physics2DWorld::Unregister(Rigidbody2D& rb) {
     c->body_ = nullptr;
     c->rigidbody_ = nullptr;
   }
+  ++attachChanges_;
   world_->DestroyBody(rb.body_);
   rb.body_ = nullptr;
 }
 
 void Physics2DWorld::DestroyFixtures(Collider2D& c) {
+  if (!c.fixtures_.empty()) contactsChanged_ = true;
   if (c.body_ && world_)
     for (b2Fixture* f : c.fixtures_) c.body_->DestroyFixture(f);
   c.fixtures_.clear();
@@ -247,6 +259,7 @@ void Physics2DWorld::DestroyOwnBody(Collider2D& c) {
   }
   if (world_) world_->DestroyBody(c.ownBody_);
   c.ownBody_ = nullptr;
+  contactsChanged_ = true;
 }
 
 Rigidbody2D* Physics2DWorld::ResolveRigidbody(const Collider2D& c) const {
@@ -260,11 +273,16 @@ Rigidbody2D* Physics2DWorld::ResolveRigidbody(const Collider2D& c) const {
 }
 
 void Physics2DWorld::SyncBody(Rigidbody2D& rb) {
-  if (!rb.body_ || !PoseChanged(rb.GetTransform(), rb.seenPose_, syncClock_)) return;
+  if (!rb.body_) return;
+  const Transform& t = rb.GetTransform();
+  // The resting case first, without a call.
+  if (rb.seenPose_.valid && t.WorldPoseStamp() <= rb.seenPose_.stamp) return;
+  if (!PoseChanged(t, rb.seenPose_, syncClock_)) return;
   const Pose2D pose = PoseOf(rb.GetTransform());
   if (pose.position != rb.syncedPosition_ || pose.angleDegrees != rb.syncedAngle_) {
     rb.body_->SetTransform(b2Vec2(pose.position.x, pose.position.y), pose.angleDegrees * kDegToRad);
     rb.body_->SetAwake(true);
+    contactsChanged_ = true;
     rb.bodyPosition_ = {rb.body_->GetPosition().x, rb.body_->GetPosition().y};
     rb.bodyAngle_ = rb.body_->GetAngle();
     rb.bodyPoseKnown_ = true;
@@ -279,11 +297,17 @@ void Physics2DWorld::Sync(Collider2D& c) {
   SyncRegistered(c);
 }
 
-void Physics2DWorld::SyncRegistered(Collider2D& c) {
-  if (c.body_ && !c.shapeDirty_ && c.syncedBodies_ == bodyChanges_ &&
-      c.GetTransform().WorldPoseStamp() <= c.syncedStamp_) {
-    if (c.rigidbody_) SyncBody(*c.rigidbody_);
-    return;
+void Physics2DWorld::SyncRegistered(Collider2D& c, bool bodiesSynced) {
+  if (c.body_ && !c.shapeDirty_ && c.syncedBodies_ == bodyChanges_) {
+    // Once the bodies are synced, a body on the collider's own object has seen its transform's
+    // stamp; a collider synced since then needs no look at the transform.
+    if (bodiesSynced && c.rigidbodyOnObject_ && c.rigidbody_ && c.rigidbody_->seenPose_.valid &&
+        c.rigidbody_->seenPose_.stamp <= c.syncedStamp_)
+      return;
+    if (c.GetTransform().WorldPoseStamp() <= c.syncedStamp_) {
+      if (c.rigidbody_ && !bodiesSynced) SyncBody(*c.rigidbody_);
+      return;
+    }
   }
   Rigidbody2D* rb = ResolveRigidbody(c);
   b2Body* target = nullptr;
@@ -302,8 +326,13 @@ void Physics2DWorld::SyncRegistered(Collider2D& c) {
       def.position = p;
       def.angle = angle;
       c.ownBody_ = world_->CreateBody(&def);
+      contactsChanged_ = true;
     } else if (c.ownBody_->GetPosition() != p || c.ownBody_->GetAngle() != angle) {
       c.ownBody_->SetTransform(p, angle);
+      contactsChanged_ = true;
+      // Box2D wakes nothing for a static body that moved: the bodies it touched would go on
+      // resting where it was. They wake, and their contacts are found again.
+      for (b2ContactEdge* edge = c.ownBody_->GetContactList(); edge; edge = edge->next) edge->other->SetAwake(true);
     }
     target = c.ownBody_;
   } else {
@@ -314,6 +343,7 @@ void Physics2DWorld::SyncRegistered(Collider2D& c) {
     DestroyFixtures(c);
     c.body_ = target;
     c.rigidbody_ = rb;
+    ++attachChanges_;
     if (previous && previous != rb) ApplyMass(*previous);
   }
   const Matrix4x4 toBody = ToBodySpace(*target, c.GetTransform().LocalToWorldMatrix());
@@ -323,17 +353,31 @@ void Physics2DWorld::SyncRegistered(Collider2D& c) {
   }
   c.syncedStamp_ = syncClock_;
   c.syncedBodies_ = bodyChanges_;
+  c.rigidbodyOnObject_ = rb && &rb->GetSceneObject() == &c.GetSceneObject();
 }
 
 void Physics2DWorld::SyncAll() {
   if (shutdown_) return;
   syncClock_ = Transform::AdvancePoseClock();
-  for (Rigidbody2D* rb : bodies_) SyncBody(*rb);
-  for (Collider2D* c : colliders_) SyncRegistered(*c);
+  for (Rigidbody2D* rb : bodies_) {
+    // The resting case inline: a body whose transform chain carries no newer stamp.
+    if (rb->body_ && rb->seenPose_.valid && rb->GetTransform().WorldPoseStamp() <= rb->seenPose_.stamp) continue;
+    SyncBody(*rb);
+  }
+  // Every registered body was just synced at this clock; a collider on a body's own object that
+  // was synced since that body saw its transform is passed over here, without a call.
+  for (Collider2D* c : colliders_) {
+    const Rigidbody2D* rb = c->rigidbody_;
+    if (c->rigidbodyOnObject_ && rb && c->body_ && !c->shapeDirty_ && c->syncedBodies_ == bodyChanges_ &&
+        rb->seenPose_.valid && rb->seenPose_.stamp <= c->syncedStamp_)
+      continue;
+    SyncRegistered(*c, true);
+  }
 }
 
 void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
   DestroyFixtures(c);
+  contactsChanged_ = true;
   c.shapeMatrix_ = toBody;
   c.shapeDirty_ = false;
   // Scratch taken out of the world while in use: a log listener that syncs again mid-rebuild
@@ -461,6 +505,10 @@ void Physics2DWorld::WriteBack(Rigidbody2D& rb) {
 void Physics2DWorld::Step(float dt) {
   if (shutdown_ || !(dt > 0.0f)) return;
   SyncAll();
+  // Every Box2D body that is not static belongs to a Rigidbody2D. While none is awake Box2D
+  // updates no contact and moves no body, so (unless something changed the world since the last
+  // step) the touching pairs stay the ones found last.
+  bool moving = false;
   for (Rigidbody2D* rb : bodies_) {
     if (!rb->body_) continue;
     rb->restoreVelocity_ = false;
@@ -485,9 +533,15 @@ void Physics2DWorld::Step(float dt) {
       rb->body_->SetAwake(true);
       rb->hasMoveTarget_ = rb->hasRotationTarget_ = false;
     }
+    const b2Body& body = *rb->body_;
+    if (body.IsAwake() && body.IsEnabled() && body.GetType() != b2_staticBody) moving = true;
   }
+  const bool quiet = !moving && !contactsChanged_;
+  contactsChanged_ = false;
   world_->Step(dt, 8, 3);
+  // A quiet step moved no body and set none's velocity: there is nothing to write back.
   for (Rigidbody2D* rb : bodies_) {
+    if (quiet) break;
     if (!rb->body_) continue;
     if (rb->restoreVelocity_) {
       rb->body_->SetLinearVelocity(b2Vec2(rb->velocityBeforeMove_.x, rb->velocityBeforeMove_.y));
@@ -496,7 +550,7 @@ void Physics2DWorld::Step(float dt) {
     }
     WriteBack(*rb);
   }
-  DispatchContacts();
+  DispatchContacts(quiet);
 }
 
 namespace {
@@ -519,8 +573,13 @@ class ScratchStack {
   size_t depth_ = 0;
 };
 
-ScratchStack<std::vector<std::shared_ptr<Component>>>& ListenerScratch() {
-  thread_local ScratchStack<std::vector<std::shared_ptr<Component>>> stack;
+struct HeldListener {
+  std::shared_ptr<Component> component;
+  IPhysicsListener2D* listener;
+};
+
+ScratchStack<std::vector<HeldListener>>& ListenerScratch() {
+  thread_local ScratchStack<std::vector<HeldListener>> stack;
   return stack;
 }
 
@@ -529,18 +588,12 @@ ScratchStack<Collision2D>& CollisionScratch() {
   return stack;
 }
 
-// Appends the enabled listener components of the object; nothing is copied when it has none.
-void CollectListeners(const SceneObject& obj, std::vector<std::shared_ptr<Component>>& out) {
+// Appends the listener components of the object, in component order.
+void CollectListeners(const SceneObject& obj, std::vector<ListenerEntry2D>& out) {
   if (obj.IsDestroyed() || !obj.ActiveInHierarchy()) return;
   for (const auto& comp : obj.Components())
-    if (!comp->IsDestroyed() && ComponentCast<IPhysicsListener2D>(comp.get())) out.push_back(comp);
-}
-
-bool HasListener(const SceneObject& obj) {
-  if (obj.IsDestroyed() || !obj.ActiveInHierarchy()) return false;
-  for (const auto& comp : obj.Components())
-    if (!comp->IsDestroyed() && ComponentCast<IPhysicsListener2D>(comp.get())) return true;
-  return false;
+    if (!comp->IsDestroyed())
+      if (auto* l = ComponentCast<IPhysicsListener2D>(comp.get())) out.push_back({comp.get(), l});
 }
 
 }  // namespace
@@ -551,52 +604,85 @@ bool Physics2DWorld::Listens(const Collider2D& c) {
   const Rigidbody2D* rb = c.rigidbody_;
   const uint64_t stamp = Object::StructureStamp();
   if (c.listenStamp_ == stamp && c.listenBody_ == rb) return c.listens_;
-  const bool listens =
-      HasListener(c.GetSceneObject()) ||
-      (rb && !rb->IsDestroyed() && &rb->GetSceneObject() != &c.GetSceneObject() && HasListener(rb->GetSceneObject()));
+  c.listeners_.clear();
+  CollectListeners(c.GetSceneObject(), c.listeners_);
+  if (rb && !rb->IsDestroyed() && &rb->GetSceneObject() != &c.GetSceneObject())
+    CollectListeners(rb->GetSceneObject(), c.listeners_);
   c.listenStamp_ = stamp;
   c.listenBody_ = rb;
-  c.listens_ = listens;
-  return listens;
+  c.listens_ = !c.listeners_.empty();
+  return c.listens_;
 }
 
-void Physics2DWorld::Deliver(int phase, const PairState& st, bool selfIsA) {
-  Collider2D& self = selfIsA ? *st.a : *st.b;
-  Collider2D& other = selfIsA ? *st.b : *st.a;
-  if (self.IsDestroyed()) return;
+void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh) {
+  const PairData& st = e.data;
+  Collider2D& self = selfIsA ? *e.a : *e.b;
+  Collider2D& other = selfIsA ? *e.b : *e.a;
+  // `fresh`: the caller's answer from the event still holds, and with it the collider's list.
+  if (!fresh && (self.IsDestroyed() || !Listens(self))) return;
   auto& listenersSlot = ListenerScratch();
-  std::vector<std::shared_ptr<Component>>& listeners = listenersSlot.Acquire();
+  std::vector<HeldListener>& listeners = listenersSlot.Acquire();
   listeners.clear();
   // The listeners are held for the whole delivery: a callback may destroy or add components.
-  CollectListeners(self.GetSceneObject(), listeners);
-  if (Rigidbody2D* rb = self.rigidbody_; rb && !rb->IsDestroyed() && &rb->GetSceneObject() != &self.GetSceneObject())
-    CollectListeners(rb->GetSceneObject(), listeners);
+  // The collider's list is current (Listens just checked it), so its pointers are live.
+  for (const ListenerEntry2D& entry : self.listeners_)
+    listeners.push_back({entry.component->SharedFromThis(), entry.listener});
   if (listeners.empty()) {
     listenersSlot.Release();
     return;
   }
   Collision2D* collision = nullptr;
+  CollisionRecord* record = nullptr;
   if (!st.trigger) {
-    collision = &CollisionScratch().Acquire();
+    const uint32_t index = e.record[selfIsA ? 0 : 1];
+    if (index && !records_[index - 1]->busy) {
+      record = records_[index - 1].get();
+      record->busy = true;
+      collision = &record->collision;
+    } else {
+      collision = &CollisionScratch().Acquire();
+    }
     Collision2D& c = *collision;
-    c.collider = RefTo(&other);
-    c.otherCollider = RefTo(&self);
-    c.rigidbody = other.AttachedRigidbody();
-    c.otherRigidbody = self.AttachedRigidbody();
-    c.gameObject = other.IsDestroyed() ? Ref<SceneObject>() : other.SceneObjectRef();
-    const Vector2 vo = c.rigidbody ? c.rigidbody->Velocity() : Vector2(0.0f);
-    const Vector2 vs = c.otherRigidbody ? c.otherRigidbody->Velocity() : Vector2(0.0f);
+    // A kept record's handles still name the same objects while nothing was destroyed and no
+    // collider changed its body since they were taken.
+    if (!record || !record->filled || record->structure != Object::StructureStamp() ||
+        record->attach != attachChanges_) {
+      c.collider = RefTo(&other);
+      c.otherCollider = RefTo(&self);
+      c.rigidbody = other.AttachedRigidbody();
+      c.otherRigidbody = self.AttachedRigidbody();
+      c.gameObject = other.IsDestroyed() ? Ref<SceneObject>() : other.SceneObjectRef();
+      if (record) {
+        record->filled = true;
+        record->structure = Object::StructureStamp();
+        record->attach = attachChanges_;
+      }
+    }
+    // What AttachedRigidbody names, read without taking a handle.
+    auto attached = [](const Collider2D& col) -> const Rigidbody2D* {
+      return col.rigidbody_ && !col.rigidbody_->IsDestroyed() ? col.rigidbody_ : nullptr;
+    };
+    const Rigidbody2D* ro = attached(other);
+    const Rigidbody2D* rs = attached(self);
+    const Vector2 vo = ro ? ro->Velocity() : Vector2(0.0f);
+    const Vector2 vs = rs ? rs->Velocity() : Vector2(0.0f);
     c.relativeVelocity = vo - vs;
     // The stored normal points from a to b; the listener's points from the other towards itself.
     const Vector2 n = selfIsA ? -st.normal : st.normal;
-    c.contacts.clear();
-    for (int i = 0; i < st.pointCount; ++i) c.contacts.push_back({st.points[i], n, st.separations[i]});
+    // Written field by field: a braced temporary per point costs a store-forwarding stall.
+    c.contacts.resize(static_cast<size_t>(st.pointCount));
+    for (int i = 0; i < st.pointCount; ++i) {
+      ContactPoint2D& cp = c.contacts[static_cast<size_t>(i)];
+      cp.point = st.points[i];
+      cp.normal = n;
+      cp.separation = st.separations[i];
+    }
   }
   const auto p = static_cast<ContactPhase>(phase);
-  for (const auto& comp : listeners) {
-    if (comp->IsDestroyed() || !comp->IsActiveAndEnabled()) continue;
+  for (const HeldListener& held : listeners) {
+    if (held.component->IsDestroyed() || !held.component->IsActiveAndEnabled()) continue;
     try {
-      IPhysicsListener2D& l = *ComponentCast<IPhysicsListener2D>(comp.get());
+      IPhysicsListener2D& l = *held.listener;
       if (st.trigger) {
         if (p == ContactPhase::Enter)
           l.OnTriggerEnter2D(other);
@@ -616,7 +702,9 @@ void Physics2DWorld::Deliver(int phase, const PairState& st, bool selfIsA) {
       Log::Exception(std::current_exception());
     }
   }
-  if (collision) {
+  if (record) {
+    record->busy = false;
+  } else if (collision) {
     // Drop the handles, keep the contact list's capacity for the next delivery.
     collision->collider = {};
     collision->otherCollider = {};
@@ -689,7 +777,93 @@ void Physics2DWorld::FindKinematicTriggerOverlaps() {
   }
 }
 
-void Physics2DWorld::DispatchContacts() {
+uint32_t Physics2DWorld::TakeRecord() {
+  if (freeRecords_.empty()) {
+    // Grown by half again at a time, each record with room for a full manifold, so the pool
+    // reaches its size in a few steps and then allocates nothing.
+    const size_t grow = std::max<size_t>(8, records_.size() / 2);
+    for (size_t i = 0; i < grow; ++i) {
+      records_.push_back(std::make_unique<CollisionRecord>());
+      records_.back()->collision.contacts.reserve(b2_maxManifoldPoints);
+      freeRecords_.push_back(static_cast<uint32_t>(records_.size()));
+    }
+    freeRecords_.reserve(records_.size());
+    recordsToFree_.reserve(records_.size());
+    std::reverse(freeRecords_.begin(), freeRecords_.end());
+  }
+  const uint32_t index = freeRecords_.back();
+  freeRecords_.pop_back();
+  return index;
+}
+
+void Physics2DWorld::FreeRecord(uint32_t& record) {
+  if (!record) return;
+  // A record may still be in a listener's hands while a delivery runs: reused after it.
+  (deliveryDepth_ > 0 ? recordsToFree_ : freeRecords_).push_back(record);
+  record = 0;
+}
+
+void Physics2DWorld::PinTouching() {
+  // The delivery in progress names these pairs' colliders by pointer; they stay alive until it ends.
+  if (deliveryDepth_ == 0) return;
+  for (PairState& st : touching_) {
+    if (st.a) pinned_.push_back(st.a);
+    if (st.b) pinned_.push_back(st.b);
+  }
+}
+
+void Physics2DWorld::QueueEvent(std::vector<ContactEvent>& events, int phase, PairState& st, bool resting) {
+  ContactEvent& e = events.emplace_back();
+  e.phase = phase;
+  e.data = st;
+  e.a = st.a.get();
+  e.b = st.b.get();
+  e.listens[0] = !e.a->IsDestroyed() && Listens(*e.a);
+  e.listens[1] = !e.b->IsDestroyed() && Listens(*e.b);
+  e.structure = Object::StructureStamp();
+  e.attach = attachChanges_;
+  // Records go to pairs at rest, whose stays repeat step after step; a pair in motion hands over
+  // scratch, so a scene that never rests grows no pool.
+  if (resting && !st.trigger) {
+    if (!st.record[0] && e.listens[0]) st.record[0] = TakeRecord();
+    if (!st.record[1] && e.listens[1]) st.record[1] = TakeRecord();
+  }
+  e.record[0] = st.record[0];
+  e.record[1] = st.record[1];
+  if (phase == static_cast<int>(ContactPhase::Exit)) {
+    e.holdA = std::move(st.a);
+    e.holdB = std::move(st.b);
+    st.record[0] = st.record[1] = 0;  // freed once delivered
+  }
+}
+
+void Physics2DWorld::DispatchContacts(bool quiet) {
+  if (quiet) {
+    // The pairs are the last step's: each listened one is a stay, none begins or ends. The list
+    // of those stays is kept while nothing it was built from changed.
+    const bool keep = !staysInUse_;
+    std::vector<ContactEvent>& stays = keep ? stays_ : events_;
+    if (!keep || !staysValid_ || stays.empty() || stays.front().structure != Object::StructureStamp() ||
+        stays.front().attach != attachChanges_) {
+      stays.clear();
+      for (PairState& st : touching_)
+        if (Listens(*st.a) || Listens(*st.b)) QueueEvent(stays, static_cast<int>(ContactPhase::Stay), st, true);
+      staysValid_ = keep && !stays.empty();
+    }
+    if (!keep) {
+      std::vector<ContactEvent> events = std::move(events_);
+      DeliverEvents(events);
+      events.clear();
+      if (events_.capacity() < events.capacity()) events_ = std::move(events);
+      return;
+    }
+    staysInUse_ = true;
+    DeliverEvents(stays_);
+    staysInUse_ = false;
+    return;
+  }
+  staysValid_ = false;
+  PinTouching();
   now_.clear();
   for (b2Contact* ct = world_->GetContactList(); ct; ct = ct->GetNext()) {
     if (!ct->IsTouching()) continue;
@@ -720,38 +894,87 @@ void Physics2DWorld::DispatchContacts() {
       now_.end());
 
   // Enter and stay in pair order, then exits: a merge of the two sorted lists. A pair keeps the
-  // handles it took when it began; only pairs with a listener on either side become events.
+  // handles and records it took when it began; only pairs with a listener on either side become
+  // events.
   events_.clear();
   size_t j = 0;
   for (PairState& st : now_) {
     while (j < touching_.size() && touching_[j].key < st.key) ++j;
     const bool stay = j < touching_.size() && touching_[j].key == st.key;
     if (stay) {
-      st.a = std::move(touching_[j].a);
-      st.b = std::move(touching_[j].b);
+      PairState& was = touching_[j];
+      st.a = std::move(was.a);
+      st.b = std::move(was.b);
+      st.record[0] = was.record[0];
+      st.record[1] = was.record[1];
+      was.record[0] = was.record[1] = 0;
+      // A pair that turned into a trigger pair (or back) hands over no kept collision.
+      if (st.trigger != was.trigger) {
+        FreeRecord(st.record[0]);
+        FreeRecord(st.record[1]);
+      }
     } else {
       st.a = std::static_pointer_cast<Collider2D>(st.first->SharedFromThis());
       st.b = std::static_pointer_cast<Collider2D>(st.second->SharedFromThis());
     }
     if (Listens(*st.a) || Listens(*st.b))
-      events_.push_back({stay ? static_cast<int>(ContactPhase::Stay) : static_cast<int>(ContactPhase::Enter), st});
+      QueueEvent(events_, stay ? static_cast<int>(ContactPhase::Stay) : static_cast<int>(ContactPhase::Enter), st,
+                 false);
   }
   for (PairState& st : touching_) {
     if (!st.a) continue;  // still touching: its handles moved on
-    if ((!st.a->IsDestroyed() && Listens(*st.a)) || (!st.b->IsDestroyed() && Listens(*st.b)))
-      events_.push_back({static_cast<int>(ContactPhase::Exit), std::move(st)});
+    if ((!st.a->IsDestroyed() && Listens(*st.a)) || (!st.b->IsDestroyed() && Listens(*st.b))) {
+      QueueEvent(events_, static_cast<int>(ContactPhase::Exit), st, false);
+    } else {
+      FreeRecord(st.record[0]);
+      FreeRecord(st.record[1]);
+    }
   }
   std::swap(touching_, now_);
   now_.clear();
-
   // Listeners may step the world again; this delivery keeps its own list meanwhile.
   std::vector<ContactEvent> events = std::move(events_);
-  for (const ContactEvent& e : events) {
-    Deliver(e.phase, e.state, true);
-    Deliver(e.phase, e.state, false);
-  }
+  DeliverEvents(events);
   events.clear();
   if (events_.capacity() < events.capacity()) events_ = std::move(events);
+}
+
+void Physics2DWorld::DeliverEvents(std::vector<ContactEvent>& events) {
+  ++deliveryDepth_;
+  for (ContactEvent& e : events) {
+    // A side without listeners is not looked at (Listens is what Deliver would find). The
+    // answers taken with the event hold while no object was destroyed, added to or switched and
+    // no collider changed its body.
+    const bool fresh = e.structure == Object::StructureStamp() && e.attach == attachChanges_;
+    if (fresh ? e.listens[0] : !e.a->IsDestroyed() && Listens(*e.a)) Deliver(e.phase, e, true, fresh);
+    const bool stillFresh = e.structure == Object::StructureStamp() && e.attach == attachChanges_;
+    if (stillFresh ? e.listens[1] : !e.b->IsDestroyed() && Listens(*e.b)) Deliver(e.phase, e, false, stillFresh);
+    if (e.phase == static_cast<int>(ContactPhase::Exit)) {
+      for (uint32_t& r : e.record) {
+        if (!r) continue;
+        // The ended pair's handles go with it (unless an outer delivery still hands it round).
+        CollisionRecord& rec = *records_[r - 1];
+        if (!rec.busy) {
+          rec.collision.collider = {};
+          rec.collision.otherCollider = {};
+          rec.collision.rigidbody = {};
+          rec.collision.otherRigidbody = {};
+          rec.collision.gameObject = {};
+        }
+        rec.filled = false;
+        FreeRecord(r);
+      }
+    }
+  }
+  --deliveryDepth_;
+  if (deliveryDepth_ == 0) {
+    freeRecords_.insert(freeRecords_.end(), recordsToFree_.begin(), recordsToFree_.end());
+    recordsToFree_.clear();
+    // Released last: a destroyed collider's memory may go with its handle.
+    std::vector<std::shared_ptr<Collider2D>> pinned = std::move(pinned_);
+    pinned.clear();
+    if (pinned_.capacity() < pinned.capacity()) pinned_ = std::move(pinned);
+  }
 }
 
 }  // namespace Engine

@@ -45,6 +45,10 @@ class Physics2DWorld final : public IEngineModule {
   b2World* World() { return world_.get(); }
   const std::vector<Collider2D*>& Colliders() const { return colliders_; }
   bool Accepts(const Collider2D& c, int layerMask) const;
+  // Box2D's contacts, fixtures or body types may have changed outside a step: the next step reads
+  // every contact again instead of keeping the last step's pairs. Everything that changes bodies or
+  // fixtures (other than waking them) calls it.
+  void MarkContactsChanged() { contactsChanged_ = true; }
   static Collider2D* FromFixture(const b2Fixture* f);
 
   bool queriesHitTriggers = true;
@@ -52,38 +56,75 @@ class Physics2DWorld final : public IEngineModule {
 
  private:
   using PairKey = std::pair<int64_t, int64_t>;
-  // A touching pair, a before b by instance id. Plain data: the lists below keep their capacity,
-  // so a warm step builds no containers.
-  struct PairState {
-    PairKey key{0, 0};
-    uint32_t order = 0;           // place found in this step; the first record of a pair wins
-    Collider2D* first = nullptr;  // a and b as found by this step
-    Collider2D* second = nullptr;
-    std::shared_ptr<Collider2D> a, b;  // held while touching, so an exit can still name a destroyed collider
+  // What a touching pair looks like, a before b by instance id.
+  struct PairData {
+    // What a delivery reads first.
     bool trigger = false;
     Vector2 normal{0.0f};  // from a towards b
     int pointCount = 0;
     Vector2 points[b2_maxManifoldPoints];
     float separations[b2_maxManifoldPoints] = {};
+    PairKey key{0, 0};
+    uint32_t order = 0;           // place found in this step; the first record of a pair wins
+    Collider2D* first = nullptr;  // a and b as found by this step
+    Collider2D* second = nullptr;
   };
+  // A touching pair. The lists below keep their capacity, so a warm step builds no containers.
+  struct PairState : PairData {
+    std::shared_ptr<Collider2D> a, b;  // held while touching, so an exit can still name a destroyed collider
+    // Collision records kept for the a and b sides while the pair touches (index + 1, 0: none).
+    uint32_t record[2] = {0, 0};
+  };
+  // A collision handed to one side of a pair, kept from step to step while the pair touches so a
+  // stay does not build its handles again. Its handles are taken again once an object was
+  // destroyed or a collider's body changed since they were.
+  struct CollisionRecord {
+    Collision2D collision;
+    uint64_t structure = 0;
+    uint64_t attach = 0;
+    bool filled = false;
+    bool busy = false;  // handed to listeners now; a nested delivery of the same side takes scratch
+  };
+  // One contact phase of a pair. Entering and staying pairs are held by `touching_` (or, once a
+  // listener stepped the world again during the delivery, by `pinned_`); an exit holds its own.
   struct ContactEvent {
-    int phase;
-    PairState state;
+    // What a delivery reads, first; the exit's holds last.
+    Collider2D* a = nullptr;
+    Collider2D* b = nullptr;
+    uint32_t record[2] = {0, 0};
+    // Whether each side listened, as of these structure and body-change counts.
+    bool listens[2] = {false, false};
+    int phase = 0;
+    uint64_t structure = 0;
+    uint64_t attach = 0;
+    PairData data;
+    std::shared_ptr<Collider2D> holdA, holdB;
   };
 
   void SyncBody(Rigidbody2D& rb);
   // Sync of a collider known to be registered, at the pose clock taken by the caller.
-  void SyncRegistered(Collider2D& c);
+  // `bodiesSynced`: every registered body was already synced at this clock.
+  void SyncRegistered(Collider2D& c, bool bodiesSynced = false);
   Rigidbody2D* ResolveRigidbody(const Collider2D& c) const;
   void Rebuild(Collider2D& c, const Matrix4x4& toBody);
   void DestroyFixtures(Collider2D& c);
   void DestroyOwnBody(Collider2D& c);
   void WriteBack(Rigidbody2D& rb);
-  void DispatchContacts();
+  // `quiet`: no body took part in the step and nothing changed Box2D's contacts since the last
+  // one, so the touching pairs are the last step's and only their stays are handed over.
+  void DispatchContacts(bool quiet);
+  void DeliverEvents(std::vector<ContactEvent>& events);
   void FindKinematicTriggerOverlaps();
   PairState MakePair(Collider2D& a, Collider2D& b);
+  // Queues the pair's event; `resting`: a stay of a quiet step, whose listened sides get their
+  // collision records.
+  void QueueEvent(std::vector<ContactEvent>& events, int phase, PairState& st, bool resting);
+  uint32_t TakeRecord();
+  // Keeps the touching pairs' colliders alive for a delivery in progress before they may be let go.
+  void PinTouching();
+  void FreeRecord(uint32_t& record);
   // Runs the listeners of one side of a pair (none looked up further when its objects have none).
-  void Deliver(int phase, const PairState& st, bool selfIsA);
+  void Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh);
   static bool Listens(const Collider2D& c);
 
   std::unique_ptr<b2World> world_;
@@ -92,13 +133,25 @@ class Physics2DWorld final : public IEngineModule {
   std::vector<PairState> touching_;  // sorted by key
   std::vector<PairState> now_;
   std::vector<ContactEvent> events_;
+  std::vector<std::unique_ptr<CollisionRecord>> records_;
+  std::vector<uint32_t> freeRecords_;
+  std::vector<uint32_t> recordsToFree_;              // freed during a delivery: reused once it has ended
+  std::vector<std::shared_ptr<Collider2D>> pinned_;  // touching pairs' handles while a delivery runs
+  int deliveryDepth_ = 0;
+  // The stays of a quiet step, kept for the next quiet one while the touching pairs, the
+  // structure count and the body-change count stay as they were.
+  std::vector<ContactEvent> stays_;
+  bool staysValid_ = false;
+  bool staysInUse_ = false;
+  uint64_t attachChanges_ = 0;  // counts changes of any collider's body
   std::vector<b2Fixture*> near_;
   ColliderShapeList2D scratchShapes_;  // storage reused by every rebuild
   std::vector<Vector2> scratchPoints_;
   Player::HookId hook_ = 0;
   bool shutdown_ = false;
-  uint64_t syncClock_ = 0;    // pose clock taken by the sync in progress
-  uint64_t bodyChanges_ = 1;  // counts rigidbody registrations, so colliders see a body come or go
+  uint64_t syncClock_ = 0;  // pose clock taken by the sync in progress
+  uint64_t bodyChanges_ = 1;
+  bool contactsChanged_ = true;  // counts rigidbody registrations, so colliders see a body come or go
 };
 
 }  // namespace Engine

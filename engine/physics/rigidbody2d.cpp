@@ -34,6 +34,8 @@ void Rigidbody2D::OnDisable() {
 
 void Rigidbody2D::ApplySettings() {
   if (!body_) return;
+  // A type or simulated change ends contacts without waking anything.
+  if (auto* w = Physics2DWorld::TryInstance()) w->MarkContactsChanged();
   body_->SetType(ToBox2D(bodyType_));
   body_->SetGravityScale(gravityScale_);
   body_->SetLinearDamping(drag_);
@@ -95,7 +97,9 @@ void Rigidbody2D::SetFreezeRotation(bool freeze) {
 
 void Rigidbody2D::SetSimulated(bool simulated) {
   simulated_ = simulated;
-  if (body_) body_->SetEnabled(simulated);
+  if (!body_) return;
+  body_->SetEnabled(simulated);
+  if (auto* w = Physics2DWorld::TryInstance()) w->MarkContactsChanged();
 }
 
 Vector2 Rigidbody2D::Position() const {

@@ -83,13 +83,13 @@ class Rigidbody2D : public Component {
   float rotationTarget_ = 0.0f;
 
   b2Body* body_ = nullptr;
+  WorldPoseCache seenPose_;  // beside the body pointer: a resting step's sync reads only these
   // Pose last written to or read from the transform, to tell game code's changes apart.
   Vector2 syncedPosition_{0.0f};
   float syncedAngle_ = 0.0f;
   Vector2 velocityBeforeMove_{0.0f};
   float angularBeforeMove_ = 0.0f;
   bool restoreVelocity_ = false;
-  WorldPoseCache seenPose_;
   // The body's own pose (Box2D's numbers) when it was last written back or set from the
   // transform: a body that has not moved since writes nothing, though its angle read back through
   // the transform differs in the last bits.

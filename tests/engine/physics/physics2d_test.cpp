@@ -336,3 +336,142 @@ TEST_F(Physics2DTest, RestingPileSleepsAndKeepsItsContacts) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Engine;
+
+struct ContactLog : Component, IPhysicsListener2D {
+  bool WantsFrameSteps() const override { return false; }
+  std::vector<std::string> events;
+  int stays = 0, triggerStays = 0;
+  Vector2 point{0.0f};
+  void OnCollisionEnter2D(const Collision2D& c) override {
+    events.push_back("enter " + c.collider->GetSceneObject().Name());
+  }
+  void OnCollisionStay2D(const Collision2D& c) override {
+    ++stays;
+    if (!c.contacts.empty()) point = c.contacts[0].point;
+  }
+  void OnCollisionExit2D(const Collision2D& c) override {
+    events.push_back("exit " + c.collider->GetSceneObject().Name());
+  }
+  void OnTriggerStay2D(Collider2D&) override { ++triggerStays; }
+};
+
+// While every body sleeps the step keeps the last step's touching pairs; each change below wakes
+// no body in Box2D, so a kept pair list that missed it would go on reporting the old contact.
+TEST_F(Physics2DTest, SleepingContactsSeeChangesThatWakeNothing) {
+  struct Scene {
+    Ref<BoxCollider2D> ground;
+    Ref<Rigidbody2D> body;
+    Ref<ContactLog> log;
+  };
+  struct Case {
+    const char* name;
+    void (*change)(Scene&);
+    void (*check)(const Scene&, int staysBefore, const Vector2& pointBefore);
+  };
+  auto ended = [](const Scene& s, int, const Vector2&) {
+    EXPECT_EQ(s.log->events, (std::vector<std::string>{"enter ground", "exit ground"}));
+  };
+  const Case cases[] = {
+      {"body unsimulated", [](Scene& s) { s.body->SetSimulated(false); }, ended},
+      {"body made kinematic", [](Scene& s) { s.body->SetBodyType(RigidbodyType2D::Kinematic); }, ended},
+      {"ground switched off", [](Scene& s) { s.ground->GetSceneObject().SetActive(false); }, ended},
+      {"ground made a trigger", [](Scene& s) { s.ground->SetIsTrigger(true); },
+       [](const Scene& s, int staysBefore, const Vector2&) {
+         EXPECT_EQ(s.log->stays, staysBefore);  // the pair is a trigger pair now
+         EXPECT_GT(s.log->triggerStays, 0);
+       }},
+      {"ground moved down",
+       [](Scene& s) {
+         Transform& t = s.ground->GetTransform();
+         t.SetPosition(t.Position() - Vector3(0, 0.2f, 0));
+       },
+       [](const Scene& s, int, const Vector2&) {
+         // The resting body wakes: it leaves the ground, falls and lands on it again.
+         EXPECT_TRUE(s.body->IsAwake());
+         StepFrames(60, 0.02f);
+         EXPECT_EQ(s.log->events, (std::vector<std::string>{"enter ground", "exit ground", "enter ground"}));
+         EXPECT_NEAR(s.body->Position().y, 0.05f, 0.02f);
+       }},
+  };
+  Time::SetFixedDeltaTime(0.02f);
+  std::vector<Scene> scenes;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const float x = 20.0f * static_cast<float>(i);
+    Scene s;
+    s.ground = Make<BoxCollider2D>("ground", {x, -0.5f, 0});
+    s.ground->SetSize({10, 1});
+    auto box = Make<BoxCollider2D>("box", {x, 0.3f, 0});
+    box->SetSize({0.5f, 0.5f});
+    s.body = box->GetSceneObject().AddComponent<Rigidbody2D>();
+    s.log = box->GetSceneObject().AddComponent<ContactLog>();
+    scenes.push_back(s);
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    // Everything asleep, then a few steps that keep the pairs.
+    for (int f = 0; f < 600; ++f) {
+      bool awake = false;
+      for (const Scene& s : scenes) awake = awake || (s.body && s.body->IsAwake());
+      if (!awake) break;
+      StepFrames(1, 0.02f);
+    }
+    StepFrames(3, 0.02f);
+    Scene& s = scenes[i];
+    ASSERT_FALSE(s.body->IsAwake());
+    ASSERT_EQ(s.log->events, (std::vector<std::string>{"enter ground"}));
+    const int staysBefore = s.log->stays;
+    const Vector2 pointBefore = s.log->point;
+    cases[i].change(s);
+    StepFrames(1, 0.02f);
+    cases[i].check(s, staysBefore, pointBefore);
+    // Gone before the next case, so nothing of this one keeps the world awake.
+    Object::DestroyImmediate(s.body->SceneObjectRef());
+    Object::DestroyImmediate(s.ground->SceneObjectRef());
+  }
+}
+
+// A listener that destroys the other side and steps the world again from inside a delivery: the
+// inner step reports the exit, and the outer delivery goes on with colliders it still holds.
+struct SteppingDestroyer : Component, IPhysicsListener2D {
+  bool WantsFrameSteps() const override { return false; }
+  Ref<SceneObject> victim;
+  std::vector<std::string> events;
+  void OnCollisionStay2D(const Collision2D&) override {
+    if (!victim) return;
+    Ref<SceneObject> target = victim;
+    victim = {};
+    Object::DestroyImmediate(target);
+    Physics2D::Simulate(0.02f);
+  }
+  void OnCollisionExit2D(const Collision2D&) override { events.push_back("exit"); }
+};
+
+TEST_F(Physics2DTest, ListenerSteppingTheWorldMidDeliveryKeepsTheOuterPairsAlive) {
+  auto ground = Make<BoxCollider2D>("ground", {0, -0.5f, 0});
+  ground->SetSize({10, 1});
+  std::vector<Ref<ContactLog>> logs;
+  std::vector<Ref<SceneObject>> boxes;
+  for (int i = 0; i < 4; ++i) {
+    auto box = Make<BoxCollider2D>("box", {-3.0f + 2.0f * static_cast<float>(i), 0.25f, 0});
+    box->SetSize({0.5f, 0.5f});
+    box->GetSceneObject().AddComponent<Rigidbody2D>();
+    logs.push_back(box->GetSceneObject().AddComponent<ContactLog>());
+    boxes.push_back(box->SceneObjectRef());
+  }
+  auto destroyer = ground->GetSceneObject().AddComponent<SteppingDestroyer>();
+  Time::SetFixedDeltaTime(0.02f);
+  StepFrames(100, 0.02f);  // resting, and quiet steps kept
+  const int before = logs[3]->stays;
+  destroyer->victim = boxes[1];
+  StepFrames(2, 0.02f);
+  EXPECT_FALSE(boxes[1]);
+  EXPECT_EQ(destroyer->events, (std::vector<std::string>{"exit"}));
+  EXPECT_GT(logs[3]->stays, before);
+  EXPECT_EQ(logs[0]->events, (std::vector<std::string>{"enter ground"}));
+}
+
+}  // namespace
