@@ -255,12 +255,12 @@ void Transform::CopyHierarchyFrom(Transform& other) {
 // RectTransform
 
 Vector2 RectTransform::ParentSize() const {
-  if (auto* rect = dynamic_cast<const RectTransform*>(Parent())) return rect->Size();
+  if (const RectTransform* rect = Parent() ? Parent()->AsRect() : nullptr) return rect->Size();
   return Vector2(0.0f);
 }
 
 Vector2 RectTransform::ParentRectMin() const {
-  if (auto* rect = dynamic_cast<const RectTransform*>(Parent())) {
+  if (const RectTransform* rect = Parent() ? Parent()->AsRect() : nullptr) {
     auto r = rect->Rect();
     return Vector2(r.x, r.y);
   }

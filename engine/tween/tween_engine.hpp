@@ -5,6 +5,7 @@
 // with its fast step (tween_fast_step.cpp).
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +57,15 @@ struct PathData {
   Vector3 Evaluate(float fraction) const;
 };
 
+struct Extras;
+
+// A path's pose at eased progress e (and its facing when it looks ahead): what both the full
+// step and the fast step write (tween_path.cpp).
+void WritePath(Transform& t, const PathData& path, float e);
+// A value tween's setter with the lanes its width uses (tween_engine.cpp).
+Vector4 ReadValue(const Extras& x, uint8_t mask);
+void WriteValue(Extras& x, uint8_t mask, const Vector4& v);
+
 struct SequenceItem {
   uint32_t slot = 0;  // 0: a callback item
   double start = 0.0;
@@ -73,8 +83,18 @@ struct EndListener {
 struct Extras {
   TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
   std::function<float(float)> curve;
-  std::function<Vector4()> getter;
-  std::function<void(const Vector4&)> setter;
+  // A value tween's getter and setter, kept as the caller's own types and picked by its width
+  // (axis mask 0x1, 0x3, 0x7 or 0xF), so a frame calls the caller's setter once, not through a
+  // Vector4 wrapper.
+  std::function<float()> get1;
+  std::function<Vector2()> get2;
+  std::function<Vector3()> get3;
+  std::function<Vector4()> get4;
+  std::function<void(float)> set1;
+  std::function<void(Vector2)> set2;
+  std::function<void(Vector3)> set3;
+  std::function<void(Vector4)> set4;
+  Object* fastTarget = nullptr;  // a fast value tween's target (its destroyed flag is read per frame)
   std::unique_ptr<PathData> path;
   std::vector<SequenceItem> items;
   double lastJoinStart = 0.0;
@@ -133,19 +153,31 @@ static_assert(sizeof(Record) <= 128);
 typedef float Float4 __attribute__((vector_size(16)));
 
 struct ActiveEntry {
+  static constexpr uint8_t kUnscaled = 0x1;
+  static constexpr uint8_t kBackwards = 0x2;  // this loop runs backwards (yoyo)
+  static constexpr int kMaskShift = 2;        // then a value tween's axis mask
   uint32_t slot = 0;
   Kind kind = Kind::Value;
   Ease ease = Eases::kDefault;
-  uint8_t road = 0;  // 0: the full step; else which specialised fast step (kind x ease)
-  bool unscaled = false;
+  uint8_t road = 0;   // 0: the full step; else which specialised fast step (kind x ease)
+  uint8_t flags = 0;  // of a fast entry, as above
 };
 struct FastMove {
-  Transform* transform = nullptr;
+  union {
+    Transform* transform = nullptr;  // what transform kinds and paths write
+    Extras* value;                   // a value tween's setter and target
+  };
   double duration = 0.0;   // the record's, widened once here rather than every frame
   double loopStart = 0.0;  // elapsed time at which the current loop began
   double loopEnd = 0.0;    // the first elapsed time of the next loop (or the end): the full step takes over
-  Float4 start{};          // x, y, z (or x, y); the spare lane is 1 when this loop runs backwards (yoyo)
+  Float4 start{};          // x, y, z (or x, y, or a value's lanes); a path's data instead (PathOf)
   Float4 end{};
+  const PathData* PathOf() const {
+    const PathData* p;
+    std::memcpy(&p, &start, sizeof p);
+    return p;
+  }
+  void SetPath(const PathData* p) { std::memcpy(&start, &p, sizeof p); }
 };
 static_assert(sizeof(FastMove) == 64);
 

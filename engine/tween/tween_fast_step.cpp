@@ -4,6 +4,7 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/math/quaternion.hpp"
@@ -57,9 +58,9 @@ bool UsesShape(Ease ease) {
 constexpr Ease kFastEases[] = {Ease::Linear,    Ease::InQuad,  Ease::OutQuad,
                                Ease::InOutQuad, Ease::InCubic, Ease::OutCubic};
 constexpr int kEaseRoads = 7;  // the six above and "other"
-constexpr Kind kFastKinds[] = {Kind::Position,       Kind::LocalPosition, Kind::Scale,
-                               Kind::AnchorPosition, Kind::Rotation,      Kind::LocalRotation};
-constexpr int kKindRoads = 6;
+constexpr Kind kFastKinds[] = {Kind::Position, Kind::LocalPosition, Kind::Scale, Kind::AnchorPosition,
+                               Kind::Rotation, Kind::LocalRotation, Kind::Path,  Kind::Value};
+constexpr int kKindRoads = 8;
 
 int KindRoad(Kind kind) {
   for (int k = 0; k < kKindRoads; ++k)
@@ -90,35 +91,61 @@ struct PoseWriter {
 
 namespace {
 
-// One frame of one fast entry; false when it must take the full step (its last frame, or its
-// target was destroyed). Specialised per kind, curve and transform type (Plain: exactly a
+// What one frame of a fast entry comes to.
+enum StepResult : uint8_t {
+  kFull,  // it must take the full step: its last frame, or its target was destroyed
+  kDone,
+  kThrew,  // a value tween's setter threw: the tween cannot go on (as on the full step)
+};
+
+// One frame of one fast entry. Specialised per kind, curve and transform type (Plain: exactly a
 // Transform) so the common case runs straight through.
 template <Kind K, int E, bool Plain>
-inline bool FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, const double* step, bool checkDeaths) {
+inline StepResult FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, const double* step,
+                           bool checkDeaths) {
   Transform* t = m.transform;
-  const double dt = step[a.unscaled];
+  const double dt = step[a.flags & ActiveEntry::kUnscaled];
   const double to = elapsed + dt;
-  // Fast transforms are watched: their destroyed flags (a cache line of their own, mostly) are
-  // read only in frames after one of them died.
-  if (checkDeaths && t->IsDestroyed()) [[unlikely]]
-    return false;
+  if constexpr (K == Kind::Value) {
+    // A value tween's target is any object, read every frame (it is usually what the setter
+    // writes anyway).
+    const Object* target = m.value->fastTarget;
+    if (target && target->IsDestroyed()) [[unlikely]]
+      return kFull;
+  } else {
+    // Fast transforms are watched: their destroyed flags (a cache line of their own, mostly) are
+    // read only in frames after one of them died.
+    if (checkDeaths && t->IsDestroyed()) [[unlikely]]
+      return kFull;
+  }
   if (dt <= 0.0) [[unlikely]]
-    return true;
+    return kDone;
   if (!(to < m.loopEnd)) [[unlikely]]
-    return false;
+    return kFull;
   elapsed = to;
   // Where the full step's Locate puts it: the same subtraction, clamp and division.
   float x = static_cast<float>(std::clamp(to - m.loopStart, 0.0, m.duration) / m.duration);
-  if (m.start[3] != 0.0f) x = 1.0f - x;
+  if (a.flags & ActiveEntry::kBackwards) x = 1.0f - x;
   float e;
   if constexpr (E < 6)
     e = FastEase(kFastEases[E], x);
   else
     e = Eases::Evaluate(a.ease, x);
+  if constexpr (K == Kind::Path) {
+    WritePath(*t, *m.PathOf(), e);
+    return kDone;
+  }
   // The same lerp as the full step (start * (1 - e) + end * e), so either road reads the same.
   const float u = 1.0f - e;
   const Float4 r = m.start * Float4{u, u, u, u} + m.end * Float4{e, e, e, e};
-  if constexpr (K == Kind::AnchorPosition) {
+  if constexpr (K == Kind::Value) {
+    try {
+      WriteValue(*m.value, static_cast<uint8_t>(a.flags >> ActiveEntry::kMaskShift), Vector4(r[0], r[1], r[2], r[3]));
+    } catch (const std::exception& ex) {
+      Log::Exception(ex);
+      return kThrew;
+    }
+  } else if constexpr (K == Kind::AnchorPosition) {
     static_cast<RectTransform*>(t)->SetAnchoredPosition(Vector2(r[0], r[1]));
   } else if constexpr (K == Kind::Rotation) {
     t->SetRotation(Quat::Euler(Vector3(r[0], r[1], r[2])));
@@ -138,7 +165,7 @@ inline bool FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, c
   } else {
     t->SetPosition(Vector3(r[0], r[1], r[2]));
   }
-  return true;
+  return kDone;
 }
 
 }  // namespace
@@ -159,7 +186,7 @@ void TweenModule::Update() {
   bool checkDeaths = deaths != seenDeaths_;
   for (size_t i = 0; i < n; ++i) {
     const ActiveEntry& a = entries[i];
-    bool done;
+    StepResult done;
     switch (a.road) {
 #define KEL_FAST_ROAD(p, k, e)                                                               \
   case 1 + ((p)*kKindRoads + (k)) * kEaseRoads + (e):                                        \
@@ -175,6 +202,8 @@ void TweenModule::Update() {
       KEL_FAST_KIND(0, 3)
       KEL_FAST_KIND(0, 4)
       KEL_FAST_KIND(0, 5)
+      KEL_FAST_KIND(0, 6)
+      KEL_FAST_KIND(0, 7)
       KEL_FAST_KIND(1, 0)
       KEL_FAST_KIND(1, 1)
       KEL_FAST_KIND(1, 2)
@@ -183,14 +212,17 @@ void TweenModule::Update() {
 #undef KEL_FAST_KIND
 #undef KEL_FAST_ROAD
       default:
-        done = false;
+        done = kFull;
         break;
     }
-    if (done) [[likely]]
+    if (done == kDone) [[likely]]
       continue;
     // The full step: a slow record, or a fast one on its completing frame or with a dead target.
     if (a.road) Demote(At(a.slot));
-    Step(i, scaled, unscaled);
+    if (done == kThrew)
+      Kill(a.slot, false);
+    else
+      Step(i, scaled, unscaled);
     entries = active_.entries.data();
     moves = active_.moves.data();
     elapsed = active_.elapsed.data();
@@ -206,17 +238,25 @@ void TweenModule::Update() {
 void TweenModule::TryPromote(size_t index) {
   ActiveEntry& a = active_.entries[index];
   Record& r = At(a.slot);
-  // Only what the fast loop reproduces exactly: a full-vector move, anchor move, rotation or scale
-  // of the transform that is also the target (its destroyed flag then sits on the object being
-  // written), within one loop of a restarting or yoyo tween, with the ease's default shape and
-  // nothing to call before the frame that ends the loop, which always takes the full step.
+  // Only what the fast loop reproduces exactly: a full-vector move, anchor move, rotation, scale or
+  // path of the transform that is also the target (its destroyed flag then sits on the object
+  // being written), or a value tween (of any width, any target), within one loop of a restarting
+  // or yoyo tween, with the ease's default shape and nothing to call before the frame that ends
+  // the loop, which always takes the full step.
   if (r.fast || !r.alive || r.nested || !r.playing || !r.started || !r.delayDone || r.complete) return;
   const int kind = KindRoad(r.kind);
-  if (kind < 0 || r.axisMask != FullMask(r.kind) || r.ease == Ease::Custom || r.duration <= 0.0f) return;
+  if (kind < 0 || r.ease == Ease::Custom || r.duration <= 0.0f) return;
+  if (r.kind != Kind::Value && r.axisMask != FullMask(r.kind)) return;
   if (r.loops != 1 && r.loopType == LoopType::Incremental) return;
   if (UsesShape(r.ease) && (r.easeParam >= 0.0f || r.easePeriod > 0.0f)) return;
-  if (!r.transform || r.target.get() != static_cast<Object*>(r.transform) || r.activeIndex != index) return;
-  if (r.extras && r.extras->onUpdate) return;
+  if (r.activeIndex != index || (r.extras && r.extras->onUpdate)) return;
+  if (r.kind == Kind::Value) {
+    // Any target (or none): its destroyed flag is read every frame.
+    if (!r.extras) return;
+  } else if (!r.transform || r.target.get() != static_cast<Object*>(r.transform)) {
+    return;
+  }
+  if (r.kind == Kind::Path && !(r.extras && r.extras->path)) return;
   // The loop the record is in, as Locate finds it, and the first elapsed time that Locate puts in
   // a later loop (division is monotonic, so every time below it stays in this loop).
   const double d = r.duration;
@@ -228,18 +268,28 @@ void TweenModule::TryPromote(size_t index) {
   while (loopEnd > 0.0 && std::floor(std::nextafter(loopEnd, 0.0) / d) > n) loopEnd = std::nextafter(loopEnd, 0.0);
   const bool back = r.loopType == LoopType::Yoyo && (static_cast<int64_t>(n) & 1);
   FastMove& m = active_.moves[index];
-  r.transform->WatchDestruction();
-  m.transform = r.transform;
   m.duration = d;
   m.loopStart = n * d;
   m.loopEnd = loopEnd;
-  m.start = Float4{r.start.x, r.start.y, r.start.z, back ? 1.0f : 0.0f};
-  m.end = Float4{r.end.x, r.end.y, r.end.z, 0.0f};
+  m.start = Float4{r.start.x, r.start.y, r.start.z, r.start.w};
+  m.end = Float4{r.end.x, r.end.y, r.end.z, r.end.w};
+  int plain = 0;
+  if (r.kind == Kind::Value) {
+    m.value = r.extras.get();
+    m.value->fastTarget = r.target.get();
+  } else {
+    r.transform->WatchDestruction();
+    m.transform = r.transform;
+    if (r.kind == Kind::Path) m.SetPath(r.extras->path.get());
+    // Paths write through the setters; the other kinds of exact Transforms straight to the pose.
+    const bool direct = r.kind != Kind::AnchorPosition && r.kind != Kind::Path;
+    plain = direct && typeid(*r.transform) == typeid(Transform) ? 1 : 0;
+  }
   active_.elapsed[index] = r.elapsed;
-  const int plain = r.kind != Kind::AnchorPosition && typeid(*r.transform) == typeid(Transform) ? 1 : 0;
   a.kind = r.kind;
   a.ease = r.ease;
-  a.unscaled = r.unscaled;
+  a.flags = static_cast<uint8_t>((r.unscaled ? ActiveEntry::kUnscaled : 0) | (back ? ActiveEntry::kBackwards : 0) |
+                                 (r.kind == Kind::Value ? r.axisMask << ActiveEntry::kMaskShift : 0));
   a.road = static_cast<uint8_t>(1 + (plain * kKindRoads + kind) * kEaseRoads + EaseRoad(r.ease));
   r.fast = true;
 }

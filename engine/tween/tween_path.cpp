@@ -1,6 +1,10 @@
 #include "engine/tween/tween_engine.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/core/transform.hpp"
+#include "engine/math/quaternion.hpp"
 
 namespace Engine::TweenDetail {
 namespace {
@@ -58,6 +62,26 @@ Vector3 PathData::Evaluate(float fraction) const {
   const float b = sampleLength[j];
   const float t = b > a ? (target - a) / (b - a) : 0.0f;
   return samples[j - 1] + (samples[j] - samples[j - 1]) * t;
+}
+
+void WritePath(Transform& t, const PathData& path, float e) {
+  const Vector3 p = path.Evaluate(e);
+  if (path.local)
+    t.SetLocalPosition(p);
+  else
+    t.SetPosition(p);
+  if (path.options.lookAhead >= 0.0f) {
+    float ahead = e + path.options.lookAhead;
+    if (path.options.closed) ahead = ahead - std::floor(ahead);
+    Vector3 dir = path.Evaluate(std::min(ahead, 1.0f)) - p;
+    if (glm::dot(dir, dir) > 1e-12f) {
+      const Quaternion look = Quat::LookRotation(glm::normalize(dir));
+      if (path.local)
+        t.SetLocalRotation(look);
+      else
+        t.SetRotation(look);
+    }
+  }
 }
 
 }  // namespace Engine::TweenDetail

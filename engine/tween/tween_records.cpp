@@ -36,8 +36,15 @@ void Extras::Clear() {
   onComplete = nullptr;
   onKill = nullptr;
   curve = nullptr;
-  getter = nullptr;
-  setter = nullptr;
+  get1 = nullptr;
+  get2 = nullptr;
+  get3 = nullptr;
+  get4 = nullptr;
+  set1 = nullptr;
+  set2 = nullptr;
+  set3 = nullptr;
+  set4 = nullptr;
+  fastTarget = nullptr;
   path.reset();
   items.clear();
   lastJoinStart = 0.0;
