@@ -132,7 +132,14 @@ inline StepResult FastStep(const ActiveEntry& a, const FastMove& m, double& elap
   else
     e = Eases::Evaluate(a.ease, x);
   if constexpr (K == Kind::Path) {
-    WritePath(*t, *m.PathOf(), e);
+    const PathData& path = *m.PathOf();
+    if (Plain && !path.local && path.options.lookAhead < 0.0f && !t->Parent()) {
+      // A root's world position is its local one; what WritePath writes, without the call.
+      const Vector3 p = path.Evaluate(e);
+      PoseWriter::SetLocalPosition(*t, Float4{p.x, p.y, p.z, 0.0f});
+    } else {
+      WritePath(*t, path, e);
+    }
     return kDone;
   }
   // The same lerp as the full step (start * (1 - e) + end * e), so either road reads the same.
@@ -209,6 +216,7 @@ void TweenModule::Update() {
       KEL_FAST_KIND(1, 2)
       KEL_FAST_KIND(1, 4)
       KEL_FAST_KIND(1, 5)
+      KEL_FAST_KIND(1, 6)
 #undef KEL_FAST_KIND
 #undef KEL_FAST_ROAD
       default:
@@ -281,8 +289,8 @@ void TweenModule::TryPromote(size_t index) {
     r.transform->WatchDestruction();
     m.transform = r.transform;
     if (r.kind == Kind::Path) m.SetPath(r.extras->path.get());
-    // Paths write through the setters; the other kinds of exact Transforms straight to the pose.
-    const bool direct = r.kind != Kind::AnchorPosition && r.kind != Kind::Path;
+    // Exact Transforms have their pose written directly (anchor moves go through the layout).
+    const bool direct = r.kind != Kind::AnchorPosition;
     plain = direct && typeid(*r.transform) == typeid(Transform) ? 1 : 0;
   }
   active_.elapsed[index] = r.elapsed;
