@@ -58,6 +58,7 @@ struct PathData {
 };
 
 struct Extras;
+struct Record;
 
 // A path's pose at eased progress e (and its facing when it looks ahead): what both the full
 // step and the fast step write (tween_path.cpp).
@@ -73,6 +74,45 @@ struct SequenceItem {
   double lastLocal = -1.0;  // child time last rendered (-1: never)
   TweenCallback callback;
 };
+
+// The update list, in creation order, kept as parallel arrays so the frame streams as few bytes
+// as it can: a plain transform tween (one loop, all axes, no per-frame callback or curve, its
+// target the transform itself, started and playing) advances from its entries alone, 56 bytes of
+// which only the 8-byte elapsed time is written, plus the transform it moves; its record is not
+// touched. While `fast` is set the entry's elapsed time is the true one and the move data is a
+// copy of the record's; any outside access to the record takes it off the fast path first
+// (TweenModule::Demote), and the next update step decides whether it returns.
+// Four floats in one register (a compiler extension g++ and clang share; plain code elsewhere).
+typedef float Float4 __attribute__((vector_size(16)));
+
+struct ActiveEntry {
+  static constexpr uint8_t kUnscaled = 0x1;
+  static constexpr uint8_t kBackwards = 0x2;  // this loop runs backwards (yoyo)
+  static constexpr int kMaskShift = 2;        // then a value tween's axis mask
+  uint32_t slot = 0;
+  Kind kind = Kind::Value;
+  Ease ease = Eases::kDefault;
+  uint8_t road = 0;   // 0: the full step; else which specialised fast step (kind x ease)
+  uint8_t flags = 0;  // of a fast entry, as above
+};
+struct FastMove {
+  union {
+    Transform* transform = nullptr;  // what transform kinds and paths write
+    Extras* value;                   // a value tween's setter and target
+  };
+  double duration = 0.0;   // the record's, widened once here rather than every frame
+  double loopStart = 0.0;  // elapsed time at which the current loop began
+  double loopEnd = 0.0;    // the first elapsed time of the next loop (or the end): the full step takes over
+  Float4 start{};          // x, y, z (or x, y, or a value's lanes); a path's data instead (PathOf)
+  Float4 end{};
+  const PathData* PathOf() const {
+    const PathData* p;
+    std::memcpy(&p, &start, sizeof p);
+    return p;
+  }
+  void SetPath(const PathData* p) { std::memcpy(&start, &p, sizeof p); }
+};
+static_assert(sizeof(FastMove) == 64);
 
 struct EndListener {
   uint64_t id;
@@ -95,6 +135,18 @@ struct Extras {
   std::function<void(Vector3)> set3;
   std::function<void(Vector4)> set4;
   Object* fastTarget = nullptr;  // a fast value tween's target (its destroyed flag is read per frame)
+  // A fast sequence's running child (one at a time): its item, its record and its own fast move.
+  struct SequenceFast {
+    Record* child = nullptr;
+    SequenceItem* item = nullptr;
+    Object* target = nullptr;  // the sequence's own target, read every frame
+    double limit = 0.0;        // the first local time at which anything else on the timeline acts
+    FastMove move;
+    Kind kind = Kind::Value;
+    Ease ease = Eases::kDefault;
+    uint8_t flags = 0;
+    bool plain = false;
+  } seqFast;
   std::unique_ptr<PathData> path;
   std::vector<SequenceItem> items;
   double lastJoinStart = 0.0;
@@ -141,45 +193,6 @@ struct Record {
   std::unique_ptr<Extras> extras;
 };
 static_assert(sizeof(Record) <= 128);
-
-// The update list, in creation order, kept as parallel arrays so the frame streams as few bytes
-// as it can: a plain transform tween (one loop, all axes, no per-frame callback or curve, its
-// target the transform itself, started and playing) advances from its entries alone, 56 bytes of
-// which only the 8-byte elapsed time is written, plus the transform it moves; its record is not
-// touched. While `fast` is set the entry's elapsed time is the true one and the move data is a
-// copy of the record's; any outside access to the record takes it off the fast path first
-// (TweenModule::Demote), and the next update step decides whether it returns.
-// Four floats in one register (a compiler extension g++ and clang share; plain code elsewhere).
-typedef float Float4 __attribute__((vector_size(16)));
-
-struct ActiveEntry {
-  static constexpr uint8_t kUnscaled = 0x1;
-  static constexpr uint8_t kBackwards = 0x2;  // this loop runs backwards (yoyo)
-  static constexpr int kMaskShift = 2;        // then a value tween's axis mask
-  uint32_t slot = 0;
-  Kind kind = Kind::Value;
-  Ease ease = Eases::kDefault;
-  uint8_t road = 0;   // 0: the full step; else which specialised fast step (kind x ease)
-  uint8_t flags = 0;  // of a fast entry, as above
-};
-struct FastMove {
-  union {
-    Transform* transform = nullptr;  // what transform kinds and paths write
-    Extras* value;                   // a value tween's setter and target
-  };
-  double duration = 0.0;   // the record's, widened once here rather than every frame
-  double loopStart = 0.0;  // elapsed time at which the current loop began
-  double loopEnd = 0.0;    // the first elapsed time of the next loop (or the end): the full step takes over
-  Float4 start{};          // x, y, z (or x, y, or a value's lanes); a path's data instead (PathOf)
-  Float4 end{};
-  const PathData* PathOf() const {
-    const PathData* p;
-    std::memcpy(&p, &start, sizeof p);
-    return p;
-  }
-  void SetPath(const PathData* p) { std::memcpy(&start, &p, sizeof p); }
-};
-static_assert(sizeof(FastMove) == 64);
 
 struct ActiveList {
   std::vector<ActiveEntry> entries;
@@ -263,6 +276,9 @@ class TweenModule final : public IEngineModule {
   void Update();
   void Step(size_t index, float scaled, float unscaled);
   void TryPromote(size_t index);
+  void TryPromoteSequence(size_t index);
+  // Checks that a record can run on the fast step and fills its move block (tween_fast_step.cpp).
+  bool FillFast(Record& r, FastMove& m, uint8_t& flags, bool& plain);
   void Fire(uint32_t slot, TweenCallback Extras::*which, bool silent);
   void NotifyEnd(uint32_t slot, bool completed);
   void Render(uint32_t slot, double from, double to, bool silent);

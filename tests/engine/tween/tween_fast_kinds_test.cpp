@@ -215,4 +215,84 @@ TEST_F(TweenFastKindsTest, AnchorMovesFollowAParentThatTurnsIntoARectOrResizes) 
   EXPECT_NEAR(rect.LocalPosition().x, -10.0f + 4.0f, 1e-4f);
 }
 
+// A sequence whose one running child is a fast kind steps on the short road too, until anything
+// else on its timeline is reached; what it writes and the order of every callback must not move.
+TEST_F(TweenFastKindsTest, SequencesMatchTheFullStepInValuesAndCallbackOrder) {
+  struct Case {
+    const char* name;
+    int loops;
+    LoopType loopType;
+  };
+  const Case cases[] = {{"once", 1, LoopType::Restart}, {"restart loops", 3, LoopType::Restart},
+                        {"yoyo loops", 2, LoopType::Yoyo}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> logs[2];
+    std::vector<Vector4> roads[2];
+    for (int slow = 0; slow < 2; ++slow) {
+      std::vector<std::string>& log = logs[slow];
+      const auto note = [&log](std::string what) { return [&log, what] { log.push_back(what); }; };
+      Transform& a = NewTransform("a");
+      Transform& b = NewTransform("b");
+      auto value = std::make_shared<float>(0.0f);
+      Tween seq =
+          Sequence::Create()
+              .Append(Tweens::Move(a, Vector3(3.0f, 1.0f, -2.0f), 0.5f).OnStart(note("a+")).OnComplete(note("a-")))
+              .AppendCallback(note("cb"))
+              .AppendInterval(0.2f)
+              .Append(Tweens::LocalRotate(b, Vector3(0.0f, 0.0f, 120.0f), 0.45f)
+                          .SetDelay(0.1f)
+                          .SetLoops(2, LoopType::Yoyo)
+                          .OnStepComplete(note("b step"))
+                          .OnComplete(note("b-")))
+              .Append(Tween::To([value] { return *value; }, [value](float v) { *value = v; }, 4.0f, 0.3f)
+                          .SetEase(Ease::InOutCubic)
+                          .OnStart(note("v+")))
+              .InsertCallback(0.8f, note("at0.8"))
+              .SetLoops(c.loops, c.loopType)
+              .OnStepComplete(note("seq step"))
+              .OnComplete(note("seq-"));
+      if (slow) seq.OnUpdate([] {});
+      for (int i = 0; i < 220; ++i) {  // 2 s a loop, up to three loops
+        StepFrames(1, 0.03f);
+        const Quaternion q = b.LocalRotation();
+        roads[slow].push_back(Vector4(a.Position().x + a.Position().y + a.Position().z, q.z, q.w, *value));
+        log.push_back("frame");
+      }
+      EXPECT_FALSE(seq.IsActive());
+      Tweens::KillAll();  // nothing may write into this case's log later
+    }
+    EXPECT_EQ(roads[0], roads[1]);
+    EXPECT_EQ(logs[0], logs[1]);
+  }
+}
+
+TEST_F(TweenFastKindsTest, RunningSequenceSeesChangesToItsChildAndItsChildsDeath) {
+  Transform& t = NewTransform();
+  Transform& other = NewTransform("other");
+  Tween child = Tweens::MoveX(t, 10.0f, 1.0f).SetEase(Ease::Linear);
+  Tween fullMove = Tweens::Move(t, Vector3(10.0f, 0.0f, 0.0f), 1.0f).SetEase(Ease::Linear);
+  Tween second = Tweens::Move(other, Vector3(0.0f, 5.0f, 0.0f), 1.0f).SetEase(Ease::Linear);
+  Sequence seq = Sequence::Create().Append(fullMove).Append(second);
+  child.Kill();
+  StepFrames(3, 0.1f);  // on the short road by now
+  EXPECT_NEAR(t.Position().x, 3.0f, 1e-5f);
+  EXPECT_NEAR(fullMove.Elapsed(), 0.3f, 1e-6f);  // the nested child's record is kept current
+  int updates = 0;
+  fullMove.OnUpdate([&] { ++updates; });  // a change to the child reaches the sequence
+  StepFrames(2, 0.1f);
+  EXPECT_EQ(updates, 2);
+  EXPECT_NEAR(t.Position().x, 5.0f, 1e-5f);
+  auto keep = objects[0].Lock();
+  Object::Destroy(objects[0]);  // the running child's target dies: the sequence goes on
+  StepFrames(2, 0.1f);
+  EXPECT_FALSE(fullMove.IsActive());
+  EXPECT_TRUE(seq.IsActive());
+  const float x = t.Position().x;
+  StepFrames(8, 0.1f);
+  EXPECT_EQ(t.Position().x, x);
+  EXPECT_NEAR(other.Position().y, 2.5f, 1e-4f);  // the second child started at 1 s
+  EXPECT_EQ(updates, 3);
+}
+
 }  // namespace
