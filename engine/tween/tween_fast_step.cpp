@@ -252,8 +252,7 @@ StepResult SequenceStep(const ActiveEntry& a, const FastMove& m, double& elapsed
   if (lt != item.lastLocal) {
     item.lastLocal = lt;
     c.elapsed = childTime;
-    result = RenderChild(f.kind, f.plain, f.move, f.flags,
-                         Eases::Evaluate(f.ease, LoopFraction(f.move, f.flags, childTime)));
+    result = RenderChild(f.kind, f.plain, f.move, f.flags, FastEase(f.ease, LoopFraction(f.move, f.flags, childTime)));
   }
   x.seqLocal = local;
   return result;
@@ -428,14 +427,18 @@ void TweenModule::TryPromoteSequence(size_t index) {
     const Record& c = At(item.slot);
     if (!c.alive) continue;
     if (c.target && c.target->IsDestroyed()) return;
-    if (local < item.start) {
-      limit = std::min(limit, item.start);
+    if (!c.startFired && local < item.start) {
+      limit = std::min(limit, item.start);  // not reached yet
       continue;
     }
     if (!c.startFired) return;  // inside its delay: its item moves every frame
     double lt = std::clamp(local - item.start, 0.0, item.span);
     if (lt > item.span - 1e-6) lt = item.span;
-    if (lt != item.lastLocal) return;
+    if (lt != item.lastLocal) return;  // the full step would render it now
+    if (local < item.start) {
+      limit = std::min(limit, item.start);  // back at its start (a new loop) until reached again
+      continue;
+    }
     if (lt >= item.span) continue;  // finished: stays at its end
     if (running) return;            // two children at once
     running = &item;
