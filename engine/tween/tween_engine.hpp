@@ -135,7 +135,9 @@ struct Extras {
   std::function<void(Vector3)> set3;
   std::function<void(Vector4)> set4;
   Object* fastTarget = nullptr;  // a fast value tween's target (its destroyed flag is read per frame)
+  double seqLocal = -1.0;        // local time the children were last rendered at (-1: never)
   // A fast sequence's running child (one at a time): its item, its record and its own fast move.
+  // Beside seqLocal, which a fast sequence writes every frame.
   struct SequenceFast {
     Record* child = nullptr;
     SequenceItem* item = nullptr;
@@ -150,7 +152,6 @@ struct Extras {
   std::unique_ptr<PathData> path;
   std::vector<SequenceItem> items;
   double lastJoinStart = 0.0;
-  double seqLocal = -1.0;  // local time the children were last rendered at (-1: never)
   std::vector<EndListener> listeners;
   void Clear();
 };

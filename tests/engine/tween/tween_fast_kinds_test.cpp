@@ -117,8 +117,7 @@ TEST_F(TweenFastKindsTest, ShortRoadMatchesTheFullStepBitForBit) {
       {"Vector3 value, restart loops",
        [&](TweenFastKindsTest&, bool slow) -> std::function<Vector4()> {
          auto v = std::make_shared<Vector3>(0.0f);
-         slowIf(Tween::To([v] { return *v; }, [v](Vector3 x) { *v = x; }, Vector3(1.0f, 2.0f, 3.0f), 0.35f)
-                    .SetLoops(3),
+         slowIf(Tween::To([v] { return *v; }, [v](Vector3 x) { *v = x; }, Vector3(1.0f, 2.0f, 3.0f), 0.35f).SetLoops(3),
                 slow);
          return [v] { return Vector4(*v, 0.0f); };
        }},
@@ -128,8 +127,8 @@ TEST_F(TweenFastKindsTest, ShortRoadMatchesTheFullStepBitForBit) {
          f.objects.push_back(canvas);
          Image* img = SceneObject::CreateUI("image", &canvas->GetTransform())->AddComponent<Image>().Get();
          slowIf(Tween::To([img] { return Vector4(img->color.r, img->color.g, img->color.b, img->color.a); },
-                          [img](Vector4 c) { img->color = Color(c.x, c.y, c.z, c.w); }, Vector4(1.0f, 0.0f, 0.5f, 0.25f),
-                          0.9f)
+                          [img](Vector4 c) { img->color = Color(c.x, c.y, c.z, c.w); },
+                          Vector4(1.0f, 0.0f, 0.5f, 0.25f), 0.9f)
                     .SetEase(Ease::OutBounce),
                 slow);
          return [img] { return Vector4(img->color.r, img->color.g, img->color.b, img->color.a); };
@@ -223,8 +222,8 @@ TEST_F(TweenFastKindsTest, SequencesMatchTheFullStepInValuesAndCallbackOrder) {
     int loops;
     LoopType loopType;
   };
-  const Case cases[] = {{"once", 1, LoopType::Restart}, {"restart loops", 3, LoopType::Restart},
-                        {"yoyo loops", 2, LoopType::Yoyo}};
+  const Case cases[] = {
+      {"once", 1, LoopType::Restart}, {"restart loops", 3, LoopType::Restart}, {"yoyo loops", 2, LoopType::Yoyo}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> logs[2];
