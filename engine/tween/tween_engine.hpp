@@ -45,10 +45,15 @@ inline uint8_t FullMask(Kind kind) {
 }
 
 struct PathData {
-  std::vector<Vector3> waypoints;   // as given
-  std::vector<Vector3> points;      // start + waypoints (+ start when closed)
-  std::vector<float> sampleLength;  // cumulative length at each sample
-  std::vector<Vector3> samples;
+  std::vector<Vector3> waypoints;  // as given
+  std::vector<Vector3> points;     // start + waypoints (+ start when closed)
+  // The sampled curve with the cumulative length at each sample, side by side so a frame's search
+  // and lerp read one block.
+  struct Sample {
+    Vector3 point;
+    float length;
+  };
+  std::vector<Sample> samples;
   PathOptions options;
   bool local = false;
   float length = 0.0f;
