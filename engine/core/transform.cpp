@@ -1,6 +1,7 @@
 #include "engine/core/transform.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <stdexcept>
 
@@ -55,19 +56,50 @@ Vector3 Transform::Up() const { return Quat::Rotate(Rotation(), Vector3(0, 1, 0)
 // Level by level (scale, rotate, translate, then the parent's), rather than through the chain's
 // matrices: the same mapping with a few multiplies per level instead of building and inverting
 // 4x4 products, which world-space tweens and drags pay every frame.
+namespace {
+
+// A level that neither turns nor scales: its rotation is exactly the identity and its scale
+// exactly one, as most containers' are.
+bool Unturned(const Quaternion& q, const Vector3& scale) {
+  return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && scale == Vector3(1.0f);
+}
+
+// Rotating by the identity adds only zeros, which leaves a finite non-zero component exactly as it
+// is; a zero component may change sign there, so a vector with one takes the general road.
+bool RotatesToItself(const Vector3& v) {
+  const auto plain = [](float c) { return c != 0.0f && std::isfinite(c); };
+  return plain(v.x) && plain(v.y) && plain(v.z);
+}
+
+// One level's inverse mapping, kept out of line so the unturned road stays small.
+[[gnu::noinline]] Vector3 InverseOfLevel(const Vector3& position, const Quaternion& rotation, const Vector3& scale,
+                                         const Vector3& p) {
+  if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) {
+    // A flattened level has no inverse; keep what the matrix inverse gives.
+    const Matrix4x4 local =
+        glm::translate(Matrix4x4(1.0f), position) * glm::mat4_cast(rotation) * glm::scale(Matrix4x4(1.0f), scale);
+    return Vector3(glm::inverse(local) * Vector4(p, 1.0f));
+  }
+  return Quat::Rotate(Quat::Inverse(rotation), p - position) / scale;
+}
+
+}  // namespace
+
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-  const Vector3 p = localPosition_ + Quat::Rotate(localRotation_, localScale_ * local);
+  Vector3 p;
+  if (Unturned(localRotation_, localScale_) && RotatesToItself(local))
+    p = localPosition_ + local;  // what the general road gives, without the double rotation
+  else
+    p = localPosition_ + Quat::Rotate(localRotation_, localScale_ * local);
   return parent_ ? parent_->TransformPoint(p) : p;
 }
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
   const Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  if (localScale_.x == 0.0f || localScale_.y == 0.0f || localScale_.z == 0.0f) {
-    // A flattened level has no inverse; keep what the matrix inverse gives.
-    const Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                            glm::scale(Matrix4x4(1.0f), localScale_);
-    return Vector3(glm::inverse(local) * Vector4(p, 1.0f));
+  if (Unturned(localRotation_, localScale_)) {
+    const Vector3 d = p - localPosition_;
+    if (RotatesToItself(d)) return d;  // the rotation adds zeros and the division by one keeps it
   }
-  return Quat::Rotate(Quat::Inverse(localRotation_), p - localPosition_) / localScale_;
+  return InverseOfLevel(localPosition_, localRotation_, localScale_, p);
 }
 Vector3 Transform::TransformDirection(const Vector3& local) const { return Quat::Rotate(Rotation(), local); }
 Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
@@ -255,12 +287,12 @@ void Transform::CopyHierarchyFrom(Transform& other) {
 // RectTransform
 
 Vector2 RectTransform::ParentSize() const {
-  if (auto* rect = dynamic_cast<const RectTransform*>(Parent())) return rect->Size();
+  if (const RectTransform* rect = Parent() ? Parent()->AsRect() : nullptr) return rect->Size();
   return Vector2(0.0f);
 }
 
 Vector2 RectTransform::ParentRectMin() const {
-  if (auto* rect = dynamic_cast<const RectTransform*>(Parent())) {
+  if (const RectTransform* rect = Parent() ? Parent()->AsRect() : nullptr) {
     auto r = rect->Rect();
     return Vector2(r.x, r.y);
   }

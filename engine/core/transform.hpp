@@ -12,6 +12,8 @@ namespace Engine {
 
 enum class Space { World, Self };
 
+class RectTransform;
+
 namespace TweenDetail {
 struct PoseWriter;
 }
@@ -98,6 +100,11 @@ class Transform : public Component {
   Ref<Transform> FindRef(std::string_view path) const;
   void DetachChildren();
 
+  // This transform as a RectTransform, or null: a flag set at construction, not a dynamic_cast
+  // (UI layout asks its parent's size on every anchored write).
+  inline RectTransform* AsRect();
+  inline const RectTransform* AsRect() const;
+
   // For systems that keep raw pointers to transforms in a hot loop (the tween fast path): a
   // watched transform counts its destruction in WatchedDeaths(), so such a loop reads every
   // destroyed flag only in frames where something it watches may have died.
@@ -145,6 +152,7 @@ class Transform : public Component {
   Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vector3 localScale_{1.0f};
   bool watched_ = false;
+  bool rect_ = false;  // a RectTransform (see AsRect)
   uint64_t poseStamp_ = poseClock_;
   std::vector<std::shared_ptr<SceneObject>> children_;
   // Only ever grows; main thread.
@@ -161,6 +169,7 @@ class Transform : public Component {
 // from the anchor reference point; the local position is kept in step with it.
 class RectTransform : public Transform {
  public:
+  RectTransform() { rect_ = true; }
   Vector2 AnchorMin() const { return anchorMin_; }
   void SetAnchorMin(const Vector2& v);
   Vector2 AnchorMax() const { return anchorMax_; }
@@ -198,5 +207,10 @@ class RectTransform : public Transform {
   Vector2 pivot_{0.5f, 0.5f};
   Vector2 sizeDelta_{100.0f, 100.0f};
 };
+
+inline RectTransform* Transform::AsRect() { return rect_ ? static_cast<RectTransform*>(this) : nullptr; }
+inline const RectTransform* Transform::AsRect() const {
+  return rect_ ? static_cast<const RectTransform*>(this) : nullptr;
+}
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Engine::Quat {
 namespace {
@@ -39,11 +40,15 @@ DQuat NormalizeD(const DQuat& q) {
 
 // Sine and cosine of an angle in degrees, exact at multiples of 90 so that quarter and half turns
 // produce clean zeros instead of 6e-17 residues.
+// Within one turn fmod returns its argument, so the call (a tenth of a tween frame) is skipped there.
+// Rounding a quarter count in [0, 4) by truncating q + 0.5 differs from std::round only half-way
+// between quarters, where neither is close enough to count.
 void SinCosDeg(double degrees, double& s, double& c) {
-  double d = std::fmod(degrees, 360.0);
+  double d = std::abs(degrees) < 360.0 ? degrees : std::fmod(degrees, 360.0);
   if (d < 0) d += 360.0;
   const double quarter = d / 90.0;
-  const double nearest = std::round(quarter);
+  const bool inTurn = quarter >= 0.0 && quarter <= 4.0;  // false for NaN
+  const double nearest = inTurn ? static_cast<double>(static_cast<int64_t>(quarter + 0.5)) : quarter;
   if (std::abs(quarter - nearest) < 1e-12) {
     switch (static_cast<int>(nearest) % 4) {
       case 0:

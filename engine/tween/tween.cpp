@@ -30,17 +30,16 @@ void ReadRecord(uint32_t slot, uint32_t generation, F&& f) {
   if (const Record* r = m->Peek(slot, generation)) f(*m, *r);
 }
 
-Tween MakeValue(std::function<Vector4()> getter, std::function<void(const Vector4&)> setter, const Vector4& end,
-                float duration, uint8_t dims) {
+// A fresh value tween of `dims` lanes; `fill` stores the caller's getter and setter in its extras.
+template <class Fill>
+Tween MakeValue(const Vector4& end, float duration, uint8_t dims, Fill&& fill) {
   auto& m = TweenModule::Get();
   const uint32_t slot = m.Create(Kind::Value, duration);
   if (!slot) return {};
   Record& r = m.At(slot);
   r.end = end;
   r.axisMask = dims;
-  auto& x = m.ExtrasOf(r);
-  x.getter = std::move(getter);
-  x.setter = std::move(setter);
+  fill(m.ExtrasOf(r));
   return m.Handle(slot);
 }
 
@@ -84,28 +83,34 @@ Tween MakePath(Transform& target, std::vector<Vector3> waypoints, float duration
 
 Tween Tween::To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
   if (!getter || !setter) throw std::invalid_argument("Tween::To needs a getter and a setter.");
-  return MakeValue([g = std::move(getter)] { return Vector4(g(), 0.0f, 0.0f, 0.0f); },
-                   [s = std::move(setter)](const Vector4& v) { s(v.x); }, Vector4(end, 0.0f, 0.0f, 0.0f), duration,
-                   0x1);
+  return MakeValue(Vector4(end, 0.0f, 0.0f, 0.0f), duration, 0x1, [&](TweenDetail::Extras& x) {
+    x.get1 = std::move(getter);
+    x.set1 = std::move(setter);
+  });
 }
 
 Tween Tween::To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 end, float duration) {
   if (!getter || !setter) throw std::invalid_argument("Tween::To needs a getter and a setter.");
-  return MakeValue([g = std::move(getter)] { return Vector4(g(), 0.0f, 0.0f); },
-                   [s = std::move(setter)](const Vector4& v) { s(Vector2(v)); }, Vector4(end, 0.0f, 0.0f), duration,
-                   0x3);
+  return MakeValue(Vector4(end, 0.0f, 0.0f), duration, 0x3, [&](TweenDetail::Extras& x) {
+    x.get2 = std::move(getter);
+    x.set2 = std::move(setter);
+  });
 }
 
 Tween Tween::To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end, float duration) {
   if (!getter || !setter) throw std::invalid_argument("Tween::To needs a getter and a setter.");
-  return MakeValue([g = std::move(getter)] { return Vector4(g(), 0.0f); },
-                   [s = std::move(setter)](const Vector4& v) { s(Vector3(v)); }, Vector4(end, 0.0f), duration, 0x7);
+  return MakeValue(Vector4(end, 0.0f), duration, 0x7, [&](TweenDetail::Extras& x) {
+    x.get3 = std::move(getter);
+    x.set3 = std::move(setter);
+  });
 }
 
 Tween Tween::To(std::function<Vector4()> getter, std::function<void(Vector4)> setter, Vector4 end, float duration) {
   if (!getter || !setter) throw std::invalid_argument("Tween::To needs a getter and a setter.");
-  return MakeValue(
-      std::move(getter), [s = std::move(setter)](const Vector4& v) { s(v); }, end, duration, 0xF);
+  return MakeValue(end, duration, 0xF, [&](TweenDetail::Extras& x) {
+    x.get4 = std::move(getter);
+    x.set4 = std::move(setter);
+  });
 }
 
 bool Tween::IsActive() const {

@@ -20,6 +20,36 @@ float WrapAngle(float degrees) {
 
 }  // namespace
 
+Vector4 ReadValue(const Extras& x, uint8_t mask) {
+  switch (mask) {
+    case 0x1:
+      return x.get1 ? Vector4(x.get1(), 0.0f, 0.0f, 0.0f) : Vector4(0.0f);
+    case 0x3:
+      return x.get2 ? Vector4(x.get2(), 0.0f, 0.0f) : Vector4(0.0f);
+    case 0x7:
+      return x.get3 ? Vector4(x.get3(), 0.0f) : Vector4(0.0f);
+    default:
+      return x.get4 ? x.get4() : Vector4(0.0f);
+  }
+}
+
+void WriteValue(Extras& x, uint8_t mask, const Vector4& v) {
+  switch (mask) {
+    case 0x1:
+      if (x.set1) x.set1(v.x);
+      break;
+    case 0x3:
+      if (x.set2) x.set2(Vector2(v));
+      break;
+    case 0x7:
+      if (x.set3) x.set3(Vector3(v));
+      break;
+    default:
+      if (x.set4) x.set4(v);
+      break;
+  }
+}
+
 double TweenModule::Full(const Record& r) const {
   if (r.loops < 0) return std::numeric_limits<double>::infinity();
   return static_cast<double>(r.duration) * r.loops;
@@ -67,7 +97,7 @@ Vector4 TweenModule::Read(const Record& r) const {
           r.extras && r.extras->path && r.extras->path->local ? r.transform->LocalPosition() : r.transform->Position(),
           0.0f);
     case Kind::Value:
-      return r.extras && r.extras->getter ? r.extras->getter() : Vector4(0.0f);
+      return r.extras ? ReadValue(*r.extras, r.axisMask) : Vector4(0.0f);
     default:
       return Vector4(0.0f);
   }
@@ -75,7 +105,8 @@ Vector4 TweenModule::Read(const Record& r) const {
 
 void TweenModule::Write(Record& r, const Vector4& value) {
   Vector4 v = value;
-  if ((r.axisMask & FullMask(r.kind)) != FullMask(r.kind)) {
+  // A value tween's setter takes only its own lanes.
+  if (r.kind != Kind::Value && (r.axisMask & FullMask(r.kind)) != FullMask(r.kind)) {
     // Single-axis tweens leave the other axes to whoever else moves them.
     const Vector4 current = Read(r);
     for (int i = 0; i < 4; ++i)
@@ -101,7 +132,7 @@ void TweenModule::Write(Record& r, const Vector4& value) {
       r.transform->SetLocalScale(Vector3(v));
       break;
     case Kind::Value:
-      if (r.extras && r.extras->setter) r.extras->setter(v);
+      if (r.extras) WriteValue(*r.extras, r.axisMask, v);
       break;
     default:
       break;
@@ -156,24 +187,7 @@ void TweenModule::Apply(Record& r, int loop, double position) {
   else
     e = Eases::Evaluate(r.ease, t, r.easeParam, r.easePeriod);
   if (r.kind == Kind::Path) {
-    const PathData& path = *r.extras->path;
-    const Vector3 p = path.Evaluate(e);
-    if (path.local)
-      r.transform->SetLocalPosition(p);
-    else
-      r.transform->SetPosition(p);
-    if (path.options.lookAhead >= 0.0f) {
-      float ahead = e + path.options.lookAhead;
-      if (path.options.closed) ahead = ahead - std::floor(ahead);
-      Vector3 dir = path.Evaluate(std::min(ahead, 1.0f)) - p;
-      if (glm::dot(dir, dir) > 1e-12f) {
-        const Quaternion look = Quat::LookRotation(glm::normalize(dir));
-        if (path.local)
-          r.transform->SetLocalRotation(look);
-        else
-          r.transform->SetRotation(look);
-      }
-    }
+    WritePath(*r.transform, *r.extras->path, e);
     return;
   }
   // Lerp form: exactly the start at 0 and exactly the end at 1.

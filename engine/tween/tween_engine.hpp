@@ -5,6 +5,7 @@
 // with its fast step (tween_fast_step.cpp).
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,10 +45,15 @@ inline uint8_t FullMask(Kind kind) {
 }
 
 struct PathData {
-  std::vector<Vector3> waypoints;   // as given
-  std::vector<Vector3> points;      // start + waypoints (+ start when closed)
-  std::vector<float> sampleLength;  // cumulative length at each sample
-  std::vector<Vector3> samples;
+  std::vector<Vector3> waypoints;  // as given
+  std::vector<Vector3> points;     // start + waypoints (+ start when closed)
+  // The sampled curve with the cumulative length at each sample, side by side so a frame's search
+  // and lerp read one block.
+  struct Sample {
+    Vector3 point;
+    float length;
+  };
+  std::vector<Sample> samples;
   PathOptions options;
   bool local = false;
   float length = 0.0f;
@@ -56,6 +62,16 @@ struct PathData {
   Vector3 Evaluate(float fraction) const;
 };
 
+struct Extras;
+struct Record;
+
+// A path's pose at eased progress e (and its facing when it looks ahead): what both the full
+// step and the fast step write (tween_path.cpp).
+void WritePath(Transform& t, const PathData& path, float e);
+// A value tween's setter with the lanes its width uses (tween_engine.cpp).
+Vector4 ReadValue(const Extras& x, uint8_t mask);
+void WriteValue(Extras& x, uint8_t mask, const Vector4& v);
+
 struct SequenceItem {
   uint32_t slot = 0;  // 0: a callback item
   double start = 0.0;
@@ -63,6 +79,45 @@ struct SequenceItem {
   double lastLocal = -1.0;  // child time last rendered (-1: never)
   TweenCallback callback;
 };
+
+// The update list, in creation order, kept as parallel arrays so the frame streams as few bytes
+// as it can: a plain transform tween (one loop, all axes, no per-frame callback or curve, its
+// target the transform itself, started and playing) advances from its entries alone, 56 bytes of
+// which only the 8-byte elapsed time is written, plus the transform it moves; its record is not
+// touched. While `fast` is set the entry's elapsed time is the true one and the move data is a
+// copy of the record's; any outside access to the record takes it off the fast path first
+// (TweenModule::Demote), and the next update step decides whether it returns.
+// Four floats in one register (a compiler extension g++ and clang share; plain code elsewhere).
+typedef float Float4 __attribute__((vector_size(16)));
+
+struct ActiveEntry {
+  static constexpr uint8_t kUnscaled = 0x1;
+  static constexpr uint8_t kBackwards = 0x2;  // this loop runs backwards (yoyo)
+  static constexpr int kMaskShift = 2;        // then a value tween's axis mask
+  uint32_t slot = 0;
+  Kind kind = Kind::Value;
+  Ease ease = Eases::kDefault;
+  uint8_t road = 0;   // 0: the full step; else which specialised fast step (kind x ease)
+  uint8_t flags = 0;  // of a fast entry, as above
+};
+struct FastMove {
+  union {
+    Transform* transform = nullptr;  // what transform kinds and paths write
+    Extras* value;                   // a value tween's setter and target
+  };
+  double duration = 0.0;   // the record's, widened once here rather than every frame
+  double loopStart = 0.0;  // elapsed time at which the current loop began
+  double loopEnd = 0.0;    // the first elapsed time of the next loop (or the end): the full step takes over
+  Float4 start{};          // x, y, z (or x, y, or a value's lanes); a path's data instead (PathOf)
+  Float4 end{};
+  const PathData* PathOf() const {
+    const PathData* p;
+    std::memcpy(&p, &start, sizeof p);
+    return p;
+  }
+  void SetPath(const PathData* p) { std::memcpy(&start, &p, sizeof p); }
+};
+static_assert(sizeof(FastMove) == 64);
 
 struct EndListener {
   uint64_t id;
@@ -73,12 +128,35 @@ struct EndListener {
 struct Extras {
   TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
   std::function<float(float)> curve;
-  std::function<Vector4()> getter;
-  std::function<void(const Vector4&)> setter;
+  // A value tween's getter and setter, kept as the caller's own types and picked by its width
+  // (axis mask 0x1, 0x3, 0x7 or 0xF), so a frame calls the caller's setter once, not through a
+  // Vector4 wrapper.
+  std::function<float()> get1;
+  std::function<Vector2()> get2;
+  std::function<Vector3()> get3;
+  std::function<Vector4()> get4;
+  std::function<void(float)> set1;
+  std::function<void(Vector2)> set2;
+  std::function<void(Vector3)> set3;
+  std::function<void(Vector4)> set4;
+  Object* fastTarget = nullptr;  // a fast value tween's target (its destroyed flag is read per frame)
+  double seqLocal = -1.0;        // local time the children were last rendered at (-1: never)
+  // A fast sequence's running child (one at a time): its item, its record and its own fast move.
+  // Beside seqLocal, which a fast sequence writes every frame.
+  struct SequenceFast {
+    Record* child = nullptr;
+    SequenceItem* item = nullptr;
+    Object* target = nullptr;  // the sequence's own target, read every frame
+    double limit = 0.0;        // the first local time at which anything else on the timeline acts
+    FastMove move;
+    Kind kind = Kind::Value;
+    Ease ease = Eases::kDefault;
+    uint8_t flags = 0;
+    bool plain = false;
+  } seqFast;
   std::unique_ptr<PathData> path;
   std::vector<SequenceItem> items;
   double lastJoinStart = 0.0;
-  double seqLocal = -1.0;  // local time the children were last rendered at (-1: never)
   std::vector<EndListener> listeners;
   void Clear();
 };
@@ -121,33 +199,6 @@ struct Record {
   std::unique_ptr<Extras> extras;
 };
 static_assert(sizeof(Record) <= 128);
-
-// The update list, in creation order, kept as parallel arrays so the frame streams as few bytes
-// as it can: a plain transform tween (one loop, all axes, no per-frame callback or curve, its
-// target the transform itself, started and playing) advances from its entries alone, 56 bytes of
-// which only the 8-byte elapsed time is written, plus the transform it moves; its record is not
-// touched. While `fast` is set the entry's elapsed time is the true one and the move data is a
-// copy of the record's; any outside access to the record takes it off the fast path first
-// (TweenModule::Demote), and the next update step decides whether it returns.
-// Four floats in one register (a compiler extension g++ and clang share; plain code elsewhere).
-typedef float Float4 __attribute__((vector_size(16)));
-
-struct ActiveEntry {
-  uint32_t slot = 0;
-  Kind kind = Kind::Value;
-  Ease ease = Eases::kDefault;
-  uint8_t road = 0;  // 0: the full step; else which specialised fast step (kind x ease)
-  bool unscaled = false;
-};
-struct FastMove {
-  Transform* transform = nullptr;
-  double duration = 0.0;   // the record's, widened once here rather than every frame
-  double loopStart = 0.0;  // elapsed time at which the current loop began
-  double loopEnd = 0.0;    // the first elapsed time of the next loop (or the end): the full step takes over
-  Float4 start{};          // x, y, z (or x, y); the spare lane is 1 when this loop runs backwards (yoyo)
-  Float4 end{};
-};
-static_assert(sizeof(FastMove) == 64);
 
 struct ActiveList {
   std::vector<ActiveEntry> entries;
@@ -231,6 +282,9 @@ class TweenModule final : public IEngineModule {
   void Update();
   void Step(size_t index, float scaled, float unscaled);
   void TryPromote(size_t index);
+  void TryPromoteSequence(size_t index);
+  // Checks that a record can run on the fast step and fills its move block (tween_fast_step.cpp).
+  bool FillFast(Record& r, FastMove& m, uint8_t& flags, bool& plain);
   void Fire(uint32_t slot, TweenCallback Extras::*which, bool silent);
   void NotifyEnd(uint32_t slot, bool completed);
   void Render(uint32_t slot, double from, double to, bool silent);

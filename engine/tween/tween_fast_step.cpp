@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <typeinfo>
 
+#include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/math/quaternion.hpp"
@@ -57,9 +59,12 @@ bool UsesShape(Ease ease) {
 constexpr Ease kFastEases[] = {Ease::Linear,    Ease::InQuad,  Ease::OutQuad,
                                Ease::InOutQuad, Ease::InCubic, Ease::OutCubic};
 constexpr int kEaseRoads = 7;  // the six above and "other"
-constexpr Kind kFastKinds[] = {Kind::Position,       Kind::LocalPosition, Kind::Scale,
-                               Kind::AnchorPosition, Kind::Rotation,      Kind::LocalRotation};
-constexpr int kKindRoads = 6;
+constexpr Kind kFastKinds[] = {Kind::Position, Kind::LocalPosition, Kind::Scale, Kind::AnchorPosition,
+                               Kind::Rotation, Kind::LocalRotation, Kind::Path,  Kind::Value};
+constexpr int kKindRoads = 8;
+
+constexpr int kSequenceRoad = 1 + 2 * kKindRoads * kEaseRoads;
+static_assert(kSequenceRoad < 256);
 
 int KindRoad(Kind kind) {
   for (int k = 0; k < kKindRoads; ++k)
@@ -90,35 +95,39 @@ struct PoseWriter {
 
 namespace {
 
-// One frame of one fast entry; false when it must take the full step (its last frame, or its
-// target was destroyed). Specialised per kind, curve and transform type (Plain: exactly a
-// Transform) so the common case runs straight through.
-template <Kind K, int E, bool Plain>
-inline bool FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, const double* step, bool checkDeaths) {
+// What one frame of a fast entry comes to.
+enum StepResult : uint8_t {
+  kFull,  // it must take the full step: its last frame, or its target was destroyed
+  kDone,
+  kThrew,  // a value tween's setter threw: the tween cannot go on (as on the full step)
+};
+
+// The pose of a fast entry at curve value e, written to its target: the same lerp as the full
+// step (start * (1 - e) + end * e), so either road reads the same.
+template <Kind K, bool Plain>
+inline StepResult Render(const FastMove& m, uint8_t flags, float e) {
   Transform* t = m.transform;
-  const double dt = step[a.unscaled];
-  const double to = elapsed + dt;
-  // Fast transforms are watched: their destroyed flags (a cache line of their own, mostly) are
-  // read only in frames after one of them died.
-  if (checkDeaths && t->IsDestroyed()) [[unlikely]]
-    return false;
-  if (dt <= 0.0) [[unlikely]]
-    return true;
-  if (!(to < m.loopEnd)) [[unlikely]]
-    return false;
-  elapsed = to;
-  // Where the full step's Locate puts it: the same subtraction, clamp and division.
-  float x = static_cast<float>(std::clamp(to - m.loopStart, 0.0, m.duration) / m.duration);
-  if (m.start[3] != 0.0f) x = 1.0f - x;
-  float e;
-  if constexpr (E < 6)
-    e = FastEase(kFastEases[E], x);
-  else
-    e = Eases::Evaluate(a.ease, x);
-  // The same lerp as the full step (start * (1 - e) + end * e), so either road reads the same.
+  if constexpr (K == Kind::Path) {
+    const PathData& path = *m.PathOf();
+    if (Plain && !path.local && path.options.lookAhead < 0.0f && !t->Parent()) {
+      // A root's world position is its local one; what WritePath writes, without the call.
+      const Vector3 p = path.Evaluate(e);
+      PoseWriter::SetLocalPosition(*t, Float4{p.x, p.y, p.z, 0.0f});
+    } else {
+      WritePath(*t, path, e);
+    }
+    return kDone;
+  }
   const float u = 1.0f - e;
   const Float4 r = m.start * Float4{u, u, u, u} + m.end * Float4{e, e, e, e};
-  if constexpr (K == Kind::AnchorPosition) {
+  if constexpr (K == Kind::Value) {
+    try {
+      WriteValue(*m.value, static_cast<uint8_t>(flags >> ActiveEntry::kMaskShift), Vector4(r[0], r[1], r[2], r[3]));
+    } catch (const std::exception& ex) {
+      Log::Exception(ex);
+      return kThrew;
+    }
+  } else if constexpr (K == Kind::AnchorPosition) {
     static_cast<RectTransform*>(t)->SetAnchoredPosition(Vector2(r[0], r[1]));
   } else if constexpr (K == Kind::Rotation) {
     t->SetRotation(Quat::Euler(Vector3(r[0], r[1], r[2])));
@@ -138,7 +147,115 @@ inline bool FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, c
   } else {
     t->SetPosition(Vector3(r[0], r[1], r[2]));
   }
-  return true;
+  (void)flags;
+  return kDone;
+}
+
+// Where the full step's Locate and Apply put elapsed time `to` within the loop: the same
+// subtraction, clamp and division.
+inline float LoopFraction(const FastMove& m, uint8_t flags, double to) {
+  float x = static_cast<float>(std::clamp(to - m.loopStart, 0.0, m.duration) / m.duration);
+  if (flags & ActiveEntry::kBackwards) x = 1.0f - x;
+  return x;
+}
+
+// Whether a fast entry's target died: value tweens read their target's flag every frame (any
+// object, usually the one the setter writes); fast transforms are watched, so their flags (a cache
+// line of their own, mostly) are read only in frames after one of them died.
+template <Kind K>
+inline bool TargetDied(const FastMove& m, bool checkDeaths) {
+  if constexpr (K == Kind::Value) {
+    const Object* target = m.value->fastTarget;
+    return target && target->IsDestroyed();
+  } else {
+    return checkDeaths && m.transform->IsDestroyed();
+  }
+}
+
+// One frame of one fast entry. Specialised per kind, curve and transform type (Plain: exactly a
+// Transform) so the common case runs straight through.
+template <Kind K, int E, bool Plain>
+inline StepResult FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, const double* step,
+                           bool checkDeaths) {
+  const double dt = step[a.flags & ActiveEntry::kUnscaled];
+  const double to = elapsed + dt;
+  if (TargetDied<K>(m, checkDeaths)) [[unlikely]]
+    return kFull;
+  if (dt <= 0.0) [[unlikely]]
+    return kDone;
+  if (!(to < m.loopEnd)) [[unlikely]]
+    return kFull;
+  elapsed = to;
+  const float x = LoopFraction(m, a.flags, to);
+  float e;
+  if constexpr (E < 6)
+    e = FastEase(kFastEases[E], x);
+  else
+    e = Eases::Evaluate(a.ease, x);
+  return Render<K, Plain>(m, a.flags, e);
+}
+
+// A sequence's running child, by its kind (plain: an exact Transform).
+StepResult RenderChild(Kind kind, bool plain, const FastMove& m, uint8_t flags, float e) {
+  switch (kind) {
+#define KEL_CHILD_KIND(k) \
+  case k:                 \
+    return plain ? Render<k, true>(m, flags, e) : Render<k, false>(m, flags, e);
+    KEL_CHILD_KIND(Kind::Position)
+    KEL_CHILD_KIND(Kind::LocalPosition)
+    KEL_CHILD_KIND(Kind::Scale)
+    KEL_CHILD_KIND(Kind::Rotation)
+    KEL_CHILD_KIND(Kind::LocalRotation)
+    KEL_CHILD_KIND(Kind::Path)
+#undef KEL_CHILD_KIND
+    case Kind::AnchorPosition:
+      return Render<Kind::AnchorPosition, false>(m, flags, e);
+    case Kind::Value:
+      return Render<Kind::Value, false>(m, flags, e);
+    default:
+      return kFull;
+  }
+}
+
+// One frame of a fast sequence: what RenderSequence, RenderLocal and the child's Goto do while one
+// child runs within one of its loops, nothing else on the timeline is reached and the sequence
+// stays in one forward loop. The child's record, its item and the sequence's local time are
+// written as the full step writes them, so only the sequence's elapsed time lives in its entry.
+StepResult SequenceStep(const ActiveEntry& a, const FastMove& m, double& elapsed, const double* step,
+                        bool checkDeaths) {
+  Extras& x = *m.value;
+  Extras::SequenceFast& f = x.seqFast;
+  if (f.target && f.target->IsDestroyed()) [[unlikely]]
+    return kFull;
+  if (f.kind == Kind::Value ? TargetDied<Kind::Value>(f.move, checkDeaths)
+                            : TargetDied<Kind::Position>(f.move, checkDeaths)) [[unlikely]]
+    return kFull;
+  const double dt = step[a.flags & ActiveEntry::kUnscaled];
+  if (dt <= 0.0) [[unlikely]]
+    return kDone;
+  const double to = elapsed + dt;
+  if (!(to < m.loopEnd)) [[unlikely]]
+    return kFull;
+  const double local = std::clamp(to - m.loopStart, 0.0, m.duration);
+  if (!(local < f.limit)) [[unlikely]]
+    return kFull;
+  SequenceItem& item = *f.item;
+  const double lt = std::clamp(local - item.start, 0.0, item.span);
+  if (lt > item.span - 1e-6) [[unlikely]]
+    return kFull;  // the child's last frame
+  Record& c = *f.child;
+  const double childTime = lt - c.delay;
+  if (!(childTime >= 0.0 && childTime < f.move.loopEnd)) [[unlikely]]
+    return kFull;
+  elapsed = to;
+  StepResult result = kDone;
+  if (lt != item.lastLocal) {
+    item.lastLocal = lt;
+    c.elapsed = childTime;
+    result = RenderChild(f.kind, f.plain, f.move, f.flags, FastEase(f.ease, LoopFraction(f.move, f.flags, childTime)));
+  }
+  x.seqLocal = local;
+  return result;
 }
 
 }  // namespace
@@ -159,7 +276,7 @@ void TweenModule::Update() {
   bool checkDeaths = deaths != seenDeaths_;
   for (size_t i = 0; i < n; ++i) {
     const ActiveEntry& a = entries[i];
-    bool done;
+    StepResult done;
     switch (a.road) {
 #define KEL_FAST_ROAD(p, k, e)                                                               \
   case 1 + ((p)*kKindRoads + (k)) * kEaseRoads + (e):                                        \
@@ -175,22 +292,31 @@ void TweenModule::Update() {
       KEL_FAST_KIND(0, 3)
       KEL_FAST_KIND(0, 4)
       KEL_FAST_KIND(0, 5)
+      KEL_FAST_KIND(0, 6)
+      KEL_FAST_KIND(0, 7)
       KEL_FAST_KIND(1, 0)
       KEL_FAST_KIND(1, 1)
       KEL_FAST_KIND(1, 2)
       KEL_FAST_KIND(1, 4)
       KEL_FAST_KIND(1, 5)
+      KEL_FAST_KIND(1, 6)
 #undef KEL_FAST_KIND
 #undef KEL_FAST_ROAD
+      case kSequenceRoad:
+        done = SequenceStep(a, moves[i], elapsed[i], step, checkDeaths);
+        break;
       default:
-        done = false;
+        done = kFull;
         break;
     }
-    if (done) [[likely]]
+    if (done == kDone) [[likely]]
       continue;
     // The full step: a slow record, or a fast one on its completing frame or with a dead target.
     if (a.road) Demote(At(a.slot));
-    Step(i, scaled, unscaled);
+    if (done == kThrew)
+      Kill(a.slot, false);
+    else
+      Step(i, scaled, unscaled);
     entries = active_.entries.data();
     moves = active_.moves.data();
     elapsed = active_.elapsed.data();
@@ -203,45 +329,143 @@ void TweenModule::Update() {
   Flush();
 }
 
-void TweenModule::TryPromote(size_t index) {
-  ActiveEntry& a = active_.entries[index];
-  Record& r = At(a.slot);
-  // Only what the fast loop reproduces exactly: a full-vector move, anchor move, rotation or scale
-  // of the transform that is also the target (its destroyed flag then sits on the object being
-  // written), within one loop of a restarting or yoyo tween, with the ease's default shape and
-  // nothing to call before the frame that ends the loop, which always takes the full step.
-  if (r.fast || !r.alive || r.nested || !r.playing || !r.started || !r.delayDone || r.complete) return;
+bool TweenModule::FillFast(Record& r, FastMove& m, uint8_t& flags, bool& plain) {
+  // Only what the fast loop reproduces exactly: a full-vector move, anchor move, rotation, scale or
+  // path of the transform that is also the target (its destroyed flag then sits on the object
+  // being written), or a value tween (of any width, any target), within one loop of a restarting
+  // or yoyo tween, with the ease's default shape and nothing to call before the frame that ends
+  // the loop, which always takes the full step.
   const int kind = KindRoad(r.kind);
-  if (kind < 0 || r.axisMask != FullMask(r.kind) || r.ease == Ease::Custom || r.duration <= 0.0f) return;
-  if (r.loops != 1 && r.loopType == LoopType::Incremental) return;
-  if (UsesShape(r.ease) && (r.easeParam >= 0.0f || r.easePeriod > 0.0f)) return;
-  if (!r.transform || r.target.get() != static_cast<Object*>(r.transform) || r.activeIndex != index) return;
-  if (r.extras && r.extras->onUpdate) return;
+  if (kind < 0 || r.ease == Ease::Custom || r.duration <= 0.0f) return false;
+  if (r.kind != Kind::Value && r.axisMask != FullMask(r.kind)) return false;
+  if (r.loops != 1 && r.loopType == LoopType::Incremental) return false;
+  if (UsesShape(r.ease) && (r.easeParam >= 0.0f || r.easePeriod > 0.0f)) return false;
+  if (r.extras && r.extras->onUpdate) return false;
+  if (r.kind == Kind::Value) {
+    // Any target (or none): its destroyed flag is read every frame.
+    if (!r.extras) return false;
+  } else if (!r.transform || r.target.get() != static_cast<Object*>(r.transform)) {
+    return false;
+  }
+  if (r.kind == Kind::Path && !(r.extras && r.extras->path)) return false;
   // The loop the record is in, as Locate finds it, and the first elapsed time that Locate puts in
   // a later loop (division is monotonic, so every time below it stays in this loop).
   const double d = r.duration;
-  if (r.loops >= 0 && r.elapsed >= Full(r)) return;
+  if (r.loops >= 0 && r.elapsed >= Full(r)) return false;
   const double n = std::floor(r.elapsed / d);
-  if (n > 2.0e9) return;
+  if (n > 2.0e9) return false;
   double loopEnd = (n + 1.0) * d;
   if (r.loops >= 0) loopEnd = std::min(loopEnd, Full(r));
   while (loopEnd > 0.0 && std::floor(std::nextafter(loopEnd, 0.0) / d) > n) loopEnd = std::nextafter(loopEnd, 0.0);
   const bool back = r.loopType == LoopType::Yoyo && (static_cast<int64_t>(n) & 1);
-  FastMove& m = active_.moves[index];
-  r.transform->WatchDestruction();
-  m.transform = r.transform;
   m.duration = d;
   m.loopStart = n * d;
   m.loopEnd = loopEnd;
-  m.start = Float4{r.start.x, r.start.y, r.start.z, back ? 1.0f : 0.0f};
-  m.end = Float4{r.end.x, r.end.y, r.end.z, 0.0f};
+  m.start = Float4{r.start.x, r.start.y, r.start.z, r.start.w};
+  m.end = Float4{r.end.x, r.end.y, r.end.z, r.end.w};
+  plain = false;
+  if (r.kind == Kind::Value) {
+    m.value = r.extras.get();
+    m.value->fastTarget = r.target.get();
+  } else {
+    r.transform->WatchDestruction();
+    m.transform = r.transform;
+    if (r.kind == Kind::Path) m.SetPath(r.extras->path.get());
+    // Exact Transforms have their pose written directly (anchor moves go through the layout).
+    plain = r.kind != Kind::AnchorPosition && typeid(*r.transform) == typeid(Transform);
+  }
+  flags = static_cast<uint8_t>((r.unscaled ? ActiveEntry::kUnscaled : 0) | (back ? ActiveEntry::kBackwards : 0) |
+                               (r.kind == Kind::Value ? r.axisMask << ActiveEntry::kMaskShift : 0));
+  return true;
+}
+
+void TweenModule::TryPromote(size_t index) {
+  ActiveEntry& a = active_.entries[index];
+  Record& r = At(a.slot);
+  if (r.fast || !r.alive || r.nested || !r.playing || !r.started || !r.delayDone || r.complete) return;
+  if (r.activeIndex != index) return;
+  if (r.kind == Kind::Sequence) {
+    TryPromoteSequence(index);
+    return;
+  }
+  uint8_t flags = 0;
+  bool plain = false;
+  if (!FillFast(r, active_.moves[index], flags, plain)) return;
   active_.elapsed[index] = r.elapsed;
-  const int plain = r.kind != Kind::AnchorPosition && typeid(*r.transform) == typeid(Transform) ? 1 : 0;
   a.kind = r.kind;
   a.ease = r.ease;
-  a.unscaled = r.unscaled;
-  a.road = static_cast<uint8_t>(1 + (plain * kKindRoads + kind) * kEaseRoads + EaseRoad(r.ease));
+  a.flags = flags;
+  a.road = static_cast<uint8_t>(1 + ((plain ? 1 : 0) * kKindRoads + KindRoad(r.kind)) * kEaseRoads + EaseRoad(r.ease));
   r.fast = true;
+}
+
+void TweenModule::TryPromoteSequence(size_t index) {
+  ActiveEntry& a = active_.entries[index];
+  Record& s = At(a.slot);
+  // A linear sequence in a forward loop, with no per-frame callback of its own.
+  if (s.ease != Ease::Linear || s.duration <= 0.0f || !s.extras || s.extras->onUpdate) return;
+  const double d = s.duration;
+  if (s.loops >= 0 && s.elapsed >= Full(s)) return;
+  const double n = std::floor(s.elapsed / d);
+  if (n > 2.0e9) return;
+  if (s.loopType == LoopType::Yoyo && (static_cast<int64_t>(n) & 1)) return;
+  double loopEnd = (n + 1.0) * d;
+  if (s.loops >= 0) loopEnd = std::min(loopEnd, Full(s));
+  while (loopEnd > 0.0 && std::floor(std::nextafter(loopEnd, 0.0) / d) > n) loopEnd = std::nextafter(loopEnd, 0.0);
+  Extras& x = *s.extras;
+  const double local = x.seqLocal;
+  if (local != std::clamp(s.elapsed - n * d, 0.0, d)) return;  // rendered elsewhere than it stands
+  // Exactly one child runs now; every other item is finished, or waits for a local time that then
+  // bounds the fast road.
+  double limit = std::numeric_limits<double>::infinity();
+  SequenceItem* running = nullptr;
+  for (SequenceItem& item : x.items) {
+    if (item.slot == 0) {
+      if (item.callback && item.start > local) limit = std::min(limit, item.start);
+      continue;
+    }
+    const Record& c = At(item.slot);
+    if (!c.alive) continue;
+    if (c.target && c.target->IsDestroyed()) return;
+    if (!c.startFired && local < item.start) {
+      limit = std::min(limit, item.start);  // not reached yet
+      continue;
+    }
+    if (!c.startFired) return;  // inside its delay: its item moves every frame
+    double lt = std::clamp(local - item.start, 0.0, item.span);
+    if (lt > item.span - 1e-6) lt = item.span;
+    if (lt != item.lastLocal) return;  // the full step would render it now
+    if (local < item.start) {
+      limit = std::min(limit, item.start);  // back at its start (a new loop) until reached again
+      continue;
+    }
+    if (lt >= item.span) continue;  // finished: stays at its end
+    if (running) return;            // two children at once
+    running = &item;
+  }
+  if (!running) return;
+  Record& c = At(running->slot);
+  if (c.complete || running->lastLocal - c.delay < 0.0) return;
+  Extras::SequenceFast f;
+  if (!FillFast(c, f.move, f.flags, f.plain)) return;
+  f.child = &c;
+  f.item = running;
+  f.target = s.target.get();
+  f.limit = limit;
+  f.kind = c.kind;
+  f.ease = c.ease;
+  x.seqFast = f;
+  FastMove& m = active_.moves[index];
+  m.value = &x;
+  m.duration = d;
+  m.loopStart = n * d;
+  m.loopEnd = loopEnd;
+  active_.elapsed[index] = s.elapsed;
+  a.kind = s.kind;
+  a.ease = s.ease;
+  a.flags = s.unscaled ? ActiveEntry::kUnscaled : 0;
+  a.road = static_cast<uint8_t>(kSequenceRoad);
+  s.fast = true;
 }
 
 }  // namespace Engine::TweenDetail

@@ -1,6 +1,10 @@
 #include "engine/tween/tween_engine.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/core/transform.hpp"
+#include "engine/math/quaternion.hpp"
 
 namespace Engine::TweenDetail {
 namespace {
@@ -21,11 +25,11 @@ void PathData::Build(const Vector3& start) {
   points.push_back(start);
   points.insert(points.end(), waypoints.begin(), waypoints.end());
   if (options.closed && points.size() > 1) points.push_back(start);
-  samples.clear();
+  std::vector<Vector3> curve;
   const auto& p = points;
   const size_t n = p.size();
   if (options.type == PathType::Linear || n < 2) {
-    samples = p;
+    curve = p;
   } else {
     // Closed paths wrap their control points; open ones repeat the end points.
     auto at = [&](long i) -> const Vector3& {
@@ -35,29 +39,52 @@ void PathData::Build(const Vector3& start) {
       }
       return p[static_cast<size_t>(std::clamp(i, 0L, static_cast<long>(n) - 1))];
     };
-    samples.push_back(p[0]);
+    curve.push_back(p[0]);
     for (long i = 0; i + 1 < static_cast<long>(n); ++i)
       for (int s = 1; s <= kCurveSamplesPerSegment; ++s)
-        samples.push_back(
+        curve.push_back(
             CatmullRom(at(i - 1), at(i), at(i + 1), at(i + 2), static_cast<float>(s) / kCurveSamplesPerSegment));
   }
-  sampleLength.assign(samples.size(), 0.0f);
-  for (size_t i = 1; i < samples.size(); ++i)
-    sampleLength[i] = sampleLength[i - 1] + glm::length(samples[i] - samples[i - 1]);
-  length = sampleLength.empty() ? 0.0f : sampleLength.back();
+  samples.assign(curve.size(), Sample{Vector3(0.0f), 0.0f});
+  for (size_t i = 0; i < curve.size(); ++i) {
+    samples[i].point = curve[i];
+    if (i > 0) samples[i].length = samples[i - 1].length + glm::length(curve[i] - curve[i - 1]);
+  }
+  length = samples.empty() ? 0.0f : samples.back().length;
 }
 
 Vector3 PathData::Evaluate(float fraction) const {
   if (samples.empty()) return Vector3(0.0f);
-  if (length <= 0.0f || fraction <= 0.0f) return samples.front();
-  if (fraction >= 1.0f) return samples.back();
+  if (length <= 0.0f || fraction <= 0.0f) return samples.front().point;
+  if (fraction >= 1.0f) return samples.back().point;
   const float target = fraction * length;
-  auto it = std::upper_bound(sampleLength.begin(), sampleLength.end(), target);
-  const size_t j = std::clamp<size_t>(static_cast<size_t>(it - sampleLength.begin()), 1, samples.size() - 1);
-  const float a = sampleLength[j - 1];
-  const float b = sampleLength[j];
+  auto it = std::upper_bound(samples.begin(), samples.end(), target,
+                             [](float v, const Sample& sample) { return v < sample.length; });
+  const size_t j = std::clamp<size_t>(static_cast<size_t>(it - samples.begin()), 1, samples.size() - 1);
+  const float a = samples[j - 1].length;
+  const float b = samples[j].length;
   const float t = b > a ? (target - a) / (b - a) : 0.0f;
-  return samples[j - 1] + (samples[j] - samples[j - 1]) * t;
+  return samples[j - 1].point + (samples[j].point - samples[j - 1].point) * t;
+}
+
+void WritePath(Transform& t, const PathData& path, float e) {
+  const Vector3 p = path.Evaluate(e);
+  if (path.local)
+    t.SetLocalPosition(p);
+  else
+    t.SetPosition(p);
+  if (path.options.lookAhead >= 0.0f) {
+    float ahead = e + path.options.lookAhead;
+    if (path.options.closed) ahead = ahead - std::floor(ahead);
+    Vector3 dir = path.Evaluate(std::min(ahead, 1.0f)) - p;
+    if (glm::dot(dir, dir) > 1e-12f) {
+      const Quaternion look = Quat::LookRotation(glm::normalize(dir));
+      if (path.local)
+        t.SetLocalRotation(look);
+      else
+        t.SetRotation(look);
+    }
+  }
 }
 
 }  // namespace Engine::TweenDetail

@@ -36,8 +36,16 @@ void Extras::Clear() {
   onComplete = nullptr;
   onKill = nullptr;
   curve = nullptr;
-  getter = nullptr;
-  setter = nullptr;
+  get1 = nullptr;
+  get2 = nullptr;
+  get3 = nullptr;
+  get4 = nullptr;
+  set1 = nullptr;
+  set2 = nullptr;
+  set3 = nullptr;
+  set4 = nullptr;
+  fastTarget = nullptr;
+  seqFast = {};
   path.reset();
   items.clear();
   lastJoinStart = 0.0;
@@ -74,6 +82,11 @@ Record* TweenModule::Find(uint32_t slot, uint32_t generation) {
   Record& r = At(slot);
   if (!r.alive || r.generation != generation) return nullptr;
   Demote(r);
+  // A nested tween may be the running child of a fast sequence, which must see what changes here.
+  for (Record* p = &r; p->nested && p->parent;) {
+    p = &At(p->parent);
+    Demote(*p);
+  }
   return &r;
 }
 
