@@ -139,8 +139,8 @@ class SceneObject final : public Object {
   void UpdateActiveInHierarchy(bool parentActive);
   void Activate();
   void Deactivate();
-  static void MarkActive(SceneObject& o, std::vector<std::shared_ptr<SceneObject>>& changed);
-  static void MarkInactive(SceneObject& o, std::vector<std::shared_ptr<SceneObject>>& changed);
+  static void MarkActive(SceneObject& o, std::vector<SceneObject*>& changed);
+  static void MarkInactive(SceneObject& o, std::vector<SceneObject*>& changed);
   void DestroyTree();
   void SetSceneRecursive(Scene* scene);
 

@@ -63,11 +63,11 @@ void World::Guarded(Component& c, F&& call) {
   }
 }
 
-// Each of these runs user code that may destroy the component at once; the hold keeps what
-// the engine reads afterwards valid.
+// Each of these runs user code that may destroy the component at once; the open scope keeps
+// what the engine reads afterwards valid (a destroyed component is retired, not freed).
 void World::RunAwake(Component& c) {
   if (c.awoken_ || c.IsDestroyed()) return;
-  const auto hold = c.weak_from_this().lock();
+  const KeepRetired keep(*this);
   c.awoken_ = true;
   Guarded(c, [&] {
     c.OnAfterDeserialize();
@@ -75,9 +75,9 @@ void World::RunAwake(Component& c) {
   });
 }
 
-void World::RunEnable(Component& c, bool held) {
+void World::RunEnable(Component& c) {
   if (c.enabledCalled_ || c.IsDestroyed()) return;
-  const auto hold = held ? std::shared_ptr<Component>() : c.weak_from_this().lock();
+  const KeepRetired keep(*this);
   c.enabledCalled_ = true;
   Guarded(c, [&] { c.OnEnable(); });
   if (c.IsDestroyed() || !c.enabledCalled_) return;
@@ -91,18 +91,18 @@ void World::RunEnable(Component& c, bool held) {
   }
 }
 
-void World::RunDisable(Component& c, bool held) {
+void World::RunDisable(Component& c) {
   if (!c.enabledCalled_) return;
-  const auto hold = held ? std::shared_ptr<Component>() : c.weak_from_this().lock();
+  const KeepRetired keep(*this);
   c.enabledCalled_ = false;
   RemoveFromFrameLists(c);
   // A component's routines stop the moment it is switched off, not at the next update.
-  Routines::OnComponentDisabled(c);
+  if (c.ownsRoutines_) Routines::OnComponentDisabled(c);
   Guarded(c, [&] { c.OnDisable(); });
 }
 
 void World::RunDestroyCallback(Component& c) {
-  const auto hold = c.weak_from_this().lock();
+  const KeepRetired keep(*this);
   Guarded(c, [&] { c.OnDestroy(); });
 }
 
@@ -152,7 +152,14 @@ void World::DestroyNow(Object& target) {
 }
 
 void World::Retire(std::shared_ptr<Object> object) {
-  if (inFrame_ && object) retired_.push_back(std::move(object));
+  if ((inFrame_ || keepDepth_ > 0) && object) retired_.push_back(std::move(object));
+}
+
+void World::FreeRetired() {
+  for (size_t i = 0; i < retired_.size(); ++i) {
+    const auto dying = std::move(retired_[i]);
+  }
+  retired_.clear();
 }
 
 Player::HookId World::AddHook(FrameStage stage, std::function<void()> hook, int order) {
@@ -356,7 +363,8 @@ void World::Step(float dt) {
       world.inFrame_ = false;
       world.time.inFixedStep = false;
       // Out of the frame first: whatever the destructors drop goes at once, not into this list.
-      world.retired_.clear();
+      // A frame stepped from inside a callback leaves the list to the callback's scope.
+      if (world.keepDepth_ == 0) world.FreeRetired();
     }
   } frameEnd{*this};
   time.frameCount++;

@@ -74,8 +74,8 @@ class PoolManager : public Util::SingletonComponent<PoolManager> {
   // (handedOut false), so a spawn and despawn of a warm pool allocate nothing.
   struct HandedOut {
     ObjectRef object;
-    GameObjectPool* pool;
-    bool handedOut;
+    GameObjectPool* pool = nullptr;
+    bool handedOut = false;
   };
 
   ObjectRef InstantiateTemplate(const TemplatePtr& source);
@@ -87,6 +87,10 @@ class PoolManager : public Util::SingletonComponent<PoolManager> {
   std::unordered_map<const Engine::Template*, PoolEntry> templateLookup_;
   std::unordered_map<int64_t, HandedOut> instanceLookup_;
   size_t sweepAt_ = 16;
+  // Counts erasures from instanceLookup_ and pool tear-downs (Reset), so a spawn or despawn can
+  // tell whether the entry and pool it found before a callback are still there afterwards.
+  uint64_t tableChanges_ = 0;
+  uint64_t resets_ = 0;  // Reset calls: the pools found before a callback may be gone
 };
 
 }  // namespace Kel::Pooling
