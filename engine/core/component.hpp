@@ -56,7 +56,8 @@ class Component : public Object {
   void MarkRoutineOwner() { ownsRoutines_ = true; }
 
   // Whether the engine should call Update/LateUpdate/FixedUpdate at all; a component that returns
-  // false is left out of the frame lists.
+  // false is left out of the frame lists. Asked once per component, when it first joins them, so
+  // the answer must not change over the component's life.
   virtual bool WantsFrameSteps() const { return true; }
 
  protected:
@@ -92,6 +93,8 @@ class Component : public Object {
   bool ownsRoutines_ = false;  // a bound routine was started on it at some point
   int frameSlots_[kStepKinds] = {-1, -1, -1};  // positions in the frame lists, by StepKind
   bool lacksStep_[kStepKinds] = {};            // the step turned out not to be overridden
+  bool frameStepsAsked_ = false;               // WantsFrameSteps was asked (its false sets lacksStep_)
+  bool outOfFrameLists_ = false;               // lacks every step: enabling it joins no frame list
 };
 
 }  // namespace Engine

@@ -88,10 +88,11 @@ void SceneObject::MarkActive(SceneObject& o, std::vector<SceneObject*>& changed)
     if (child->activeSelf_ && !child->activeInHierarchy_) MarkActive(*child, changed);
 }
 
-void SceneObject::MarkInactive(SceneObject& o, std::vector<SceneObject*>& changed) {
+void SceneObject::MarkInactive(SceneObject& o, std::vector<std::pair<SceneObject*, Component*>>& changed) {
   StructureChanged();
   o.activeInHierarchy_ = false;
-  changed.push_back(&o);
+  changed.emplace_back(&o, nullptr);
+  for (const auto& c : o.components_) changed.emplace_back(&o, c.get());
   for (auto& child : o.transform_->children_)
     if (child->activeInHierarchy_) MarkInactive(*child, changed);
 }
@@ -120,14 +121,18 @@ void SceneObject::Activate() {
 void SceneObject::Deactivate() {
   auto& world = Player::CurrentWorld();
   const World::KeepRetired keep(world);
-  ScratchVector<SceneObject*> changed;
+  // Each object, then its components as they were when it was switched off: a component added
+  // since sits on an object that is off and was never enabled, and one destroyed since reads as
+  // not enabled (its memory kept by the scope).
+  ScratchVector<std::pair<SceneObject*, Component*>> changed;
   MarkInactive(*this, *changed);
-  for (SceneObject* object : *changed) {
-    if (object->activeInHierarchy_) continue;  // switched back on by an earlier callback
-    ScratchVector<Component*> components;
-    for (const auto& c : object->components_) components->push_back(c.get());
-    for (Component* component : *components)
-      if (component->enabledCalled_) world.RunDisable(*component);
+  bool skip = false;
+  for (const auto& [object, component] : *changed) {
+    if (!component) {
+      skip = object->activeInHierarchy_;  // switched back on by an earlier callback
+      continue;
+    }
+    if (!skip && component->enabledCalled_) world.RunDisable(*component);
   }
 }
 

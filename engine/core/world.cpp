@@ -86,7 +86,7 @@ void World::RunEnable(Component& c) {
       c.startQueued_ = true;
       pendingStart_.push_back(std::static_pointer_cast<Component>(c.shared_from_this()));
     }
-  } else {
+  } else if (!c.outOfFrameLists_) {
     AddToFrameLists(c);
   }
 }
@@ -109,12 +109,20 @@ void World::RunDestroyCallback(Component& c) {
 void World::Unregister(Component& c) { RemoveFromFrameLists(c); }
 
 void World::AddToFrameLists(Component& c) {
-  if (!c.WantsFrameSteps()) return;
+  // Asked once: a component switched on and off again (a pooled copy) skips the virtual call.
+  if (!c.frameStepsAsked_) {
+    c.frameStepsAsked_ = true;
+    if (!c.WantsFrameSteps())
+      for (bool& lacks : c.lacksStep_) lacks = true;
+  }
+  bool lacksAll = true;
   for (size_t k = 0; k < frameLists_.size(); ++k) {
+    lacksAll = lacksAll && c.lacksStep_[k];
     if (c.frameSlots_[k] >= 0 || c.lacksStep_[k]) continue;
     c.frameSlots_[k] = static_cast<int>(frameLists_[k].items.size());
     frameLists_[k].items.push_back(&c);
   }
+  c.outOfFrameLists_ = lacksAll;
 }
 
 void World::RemoveFromFrameLists(Component& c) {

@@ -36,8 +36,8 @@ class World {
   // once, without a reference count taken and dropped per object or component.
   class KeepRetired {
    public:
-    explicit KeepRetired(World& world) : world_(world) { ++world_.keepDepth_; }
-    ~KeepRetired() {
+    [[gnu::always_inline]] explicit KeepRetired(World& world) : world_(world) { ++world_.keepDepth_; }
+    [[gnu::always_inline]] ~KeepRetired() {
       if (--world_.keepDepth_ == 0 && !world_.inFrame_ && !world_.retired_.empty()) world_.FreeRetired();
     }
     KeepRetired(const KeepRetired&) = delete;

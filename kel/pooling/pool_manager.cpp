@@ -64,6 +64,7 @@ void PoolManager::warmPool(const TemplatePtr& source, int size, MakeFunc warmFun
   MakeFunc make = warmFunc ? std::move(warmFunc) : MakeFunc([this, source] { return InstantiateTemplate(source); });
   PoolEntry entry{source, std::make_unique<GameObjectPool>(std::move(make), std::max(size, 0))};
   templateLookup_.emplace(source.get(), std::move(entry));
+  lastSource_ = nullptr;
 }
 
 PoolManager::ObjectRef PoolManager::InstantiateTemplate(const TemplatePtr& source) {
@@ -85,10 +86,10 @@ PoolManager::ObjectRef PoolManager::spawnObject(const TemplatePtr& source, Engin
     return {};
   }
   DropDeadHandedOut();
-  GameObjectPool* pool = FindPool(source.get());
+  GameObjectPool* pool = PoolFor(source.get());
   if (!pool && autoWarm) {
     warmPool(source, warmAmount);
-    pool = FindPool(source.get());
+    pool = PoolFor(source.get());
   }
   if (pool) {
     ObjectRef item = pool->GetItem();
@@ -147,7 +148,7 @@ void PoolManager::releaseObject(const ObjectRef& clone) {
     if (it == instanceLookup_.end() || !it->second.handedOut) return;
     entry = &it->second;
   }
-  entry->pool->ReleaseItem(clone);
+  entry->pool->ReleaseItem(clone, id);
   entry->handedOut = false;
 }
 
@@ -168,6 +169,7 @@ void PoolManager::Reset() {
   // Nothing is destroyed: idle copies stay under the root, handed-out ones where they are.
   templateLookup_.clear();
   instanceLookup_.clear();
+  lastSource_ = nullptr;
   ++tableChanges_;
   ++resets_;
 }
@@ -182,6 +184,14 @@ void PoolManager::PrintStatus() const {
 GameObjectPool* PoolManager::FindPool(const Engine::Template* source) const {
   auto it = templateLookup_.find(source);
   return it == templateLookup_.end() ? nullptr : it->second.pool.get();
+}
+
+GameObjectPool* PoolManager::PoolFor(const Engine::Template* source) {
+  if (source != lastSource_ || !source) {
+    lastPool_ = FindPool(source);
+    lastSource_ = source;
+  }
+  return lastPool_;
 }
 
 bool PoolManager::IsHandedOut(const ObjectRef& clone) const {

@@ -82,6 +82,8 @@ class PoolManager : public Util::SingletonComponent<PoolManager> {
   // An idle copy of one of the pools (despawned already).
   bool IsIdlePooledCopy(const ObjectRef& clone) const;
   void DropDeadHandedOut();
+  // FindPool with the last answer kept: a game spawns the same template in bursts.
+  GameObjectPool* PoolFor(const Engine::Template* source);
   static void DestroyForeign(const ObjectRef& clone);
 
   std::unordered_map<const Engine::Template*, PoolEntry> templateLookup_;
@@ -90,7 +92,11 @@ class PoolManager : public Util::SingletonComponent<PoolManager> {
   // Counts erasures from instanceLookup_ and pool tear-downs (Reset), so a spawn or despawn can
   // tell whether the entry and pool it found before a callback are still there afterwards.
   uint64_t tableChanges_ = 0;
-  uint64_t resets_ = 0;  // Reset calls: the pools found before a callback may be gone
+  uint64_t resets_ = 0;
+  // The last PoolFor answer; cleared whenever a pool is added or the pools are dropped (pools and
+  // their templates stay put until then, and a template with a pool cannot go away).
+  const Engine::Template* lastSource_ = nullptr;
+  GameObjectPool* lastPool_ = nullptr;  // Reset calls: the pools found before a callback may be gone
 };
 
 }  // namespace Kel::Pooling
