@@ -90,7 +90,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool startQueued_ = false;
-  bool ownsRoutines_ = false;  // a bound routine was started on it at some point
+  bool ownsRoutines_ = false;                  // a bound routine was started on it at some point
   int frameSlots_[kStepKinds] = {-1, -1, -1};  // positions in the frame lists, by StepKind
   bool lacksStep_[kStepKinds] = {};            // the step turned out not to be overridden
   bool frameStepsAsked_ = false;               // WantsFrameSteps was asked (its false sets lacksStep_)

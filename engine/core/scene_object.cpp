@@ -112,8 +112,7 @@ void SceneObject::Activate() {
       Component* component = object->components_[i].get();
       if (!component->awoken_) world.RunAwake(*component);
       if (object->IsDestroyed() || !object->activeInHierarchy_) break;
-      if (component->enabled_ && !component->enabledCalled_ && !component->IsDestroyed())
-        world.RunEnable(*component);
+      if (component->enabled_ && !component->enabledCalled_ && !component->IsDestroyed()) world.RunEnable(*component);
     }
   }
 }

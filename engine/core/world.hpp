@@ -137,7 +137,7 @@ class World {
   };
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<std::shared_ptr<Object>> retired_;  // destroyed in this frame or scope, freed at its end
-  int keepDepth_ = 0;                              // open KeepRetired scopes
+  int keepDepth_ = 0;                             // open KeepRetired scopes
 
   struct Hook {
     Player::HookId id;
