@@ -51,8 +51,13 @@ class Component : public Object {
   // Holds this component's memory alive (coroutines of a component take one).
   std::shared_ptr<Component> SharedFromThis() { return std::static_pointer_cast<Component>(shared_from_this()); }
 
+  // Set by the routine scheduler when a routine bound to this component starts; switching off a
+  // component that never had one skips the search for routines to stop.
+  void MarkRoutineOwner() { ownsRoutines_ = true; }
+
   // Whether the engine should call Update/LateUpdate/FixedUpdate at all; a component that returns
-  // false is left out of the frame lists.
+  // false is left out of the frame lists. Asked once per component, when it first joins them, so
+  // the answer must not change over the component's life.
   virtual bool WantsFrameSteps() const { return true; }
 
  protected:
@@ -85,8 +90,11 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool startQueued_ = false;
+  bool ownsRoutines_ = false;                  // a bound routine was started on it at some point
   int frameSlots_[kStepKinds] = {-1, -1, -1};  // positions in the frame lists, by StepKind
   bool lacksStep_[kStepKinds] = {};            // the step turned out not to be overridden
+  bool frameStepsAsked_ = false;               // WantsFrameSteps was asked (its false sets lacksStep_)
+  bool outOfFrameLists_ = false;               // lacks every step: enabling it joins no frame list
 };
 
 }  // namespace Engine

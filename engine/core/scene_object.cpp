@@ -80,51 +80,58 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
 
 // The whole subtree turns active first and the callbacks run afterwards, so a parent's Awake
 // already finds its children (and their components) active, as the engine's users expect.
-void SceneObject::MarkActive(SceneObject& o, std::vector<std::shared_ptr<SceneObject>>& changed) {
+void SceneObject::MarkActive(SceneObject& o, std::vector<SceneObject*>& changed) {
   StructureChanged();
   o.activeInHierarchy_ = true;
-  changed.push_back(std::static_pointer_cast<SceneObject>(o.shared_from_this()));
+  changed.push_back(&o);
   for (auto& child : o.transform_->children_)
     if (child->activeSelf_ && !child->activeInHierarchy_) MarkActive(*child, changed);
 }
 
-void SceneObject::MarkInactive(SceneObject& o, std::vector<std::shared_ptr<SceneObject>>& changed) {
+void SceneObject::MarkInactive(SceneObject& o, std::vector<std::pair<SceneObject*, Component*>>& changed) {
   StructureChanged();
   o.activeInHierarchy_ = false;
-  changed.push_back(std::static_pointer_cast<SceneObject>(o.shared_from_this()));
+  changed.emplace_back(&o, nullptr);
+  for (const auto& c : o.components_) changed.emplace_back(&o, c.get());
   for (auto& child : o.transform_->children_)
     if (child->activeInHierarchy_) MarkInactive(*child, changed);
 }
 
 // The lists are borrowed scratch (callbacks may switch other objects, which borrow the next
-// level), so a pooled object switched on and off every spawn allocates nothing.
+// level), so a pooled object switched on and off every spawn allocates nothing. They hold plain
+// pointers: the open KeepRetired keeps whatever a callback destroys until the switch returns.
 void SceneObject::Activate() {
-  ScratchVector<std::shared_ptr<SceneObject>> changed;
-  MarkActive(*this, *changed);
   auto& world = Player::CurrentWorld();
-  for (auto& object : *changed) {
+  const World::KeepRetired keep(world);
+  ScratchVector<SceneObject*> changed;
+  MarkActive(*this, *changed);
+  for (SceneObject* object : *changed) {
     // Index loop: a component's Awake may add components, which run their own callbacks.
     for (size_t i = 0; i < object->components_.size(); ++i) {
       if (object->IsDestroyed() || !object->activeInHierarchy_) break;
-      auto component = object->components_[i];
+      Component* component = object->components_[i].get();
       if (!component->awoken_) world.RunAwake(*component);
       if (object->IsDestroyed() || !object->activeInHierarchy_) break;
-      if (component->enabled_ && !component->enabledCalled_ && !component->IsDestroyed())
-        world.RunEnable(*component, true);
+      if (component->enabled_ && !component->enabledCalled_ && !component->IsDestroyed()) world.RunEnable(*component);
     }
   }
 }
 
 void SceneObject::Deactivate() {
-  ScratchVector<std::shared_ptr<SceneObject>> changed;
-  MarkInactive(*this, *changed);
   auto& world = Player::CurrentWorld();
-  for (auto& object : *changed) {
-    if (object->activeInHierarchy_) continue;  // switched back on by an earlier callback
-    ScratchVector<std::shared_ptr<Component>> components;
-    components->assign(object->components_.begin(), object->components_.end());
-    for (auto& component : *components)
-      if (component->enabledCalled_) world.RunDisable(*component, true);
+  const World::KeepRetired keep(world);
+  // Each object, then its components as they were when it was switched off: a component added
+  // since sits on an object that is off and was never enabled, and one destroyed since reads as
+  // not enabled (its memory kept by the scope).
+  ScratchVector<std::pair<SceneObject*, Component*>> changed;
+  MarkInactive(*this, *changed);
+  bool skip = false;
+  for (const auto& [object, component] : *changed) {
+    if (!component) {
+      skip = object->activeInHierarchy_;  // switched back on by an earlier callback
+      continue;
+    }
+    if (!skip && component->enabledCalled_) world.RunDisable(*component);
   }
 }
 
@@ -226,6 +233,8 @@ void SceneObject::UseRectTransform() {
   transform_->MarkDestroyedTransform();
   transform_ = rect.get();
   components_.front() = std::move(rect);
+  // A switch or callback running over this object may still read the old transform.
+  Player::CurrentWorld().Retire(std::move(old));
 }
 
 void SceneObject::OnDestroyRequested() { DestroyTree(); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -148,8 +149,8 @@ class SceneObject final : public Object {
   void UpdateActiveInHierarchy(bool parentActive);
   void Activate();
   void Deactivate();
-  static void MarkActive(SceneObject& o, std::vector<std::shared_ptr<SceneObject>>& changed);
-  static void MarkInactive(SceneObject& o, std::vector<std::shared_ptr<SceneObject>>& changed);
+  static void MarkActive(SceneObject& o, std::vector<SceneObject*>& changed);
+  static void MarkInactive(SceneObject& o, std::vector<std::pair<SceneObject*, Component*>>& changed);
   void DestroyTree();
   void SetSceneRecursive(Scene* scene);
 

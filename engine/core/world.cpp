@@ -63,11 +63,11 @@ void World::Guarded(Component& c, F&& call) {
   }
 }
 
-// Each of these runs user code that may destroy the component at once; the hold keeps what
-// the engine reads afterwards valid.
+// Each of these runs user code that may destroy the component at once; the open scope keeps
+// what the engine reads afterwards valid (a destroyed component is retired, not freed).
 void World::RunAwake(Component& c) {
   if (c.awoken_ || c.IsDestroyed()) return;
-  const auto hold = c.weak_from_this().lock();
+  const KeepRetired keep(*this);
   c.awoken_ = true;
   Guarded(c, [&] {
     c.OnAfterDeserialize();
@@ -75,9 +75,9 @@ void World::RunAwake(Component& c) {
   });
 }
 
-void World::RunEnable(Component& c, bool held) {
+void World::RunEnable(Component& c) {
   if (c.enabledCalled_ || c.IsDestroyed()) return;
-  const auto hold = held ? std::shared_ptr<Component>() : c.weak_from_this().lock();
+  const KeepRetired keep(*this);
   c.enabledCalled_ = true;
   Guarded(c, [&] { c.OnEnable(); });
   if (c.IsDestroyed() || !c.enabledCalled_) return;
@@ -86,35 +86,43 @@ void World::RunEnable(Component& c, bool held) {
       c.startQueued_ = true;
       pendingStart_.push_back(std::static_pointer_cast<Component>(c.shared_from_this()));
     }
-  } else {
+  } else if (!c.outOfFrameLists_) {
     AddToFrameLists(c);
   }
 }
 
-void World::RunDisable(Component& c, bool held) {
+void World::RunDisable(Component& c) {
   if (!c.enabledCalled_) return;
-  const auto hold = held ? std::shared_ptr<Component>() : c.weak_from_this().lock();
+  const KeepRetired keep(*this);
   c.enabledCalled_ = false;
   RemoveFromFrameLists(c);
   // A component's routines stop the moment it is switched off, not at the next update.
-  Routines::OnComponentDisabled(c);
+  if (c.ownsRoutines_) Routines::OnComponentDisabled(c);
   Guarded(c, [&] { c.OnDisable(); });
 }
 
 void World::RunDestroyCallback(Component& c) {
-  const auto hold = c.weak_from_this().lock();
+  const KeepRetired keep(*this);
   Guarded(c, [&] { c.OnDestroy(); });
 }
 
 void World::Unregister(Component& c) { RemoveFromFrameLists(c); }
 
 void World::AddToFrameLists(Component& c) {
-  if (!c.WantsFrameSteps()) return;
+  // Asked once: a component switched on and off again (a pooled copy) skips the virtual call.
+  if (!c.frameStepsAsked_) {
+    c.frameStepsAsked_ = true;
+    if (!c.WantsFrameSteps())
+      for (bool& lacks : c.lacksStep_) lacks = true;
+  }
+  bool lacksAll = true;
   for (size_t k = 0; k < frameLists_.size(); ++k) {
+    lacksAll = lacksAll && c.lacksStep_[k];
     if (c.frameSlots_[k] >= 0 || c.lacksStep_[k]) continue;
     c.frameSlots_[k] = static_cast<int>(frameLists_[k].items.size());
     frameLists_[k].items.push_back(&c);
   }
+  c.outOfFrameLists_ = lacksAll;
 }
 
 void World::RemoveFromFrameLists(Component& c) {
@@ -152,7 +160,14 @@ void World::DestroyNow(Object& target) {
 }
 
 void World::Retire(std::shared_ptr<Object> object) {
-  if (inFrame_ && object) retired_.push_back(std::move(object));
+  if ((inFrame_ || keepDepth_ > 0) && object) retired_.push_back(std::move(object));
+}
+
+void World::FreeRetired() {
+  for (size_t i = 0; i < retired_.size(); ++i) {
+    const auto dying = std::move(retired_[i]);
+  }
+  retired_.clear();
 }
 
 Player::HookId World::AddHook(FrameStage stage, std::function<void()> hook, int order) {
@@ -356,7 +371,8 @@ void World::Step(float dt) {
       world.inFrame_ = false;
       world.time.inFixedStep = false;
       // Out of the frame first: whatever the destructors drop goes at once, not into this list.
-      world.retired_.clear();
+      // A frame stepped from inside a callback leaves the list to the callback's scope.
+      if (world.keepDepth_ == 0) world.FreeRetired();
     }
   } frameEnd{*this};
   time.frameCount++;

@@ -30,19 +30,36 @@ class World {
   bool InFrame() const { return inFrame_; }
   FrameStage Stage() const { return stage_; }
 
-  // Life-cycle plumbing used by SceneObject and Component.
+  // Keeps the memory of everything retired while it is open until the outermost one closes (or,
+  // inside a frame, until the frame ends). Engine code that runs user callbacks opens one, so
+  // what it reads after the callback returns stays valid even when the callback destroyed it at
+  // once, without a reference count taken and dropped per object or component.
+  class KeepRetired {
+   public:
+    [[gnu::always_inline]] explicit KeepRetired(World& world) : world_(world) { ++world_.keepDepth_; }
+    [[gnu::always_inline]] ~KeepRetired() {
+      if (--world_.keepDepth_ == 0 && !world_.inFrame_ && !world_.retired_.empty()) world_.FreeRetired();
+    }
+    KeepRetired(const KeepRetired&) = delete;
+    KeepRetired& operator=(const KeepRetired&) = delete;
+
+   private:
+    World& world_;
+  };
+
+  // Life-cycle plumbing used by SceneObject and Component; each keeps the component's memory
+  // (through a KeepRetired) while its callback runs.
   void RunAwake(Component& c);
-  // `held`: the caller already holds a shared_ptr to the component across the call, so the call
-  // need not take its own (two atomic operations per component on every switch).
-  void RunEnable(Component& c, bool held = false);
-  void RunDisable(Component& c, bool held = false);
+  void RunEnable(Component& c);
+  void RunDisable(Component& c);
   void RunDestroyCallback(Component& c);
   void Unregister(Component& c);
   void ScheduleDestroy(Object& target, float delay);
   void DestroyNow(Object& target);
   // Takes the engine's last hold on a destroyed object. Inside a frame the memory is kept until
   // the frame ends, so a frame step, handler or callback that destroyed its own object (or had it
-  // destroyed under it) at once still runs on valid memory; outside a frame it goes at once.
+  // destroyed under it) at once still runs on valid memory; outside a frame it goes when the
+  // outermost KeepRetired closes, or at once when none is open.
   void Retire(std::shared_ptr<Object> object);
 
   Player::HookId AddHook(FrameStage stage, std::function<void()> hook, int order);
@@ -98,6 +115,8 @@ class World {
   void RunHooks(FrameStage stage);
   void DeliverPlatformEvents();
   void ProcessDestroys();
+  // Frees the retired objects one at a time: a destructor may retire more.
+  void FreeRetired();
 
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
@@ -117,7 +136,8 @@ class World {
     double due;
   };
   std::vector<PendingDestroy> pendingDestroy_;
-  std::vector<std::shared_ptr<Object>> retired_;  // destroyed in this frame, freed at its end
+  std::vector<std::shared_ptr<Object>> retired_;  // destroyed in this frame or scope, freed at its end
+  int keepDepth_ = 0;                             // open KeepRetired scopes
 
   struct Hook {
     Player::HookId id;

@@ -268,6 +268,7 @@ RoutineHandle Start(Component& owner, Routine routine) {
     Log::Error("Routine couldn't be started because the object '" + object->Name() + "' is inactive.");
     return {};
   }
+  owner.MarkRoutineOwner();
   return Module().Start(std::move(routine), std::move(self), true, {});
 }
 

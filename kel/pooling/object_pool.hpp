@@ -93,8 +93,10 @@ class ObjectPool {
   }
 
   // False (with a warning) when the pool did not hand the item out.
-  bool ReleaseItem(const T& item) {
-    auto it = index_.find(Traits::KeyOf(item));
+  bool ReleaseItem(const T& item) { return ReleaseItem(item, Traits::KeyOf(item)); }
+  // The same with the item's key already known (reading a handle's key locks it).
+  bool ReleaseItem(const T& item, const typename Traits::Key& key) {
+    auto it = index_.find(key);
     if (it == index_.end() || !list_[it->second].Used()) {
       Engine::Log::Warning("This object pool does not contain the item provided: " + Traits::Describe(item));
       return false;

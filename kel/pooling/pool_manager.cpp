@@ -14,15 +14,11 @@ struct PoolEvents final : Engine::IEngineModule {
 };
 PoolEvents& Events() { return Engine::Player::Module<PoolEvents>(); }
 
-Engine::Ref<PoolManager> Keeper() {
-  auto keeper = PoolManager::Instance();
+// Held for the length of the operation, which may run callbacks that destroy the keeper.
+std::shared_ptr<PoolManager> Keeper() {
+  auto keeper = Util::SingletonRegistry<PoolManager>::LockSingleton(false, true);
   if (!keeper) Engine::Log::Error("[PoolManager] No PoolManager in the scene");
   return keeper;
-}
-
-int64_t IdOf(const PoolManager::ObjectRef& object) {
-  Engine::Object* raw = object.ObjectUnchecked();
-  return raw ? raw->GetInstanceID() : -1;
 }
 }  // namespace
 
@@ -68,6 +64,7 @@ void PoolManager::warmPool(const TemplatePtr& source, int size, MakeFunc warmFun
   MakeFunc make = warmFunc ? std::move(warmFunc) : MakeFunc([this, source] { return InstantiateTemplate(source); });
   PoolEntry entry{source, std::make_unique<GameObjectPool>(std::move(make), std::max(size, 0))};
   templateLookup_.emplace(source.get(), std::move(entry));
+  lastSource_ = nullptr;
 }
 
 PoolManager::ObjectRef PoolManager::InstantiateTemplate(const TemplatePtr& source) {
@@ -89,21 +86,26 @@ PoolManager::ObjectRef PoolManager::spawnObject(const TemplatePtr& source, Engin
     return {};
   }
   DropDeadHandedOut();
-  GameObjectPool* pool = FindPool(source.get());
+  GameObjectPool* pool = PoolFor(source.get());
   if (!pool && autoWarm) {
     warmPool(source, warmAmount);
-    pool = FindPool(source.get());
+    pool = PoolFor(source.get());
   }
   if (pool) {
     ObjectRef item = pool->GetItem();
-    if (item) {
+    // One hold for the whole spawn instead of a check per access; OnEnable may destroy the item.
+    if (const auto held = item.Lock()) {
+      const uint64_t resets = resets_;
       // A pooled item keeps its place under the root; only its world pose changes.
-      Engine::Transform& t = item->GetTransform();
+      Engine::Transform& t = held->GetTransform();
       t.SetPosition(position);
       t.SetRotation(rotation);
-      item->SetActive(true);
-      auto [entry, added] = instanceLookup_.try_emplace(item->GetInstanceID(), HandedOut{item, pool, true});
-      if (!added) {
+      held->SetActive(true);
+      if (held->IsDestroyed()) return item;  // destroyed by its own OnEnable: nothing to hand out
+      // A reset from OnEnable dropped the pool: the item stays out, as a reset leaves handed-out copies.
+      if (resets_ == resets) {
+        auto [entry, added] = instanceLookup_.try_emplace(held->GetInstanceID());
+        if (added) entry->second.object = item;
         entry->second.pool = pool;
         entry->second.handedOut = true;
       }
@@ -119,26 +121,35 @@ PoolManager::ObjectRef PoolManager::spawnObject(const TemplatePtr& source, Engin
 }
 
 void PoolManager::releaseObject(const ObjectRef& clone) {
-  if (!clone) return;  // already destroyed: nothing to take back
-  auto it = instanceLookup_.find(clone->GetInstanceID());
+  const auto held = clone.Lock();  // one hold across the despawn's callbacks
+  if (!held) return;               // already destroyed: nothing to take back
+  const int64_t id = held->GetInstanceID();
+  auto it = instanceLookup_.find(id);
   if (it == instanceLookup_.end() || !it->second.handedOut) {
     if (IsIdlePooledCopy(clone)) {
       // Destroying it would leave its pool with a dead item; the first despawn already took it back.
-      Engine::Log::Warning("[PoolManager] ReleaseObject : '" + clone->Name() + "' was already despawned");
+      Engine::Log::Warning("[PoolManager] ReleaseObject : '" + held->Name() + "' was already despawned");
       return;
     }
     DestroyForeign(clone);
     return;
   }
   Events().despawn.Raise(clone);
-  it = instanceLookup_.find(IdOf(clone));  // a handler may have changed the table
-  if (!clone || it == instanceLookup_.end() || !it->second.handedOut) return;
-  GameObjectPool* pool = it->second.pool;
-  clone->SetActive(false);
-  Engine::Transform* home = root ? root.Get() : nullptr;
-  if (clone->GetTransform().Parent() != home) clone->GetTransform().SetParent(home, true);
-  pool->ReleaseItem(clone);
-  it->second.handedOut = false;
+  it = instanceLookup_.find(id);  // a handler may have changed the table
+  if (held->IsDestroyed() || it == instanceLookup_.end() || !it->second.handedOut) return;
+  // Entries keep their address while others are added; only an erasure or reset can take it.
+  HandedOut* entry = &it->second;
+  const uint64_t changes = tableChanges_;
+  held->SetActive(false);
+  Engine::Transform* home = root.TryGet();
+  if (held->GetTransform().Parent() != home) held->GetTransform().SetParent(home, true);
+  if (tableChanges_ != changes) {  // OnDisable despawned, abandoned or reset: look again
+    it = instanceLookup_.find(id);
+    if (it == instanceLookup_.end() || !it->second.handedOut) return;
+    entry = &it->second;
+  }
+  entry->pool->ReleaseItem(clone, id);
+  entry->handedOut = false;
 }
 
 void PoolManager::abandonObject(const ObjectRef& clone) {
@@ -150,6 +161,7 @@ void PoolManager::abandonObject(const ObjectRef& clone) {
   }
   it->second.pool->ReleaseItem(clone);
   instanceLookup_.erase(it);
+  ++tableChanges_;
   Engine::Object::Destroy(clone);
 }
 
@@ -157,6 +169,9 @@ void PoolManager::Reset() {
   // Nothing is destroyed: idle copies stay under the root, handed-out ones where they are.
   templateLookup_.clear();
   instanceLookup_.clear();
+  lastSource_ = nullptr;
+  ++tableChanges_;
+  ++resets_;
 }
 
 void PoolManager::PrintStatus() const {
@@ -169,6 +184,14 @@ void PoolManager::PrintStatus() const {
 GameObjectPool* PoolManager::FindPool(const Engine::Template* source) const {
   auto it = templateLookup_.find(source);
   return it == templateLookup_.end() ? nullptr : it->second.pool.get();
+}
+
+GameObjectPool* PoolManager::PoolFor(const Engine::Template* source) {
+  if (source != lastSource_ || !source) {
+    lastPool_ = FindPool(source);
+    lastSource_ = source;
+  }
+  return lastPool_;
 }
 
 bool PoolManager::IsHandedOut(const ObjectRef& clone) const {
@@ -189,7 +212,7 @@ void PoolManager::DropDeadHandedOut() {
   // Entries of copies destroyed from outside are harmless (ids are never reused), so they are
   // swept only as the table grows, keeping a spawn free of a full scan.
   if (instanceLookup_.size() < sweepAt_) return;
-  std::erase_if(instanceLookup_, [](const auto& entry) { return !entry.second.object; });
+  if (std::erase_if(instanceLookup_, [](const auto& entry) { return !entry.second.object; }) > 0) ++tableChanges_;
   sweepAt_ = std::max<size_t>(16, instanceLookup_.size() * 2);
 }
 

@@ -74,19 +74,29 @@ class PoolManager : public Util::SingletonComponent<PoolManager> {
   // (handedOut false), so a spawn and despawn of a warm pool allocate nothing.
   struct HandedOut {
     ObjectRef object;
-    GameObjectPool* pool;
-    bool handedOut;
+    GameObjectPool* pool = nullptr;
+    bool handedOut = false;
   };
 
   ObjectRef InstantiateTemplate(const TemplatePtr& source);
   // An idle copy of one of the pools (despawned already).
   bool IsIdlePooledCopy(const ObjectRef& clone) const;
   void DropDeadHandedOut();
+  // FindPool with the last answer kept: a game spawns the same template in bursts.
+  GameObjectPool* PoolFor(const Engine::Template* source);
   static void DestroyForeign(const ObjectRef& clone);
 
   std::unordered_map<const Engine::Template*, PoolEntry> templateLookup_;
   std::unordered_map<int64_t, HandedOut> instanceLookup_;
   size_t sweepAt_ = 16;
+  // Counts erasures from instanceLookup_ and pool tear-downs (Reset), so a spawn or despawn can
+  // tell whether the entry and pool it found before a callback are still there afterwards.
+  uint64_t tableChanges_ = 0;
+  uint64_t resets_ = 0;
+  // The last PoolFor answer; cleared whenever a pool is added or the pools are dropped (pools and
+  // their templates stay put until then, and a template with a pool cannot go away).
+  const Engine::Template* lastSource_ = nullptr;
+  GameObjectPool* lastPool_ = nullptr;  // Reset calls: the pools found before a callback may be gone
 };
 
 }  // namespace Kel::Pooling

@@ -66,6 +66,12 @@ class SingletonRegistry {
     return {};
   }
 
+  // The same lookup, holding the instance's memory: one check of the registered handle on a hit.
+  static std::shared_ptr<T> LockSingleton(bool throwErrorIfNotFound, bool autoCreate) {
+    if (auto held = GetState().instance.Lock()) return held;
+    return GetSingleton(throwErrorIfNotFound, autoCreate).Lock();
+  }
+
   // Creation step of an instance: counts it, registers the first, delivers "AwakeSingleton".
   static void AwakeInstance(T& instance) {
     State& s = GetState();

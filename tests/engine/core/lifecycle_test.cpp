@@ -323,6 +323,27 @@ TEST_F(LifecycleTest, ParentAwakeFindsChildrenThatActivateWithIt) {
   EXPECT_EQ(Take(), (Seq{"c:OnDisable"}));
 }
 
+// Outside a frame a switch walks its tree through plain pointers: an OnEnable that destroys a later
+// part of the tree at once leaves the walk on kept memory, which goes when the switch returns.
+TEST_F(LifecycleTest, ObjectDestroyedAtOnceDuringASwitchIsFreedWhenTheSwitchReturns) {
+  auto root = SceneObject::Create("root", nullptr, false);
+  auto first = SceneObject::Create("a", &root->GetTransform());
+  auto second = SceneObject::Create("b", &root->GetTransform());
+  auto ra = first->AddComponent<Recorder>("a");
+  second->AddComponent<Recorder>("b");
+  const std::weak_ptr<Object> secondMemory = second.Owner();
+  bool keptDuringTheSwitch = false;
+  ra->onEnable = [&](Recorder&) {
+    Object::DestroyImmediate(second);
+    keptDuringTheSwitch = !secondMemory.expired();
+  };
+  root->SetActive(true);
+  EXPECT_TRUE(keptDuringTheSwitch);
+  EXPECT_TRUE(secondMemory.expired());
+  EXPECT_FALSE(second);
+  EXPECT_EQ(Take(), (Seq{"a:Awake", "a:OnEnable"}));
+}
+
 }  // namespace
 
 namespace {

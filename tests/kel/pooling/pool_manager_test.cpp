@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "kel/pooling/auto_destroy_pool.hpp"
@@ -219,6 +221,61 @@ TEST_F(PoolTest, PooledCopyDestroyedFromOutsideIsReplacedNotHandedOutDead) {
   EXPECT_EQ(pool->CountUsedItems(), 1);
   PoolManager::ReleaseObject(b);
   EXPECT_EQ(pool->CountUsedItems(), 0);
+}
+
+// Runs a test's action once from its next OnEnable or OnDisable.
+class Reentrant : public Engine::Component {
+ public:
+  bool WantsFrameSteps() const override { return false; }
+  static inline std::function<void(Reentrant&)> onEnable, onDisable;
+
+ protected:
+  void OnEnable() override {
+    if (auto action = std::exchange(onEnable, nullptr)) action(*this);
+  }
+  void OnDisable() override {
+    if (auto action = std::exchange(onDisable, nullptr)) action(*this);
+  }
+};
+
+class PoolReentryTest : public PoolTest {
+ protected:
+  void SetUp() override {
+    PoolTest::SetUp();
+    Engine::TypeRegistry::Instance().Register<Reentrant>("Tests.Reentrant");
+    source = MakeTemplate("Fx", R"(, {"type": "Tests.Reentrant"})");
+    PoolManager::WarmPool(source, 1);
+  }
+  void TearDown() override {
+    Reentrant::onEnable = nullptr;
+    Reentrant::onDisable = nullptr;
+    PoolTest::TearDown();
+  }
+  std::shared_ptr<Engine::Template> source;
+};
+
+TEST_F(PoolReentryTest, ResetFromTheDespawnsOnDisableLeavesTheCopyOutOfEveryPool) {
+  auto item = PoolManager::SpawnObject(source);
+  Reentrant::onDisable = [](Reentrant&) { PoolManager::ResetPool(); };  // drops the pool being despawned to
+  PoolManager::ReleaseObject(item);
+  EXPECT_TRUE(item);
+  EXPECT_FALSE(item->ActiveSelf());
+  EXPECT_FALSE(keeper->IsHandedOut(item));
+  EXPECT_EQ(keeper->PoolCount(), 0u);
+}
+
+TEST_F(PoolReentryTest, CopyDestroyedAtOnceByItsOwnOnEnableIsNotHandedOut) {
+  int spawned = 0;
+  PoolManager::OnSpawnEvent().Add([&](Ref<SceneObject>) { ++spawned; });
+  Reentrant::onEnable = [](Reentrant& r) { Engine::Object::DestroyImmediate(r.SceneObjectRef()); };
+  auto dead = PoolManager::SpawnObject(source);
+  EXPECT_FALSE(dead);
+  EXPECT_EQ(spawned, 0);
+  auto next = PoolManager::SpawnObject(source);  // the container is refilled with a fresh copy
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(keeper->IsHandedOut(next));
+  EXPECT_EQ(keeper->FindPool(source.get())->Count(), 1);
+  EXPECT_TRUE(LogCapture().Messages(LogLevel::Error).empty());
 }
 
 TEST_F(PoolTest, ServiceSpawnOfAComponentAndEvents) {
