@@ -41,7 +41,7 @@ bool PollPredicate(Detail::WaitNode& node) noexcept {
   }
 }
 
-FrameWait MakePredicateWait(std::function<bool()> predicate, bool expect, CancellationToken token, FramePhase phase) {
+FrameWait MakePredicateWait(std::function<bool()> predicate, bool expect, WaitToken token, FramePhase phase) {
   FrameWait wait(FrameWait::Kind::Until, phase, std::move(token));
   auto& node = Detail::FrameWaitAccess::Node(wait);
   node.poll = &PollPredicate;
@@ -56,6 +56,8 @@ FrameWait MakePredicateWait(std::function<bool()> predicate, bool expect, Cancel
 FrameWait::FrameWait(FrameWait&& other) noexcept
     : token_(std::move(other.token_)), kind_(other.kind_), phase_(other.phase_) {
   // Only an unstarted wait is ever moved; its set-up travels, its queue place does not exist yet.
+  // A moved wait may outlive the token it borrowed (a task made of it), so it holds its own.
+  token_.Own();
   node_.poll = other.node_.poll;
   node_.data = other.node_.data;
   node_.unscaled = other.node_.unscaled;
@@ -76,7 +78,7 @@ void FrameWait::Unhook() noexcept {
 void FrameWait::RegisterCancellation() {
   cancelNode_.run = &FrameWait::OnCancel;
   cancelNode_.context = this;
-  Detail::TokenAccess::Link(token_, cancelNode_);
+  token_.State()->Link(&cancelNode_);
 }
 
 void FrameWait::OnCancel(Detail::RegistrationNode& node) {
@@ -101,7 +103,7 @@ NextFrameWait::operator FrameWait() && {
 
 namespace Async {
 
-FrameWait Delay(double seconds, bool ignoreTimeScale, CancellationToken token) {
+FrameWait Delay(double seconds, bool ignoreTimeScale, WaitToken token) {
   if (!(seconds >= 0.0) || !std::isfinite(seconds))
     throw std::invalid_argument("Delay: the delay must be a finite, non-negative number of seconds");
   FrameWait wait(FrameWait::Kind::Delay, FramePhase::Update, std::move(token));
@@ -112,7 +114,7 @@ FrameWait Delay(double seconds, bool ignoreTimeScale, CancellationToken token) {
   return wait;
 }
 
-FrameWait DelayFrame(int frames, CancellationToken token, FramePhase phase) {
+FrameWait DelayFrame(int frames, WaitToken token, FramePhase phase) {
   if (frames < 0) throw std::invalid_argument("DelayFrame: the frame count must not be negative");
   FrameWait wait(FrameWait::Kind::DelayFrame, phase, std::move(token));
   auto& node = Detail::FrameWaitAccess::Node(wait);
@@ -121,12 +123,12 @@ FrameWait DelayFrame(int frames, CancellationToken token, FramePhase phase) {
   return wait;
 }
 
-FrameWait WaitUntil(std::function<bool()> predicate, CancellationToken token, FramePhase phase) {
+FrameWait WaitUntil(std::function<bool()> predicate, WaitToken token, FramePhase phase) {
   if (!predicate) throw std::invalid_argument("WaitUntil: the predicate is empty");
   return MakePredicateWait(std::move(predicate), true, std::move(token), phase);
 }
 
-FrameWait WaitWhile(std::function<bool()> predicate, CancellationToken token, FramePhase phase) {
+FrameWait WaitWhile(std::function<bool()> predicate, WaitToken token, FramePhase phase) {
   if (!predicate) throw std::invalid_argument("WaitWhile: the predicate is empty");
   return MakePredicateWait(std::move(predicate), false, std::move(token), phase);
 }

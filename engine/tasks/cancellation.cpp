@@ -14,23 +14,12 @@ CancellationState::~CancellationState() {
     while (list) {
       RegistrationNode* next = list->next;
       if (list->run)
-        list->id = 0;  // owned elsewhere; left unlinked
+        list->id = 0;  // owned by a wait that borrowed this state: it never touches it again
       else
         delete list;
       list = next;
     }
   }
-}
-
-void CancellationState::Link(RegistrationNode* node) {
-  node->id = nextId++;
-  node->prev = tail;
-  node->next = nullptr;
-  if (tail)
-    tail->next = node;
-  else
-    head = node;
-  tail = node;
 }
 
 RegistrationNode* CancellationState::Add(std::function<void()> callback) {
@@ -53,6 +42,10 @@ RegistrationNode* CancellationState::Add(std::function<void()> callback) {
 }
 
 void CancellationState::Remove(RegistrationNode* node) {
+  if (node->run) {
+    Unlink(node);
+    return;
+  }
   if (node->prev)
     node->prev->next = node->next;
   else
@@ -63,10 +56,6 @@ void CancellationState::Remove(RegistrationNode* node) {
     tail = node->prev;
   node->id = 0;
   node->prev = nullptr;
-  if (node->run) {
-    node->next = nullptr;
-    return;
-  }
   node->next = free;
   free = node;
   node->callback = nullptr;

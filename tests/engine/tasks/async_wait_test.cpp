@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -271,6 +272,39 @@ TEST_F(AsyncWaitTest, CancellationTokensAndSources) {
   disposedLink.Dispose();
   c.Cancel();
   EXPECT_FALSE(disposedLink.IsCancellationRequested());
+}
+
+// A wait borrows the state of a token it can refer to. Turned into a task it holds a reference of
+// its own, so the token's timer and linked parent still cancel it after the token and its source
+// are gone; a wait whose borrowed state ends while it is suspended touches nothing and runs on.
+TEST_F(AsyncWaitTest, WaitsThatOutliveTheTokenTheyBorrowed) {
+  CancellationTokenSource parent;
+  Task<> timed, linked;
+  {
+    CancellationTokenSource timer;
+    timer.CancelAfter(0.5);
+    const CancellationToken token = timer.Token();
+    timed = Async::Delay(5.0, token);
+    auto link = CancellationTokenSource::CreateLinkedTokenSource(parent.Token());
+    const CancellationToken linkedToken = link.Token();
+    linked = Async::DelayFrame(100, linkedToken);
+  }
+  StepSeconds(0.6);
+  EXPECT_TRUE(timed.IsCanceled());
+  EXPECT_FALSE(linked.IsCompleted());
+  parent.Cancel();
+  EXPECT_TRUE(linked.IsCanceled());
+
+  auto source = std::make_unique<CancellationTokenSource>();
+  auto held = std::make_unique<CancellationToken>(source->Token());
+  auto borrower = [](const CancellationToken& token) -> Task<> { co_await Async::DelayFrame(2, token); };
+  Task<> t = borrower(*held);
+  held.reset();
+  source.reset();  // the state ends while the wait is linked on it
+  StepFrames(1);
+  EXPECT_FALSE(t.IsCompleted());
+  StepFrames(1);
+  EXPECT_TRUE(t.IsCompletedSuccessfully());
 }
 
 TEST_F(AsyncWaitTest, CancelAfterRunsOnScaledFrameTime) {
