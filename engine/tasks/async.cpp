@@ -64,12 +64,6 @@ FrameWait::FrameWait(FrameWait&& other) noexcept
   if (kind_ == Kind::Until) other.node_.data.predicate = nullptr;
 }
 
-// Yield resumes later in this frame when its queue has not begun draining yet, the same rule the
-// token-less form follows (a continuation resumed by that drain waits for the next frame's).
-int64_t FrameWait::YieldFrame(int64_t frame) const {
-  return TaskModule::Get().DrainedThisFrame(Detail::QueueOf(phase_)) ? frame + 1 : frame;
-}
-
 void FrameWait::Unhook() noexcept {
   if (node_.module) node_.module->Remove(node_);
 }
@@ -83,6 +77,14 @@ void FrameWait::RegisterCancellation() {
 
 void FrameWait::OnCancel(Detail::RegistrationNode& node) {
   FrameWait& w = *static_cast<FrameWait*>(node.context);
+  if (w.IsStep()) {
+    Detail::StepPlace& place = w.node_.data.step;
+    if (place.queue < 0) return;
+    place.module->RemoveStep(place);
+    w.node_.canceled = true;
+    Detail::Resume(w.node_.handle);
+    return;
+  }
   if (w.node_.queue < 0) return;
   w.node_.module->Remove(w.node_);
   w.node_.canceled = true;

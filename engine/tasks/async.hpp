@@ -78,15 +78,21 @@ class [[nodiscard]] FrameWait {
  public:
   enum class Kind : uint8_t { Yield, NextFrame, Delay, DelayFrame, Until };
 
-  FrameWait(Kind kind, FramePhase phase) : kind_(kind), phase_(phase) {}
-  FrameWait(Kind kind, FramePhase phase, WaitToken token) : token_(std::move(token)), kind_(kind), phase_(phase) {}
+  FrameWait(Kind kind, FramePhase phase) : kind_(kind), phase_(phase) { InitStep(); }
+  FrameWait(Kind kind, FramePhase phase, WaitToken token) : token_(std::move(token)), kind_(kind), phase_(phase) {
+    InitStep();
+  }
   FrameWait(FrameWait&& other) noexcept;
   FrameWait& operator=(FrameWait&&) = delete;
   FrameWait(const FrameWait&) = delete;
   ~FrameWait() {
     // A wait destroyed while queued (its frame destroyed at reset) takes itself off the queue.
-    if (node_.queue >= 0) [[unlikely]]
+    if (IsStep()) {
+      if (node_.data.step.queue >= 0) [[unlikely]]
+        node_.data.step.module->RemoveStep(node_.data.step);
+    } else if (node_.queue >= 0) [[unlikely]] {
       Unhook();
+    }
     if (cancelNode_.id != 0) [[unlikely]]
       token_.State()->Unlink(&cancelNode_);
     if (kind_ == Kind::Until) Detail::ReleasePredicateState(node_.data.predicate);
@@ -103,12 +109,21 @@ class [[nodiscard]] FrameWait {
   void await_suspend(std::coroutine_handle<> handle) {
     TaskModule& module = TaskModule::Get();
     node_.handle = handle;
-    node_.minFrame = kind_ == Kind::Yield ? YieldFrame(module.Frame()) : module.Frame() + 1;
-    module.Enqueue(node_, Detail::QueueOf(phase_));
+    if (IsStep()) {
+      // NextFrame and Yield sit on the step lists (keep-in-place, task_module.hpp) with a place, so
+      // a cancel can take them off.
+      module.WaitStep(node_.data.step, handle, Detail::QueueOf(phase_), kind_ == Kind::Yield);
+    } else {
+      node_.minFrame = module.Frame() + 1;
+      module.Enqueue(node_, Detail::QueueOf(phase_));
+    }
     if (token_.State()) RegisterCancellation();
   }
   void await_resume() {
     if (cancelNode_.id != 0) token_.State()->Unlink(&cancelNode_);
+    if (IsStep()) {
+      if (node_.data.step.queue >= 0) node_.data.step.module->ForgetStep(node_.data.step);
+    }
     if (node_.canceled) throw OperationCanceledException();
     if (kind_ == Kind::Until && node_.data.predicate && node_.data.predicate->error) RethrowPredicateError();
   }
@@ -118,7 +133,10 @@ class [[nodiscard]] FrameWait {
 
  private:
   friend struct Detail::FrameWaitAccess;
-  int64_t YieldFrame(int64_t frame) const;
+  bool IsStep() const { return kind_ == Kind::Yield || kind_ == Kind::NextFrame; }
+  void InitStep() {
+    if (IsStep()) node_.data.step = Detail::StepPlace{};
+  }
   void Unhook() noexcept;
   void RegisterCancellation();
   [[noreturn]] void RethrowPredicateError();

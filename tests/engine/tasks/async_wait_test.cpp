@@ -562,4 +562,58 @@ TEST_F(AsyncWaitTest, AnOwnedCoroutineDestroyedWhileWaitingLeavesItsMovedEntryCl
   EXPECT_TRUE(second.IsCompletedSuccessfully());
 }
 
+// Token NextFrame waits sit on the step lists with a place: kept in place like the token-less
+// ones, also by an awaiter a finishing task hands on, and cancelled from there ahead of the drain,
+// behind it, and between frames after the drain closed up the entries around them. Ids: 1, 5
+// (once; 6 awaits it, then loops), 2 (token and token-less waits in turn), 3, 4; -id logs a
+// cancelled wait. 1 cancels 3 (ahead) in frame 2, 4 is cancelled after frame 2, and 2 cancels 1
+// (behind) in frame 3.
+struct TokenLoops {
+  std::vector<int> log;
+  CancellationTokenSource sources[7];
+};
+Task<> TokenLoop(int id, TokenLoops& loops, Task<> first = {}) {
+  const CancellationToken token = loops.sources[id].Token();
+  try {
+    if (first.IsValid()) co_await first;
+    for (int i = 0;; ++i) {
+      if (id == 2 && i % 2 == 1)
+        co_await Async::NextFrame();
+      else
+        co_await Async::NextFrame(FramePhase::Update, token);
+      loops.log.push_back(id);
+      if (id == 5) co_return;
+      const int64_t frame = Time::FrameCount();
+      if (id == 1 && frame == 2) loops.sources[3].Cancel();
+      if (id == 2 && frame == 3) loops.sources[1].Cancel();
+    }
+  } catch (const OperationCanceledException&) {
+    loops.log.push_back(-id);
+  }
+}
+
+TEST_F(AsyncWaitTest, TokenNextFrameWaitsKeepTheirPlaceAndLeaveItWhenCancelled) {
+  TokenLoops loops;
+  std::vector<Task<>> tasks;
+  tasks.push_back(TokenLoop(1, loops));
+  tasks.push_back(TokenLoop(6, loops, TokenLoop(5, loops)));
+  for (int id : {2, 3, 4}) tasks.push_back(TokenLoop(id, loops));
+  const std::vector<std::vector<int>> frames = {{1, 5, 2, 3, 4}, {1, -3, 6, 2, 4}, {1, 6, 2, -1}, {6, 2}};
+  for (size_t f = 0; f < frames.size(); ++f) {
+    SCOPED_TRACE(f + 1);
+    loops.log.clear();
+    StepFrames(1);
+    EXPECT_EQ(loops.log, frames[f]);
+    if (f != 1) continue;
+    // Between frames, from where frame 2's drain moved it when it closed up behind 3.
+    loops.log.clear();
+    loops.sources[4].Cancel();
+    EXPECT_EQ(loops.log, (std::vector<int>{-4}));
+  }
+  EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 2u);
+  for (size_t i : {0u, 3u, 4u}) EXPECT_TRUE(tasks[i].IsCompletedSuccessfully());  // 1, 3 and 4 ended
+  Player::Reset();  // the two left waiting are destroyed where they wait
+  EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 0u);
+}
+
 }  // namespace
