@@ -20,6 +20,7 @@ namespace {
 
 Task<> RunWait(FrameWait wait) { co_await wait; }
 Task<> RunStep(NextFrameWait wait) { co_await wait; }
+Task<> RunTokenStep(TokenNextFrameWait wait) { co_await wait; }
 
 bool PollDelay(Detail::WaitNode& node) noexcept {
   auto& delay = node.data.delay;
@@ -101,6 +102,20 @@ Task<> NextFrameWait::AsTask() && { return RunStep(std::move(*this)); }
 NextFrameWait::operator Task<>() && { return RunStep(std::move(*this)); }
 NextFrameWait::operator FrameWait() && {
   return FrameWait(yield_ ? FrameWait::Kind::Yield : FrameWait::Kind::NextFrame, phase_);
+}
+
+void TokenNextFrameWait::OnCancel(Detail::RegistrationNode& node) {
+  TokenNextFrameWait& w = *static_cast<TokenNextFrameWait*>(node.context);
+  if (w.place_.queue < 0) return;
+  w.place_.module->RemoveStep(w.place_);
+  w.canceled_ = true;
+  Detail::Resume(w.handle_);
+}
+
+Task<> TokenNextFrameWait::AsTask() && { return RunTokenStep(std::move(*this)); }
+TokenNextFrameWait::operator Task<>() && { return RunTokenStep(std::move(*this)); }
+TokenNextFrameWait::operator FrameWait() && {
+  return FrameWait(yield_ ? FrameWait::Kind::Yield : FrameWait::Kind::NextFrame, phase_, std::move(token_));
 }
 
 namespace Async {

@@ -188,21 +188,79 @@ class [[nodiscard]] NextFrameWait {
   bool yield_;
 };
 
+// The awaitable of NextFrame and Yield with a token: on the step lists like the token-less form,
+// with a place a cancel uses to take it off, and only the link of its registration. A frame that
+// waits with its token every frame so keeps to the token-less form's lists and a small frame. It
+// converts to a FrameWait or a Task<> like any other wait; awaiting behaves as the FrameWait would.
+class [[nodiscard]] TokenNextFrameWait {
+ public:
+  TokenNextFrameWait(FramePhase phase, bool yield, WaitToken token)
+      : token_(std::move(token)), phase_(phase), yield_(yield) {}
+  // Only an unstarted wait is ever moved; it may outlive the token it borrowed, so it owns one.
+  TokenNextFrameWait(TokenNextFrameWait&& other) noexcept
+      : token_(std::move(other.token_)), phase_(other.phase_), yield_(other.yield_) {
+    token_.Own();
+  }
+  TokenNextFrameWait& operator=(TokenNextFrameWait&&) = delete;
+  TokenNextFrameWait(const TokenNextFrameWait&) = delete;
+  ~TokenNextFrameWait() {
+    // Destroyed while waiting (its frame destroyed at reset): off the list and the token.
+    if (place_.queue >= 0) [[unlikely]]
+      place_.module->RemoveStep(place_);
+    if (cancelNode_.id != 0) [[unlikely]]
+      token_.State()->Unlink(&cancelNode_);
+  }
+
+  bool await_ready() {
+    canceled_ = token_.IsCancellationRequested();
+    return canceled_;
+  }
+  void await_suspend(std::coroutine_handle<> handle) {
+    handle_ = handle;
+    TaskModule::Get().WaitStep(place_, handle, Detail::QueueOf(phase_), yield_);
+    if (Detail::CancellationState* state = token_.State()) {
+      cancelNode_.run = &TokenNextFrameWait::OnCancel;
+      cancelNode_.context = this;
+      state->Link(&cancelNode_);
+    }
+  }
+  void await_resume() {
+    if (cancelNode_.id != 0) token_.State()->Unlink(&cancelNode_);
+    if (place_.queue >= 0) place_.module->ForgetStep(place_);
+    if (canceled_) throw OperationCanceledException();
+  }
+
+  Task<> AsTask() &&;
+  operator Task<>() &&;     // NOLINT(google-explicit-constructor)
+  operator FrameWait() &&;  // NOLINT(google-explicit-constructor)
+
+ private:
+  static void OnCancel(Detail::RegistrationNode& node);
+
+  WaitToken token_;
+  Detail::RegistrationNode cancelNode_;  // linked on the token while the wait is suspended
+  Detail::StepPlace place_;
+  std::coroutine_handle<> handle_;
+  FramePhase phase_;
+  bool yield_;
+  bool canceled_ = false;
+};
+
 namespace Async {
 
 // Resumes at the next run of `phase`: later in this frame if that stage's queue has not begun
 // draining yet, otherwise next frame (so a continuation that the stage itself resumed waits a frame).
 // (The overloads without a token take the fast path of NextFrameWait.)
 inline NextFrameWait Yield(FramePhase phase = FramePhase::Update) { return NextFrameWait(phase, true); }
-inline FrameWait Yield(FramePhase phase, WaitToken token) {
-  return FrameWait(FrameWait::Kind::Yield, phase, std::move(token));
+inline TokenNextFrameWait Yield(FramePhase phase, WaitToken token) {
+  return TokenNextFrameWait(phase, true, std::move(token));
 }
 // Resumes at `phase` of a later frame, never the current one.
 inline NextFrameWait NextFrame(FramePhase phase = FramePhase::Update) { return NextFrameWait(phase, false); }
-inline FrameWait NextFrame(FramePhase phase, WaitToken token) {
-  return FrameWait(FrameWait::Kind::NextFrame, phase, std::move(token));
+inline TokenNextFrameWait NextFrame(FramePhase phase, WaitToken token) {
+  return TokenNextFrameWait(phase, false, std::move(token));
 }
-inline FrameWait NextFrame(WaitToken token) { return NextFrame(FramePhase::Update, std::move(token)); }
+inline TokenNextFrameWait NextFrame(WaitToken token) { return NextFrame(FramePhase::Update, std::move(token)); }
 // Resumes once `seconds` of scaled time (unscaled with ignoreTimeScale) have passed, counted from
 // the next frame's delta; stands still while the time scale is 0. Checked in the update phase.
 // Negative or NaN seconds throw std::invalid_argument at the call.

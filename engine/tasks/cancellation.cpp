@@ -16,18 +16,18 @@ CancellationState::~CancellationState() {
       if (list->run)
         list->id = 0;  // owned by a wait that borrowed this state: it never touches it again
       else
-        delete list;
+        delete static_cast<CallbackNode*>(list);
       list = next;
     }
   }
 }
 
 RegistrationNode* CancellationState::Add(std::function<void()> callback) {
-  RegistrationNode* node = free;
+  CallbackNode* node = static_cast<CallbackNode*>(free);
   if (node) {
     free = node->next;
   } else {
-    node = new RegistrationNode;
+    node = new CallbackNode;
   }
   node->callback = std::move(callback);
   node->id = nextId++;
@@ -58,7 +58,7 @@ void CancellationState::Remove(RegistrationNode* node) {
   node->prev = nullptr;
   node->next = free;
   free = node;
-  node->callback = nullptr;
+  static_cast<CallbackNode*>(node)->callback = nullptr;
 }
 
 void CancelState(const std::shared_ptr<CancellationState>& state) {
@@ -77,7 +77,7 @@ void CancelState(const std::shared_ptr<CancellationState>& state) {
       owned->run(*owned);  // an engine awaitable's cancel: it does not throw
       continue;
     }
-    auto callback = std::move(state->head->callback);
+    auto callback = std::move(static_cast<CallbackNode*>(state->head)->callback);
     state->Remove(state->head);
     try {
       if (callback) callback();

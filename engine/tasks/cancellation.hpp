@@ -57,12 +57,16 @@ namespace Detail {
 // callback, the state links and unlinks it but never frees or reuses it, and registering costs no
 // more than the link.
 struct RegistrationNode {
-  std::function<void()> callback;
   uint64_t id = 0;  // 0: free (or, for an owned node, not linked)
   RegistrationNode* prev = nullptr;
   RegistrationNode* next = nullptr;
   void (*run)(RegistrationNode&) = nullptr;  // set: an owned node
   void* context = nullptr;                   // what `run` acts on
+};
+// A node of Register, which carries its callback; an owned node carries none, so a waiting frame
+// holds only the link.
+struct CallbackNode : RegistrationNode {
+  std::function<void()> callback;
 };
 
 // Shared from itself so a wait that borrowed the state can take a reference of its own when it is
