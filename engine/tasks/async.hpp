@@ -271,10 +271,8 @@ inline FrameWait Delay(double seconds, WaitToken token) { return Delay(seconds, 
 FrameWait DelayFrame(int frames, WaitToken token = {}, FramePhase phase = FramePhase::Update);
 // Polls `predicate` once per frame at `phase` (first poll in the next frame, never inside the
 // call) and resumes when it returns true (WaitWhile: false). A throwing predicate fails the wait.
-FrameWait WaitUntil(std::function<bool()> predicate, WaitToken token = {},
-                    FramePhase phase = FramePhase::Update);
-FrameWait WaitWhile(std::function<bool()> predicate, WaitToken token = {},
-                    FramePhase phase = FramePhase::Update);
+FrameWait WaitUntil(std::function<bool()> predicate, WaitToken token = {}, FramePhase phase = FramePhase::Update);
+FrameWait WaitWhile(std::function<bool()> predicate, WaitToken token = {}, FramePhase phase = FramePhase::Update);
 
 // Continues on the main thread: at once when already there, else from MainThreadQueue at the
 // start of the next frame.

@@ -87,9 +87,9 @@ struct StepEntry {
 //   drained list is due, so the drain is a bare resume loop.
 // - Entries. A task's token-less entry is its bare handle: a task frame is only ever destroyed
 //   while suspended, by the module's shutdown, which drops the lists with it. A wait with a token
-//   (a FrameWait NextFrame/Yield), and any wait of another coroutine, whose frame may be destroyed
-//   while it waits, also records its place (Detail::StepPlace): a cancel or a wait destroyed while
-//   suspended clears its own entry, and the place is told whenever its entry moves.
+//   (TokenNextFrameWait, or a FrameWait NextFrame/Yield), and any wait of another coroutine, whose
+//   frame may be destroyed while it waits, records its place (Detail::StepPlace): a cancel or one
+//   destroyed while suspended clears its own entry, and the place is told whenever it moves.
 // - The mark. While a queue drains, drainDrivers_ publishes the drain's resume driver, and before
 //   each resume the drain sets the driver's `current` to the frame it resumes (an idle driver,
 //   whose `current` matches no frame, stands in otherwise).
@@ -97,11 +97,11 @@ struct StepEntry {
 //   mark: it clears the mark and enqueues nothing, so its entry stays where it is and the drain
 //   moves on. A placed wait that keeps the entry (the driver's `entry`) records its place in it;
 //   a placed wait that the drain resumed takes its place out of the entry first, so a bare keep
-//   after it leaves no stale place behind. A mark still set after the resume means the frame did not wait again here: it waited
-//   elsewhere, or it finished and handed an awaiter back to the driver (FinishFrame puts it in the
-//   driver's `next` instead of resuming it nested). FollowStep resumes those awaiters under the
-//   same mark; the last of them to wait again on this queue takes over the entry, else it is
-//   cleared.
+//   after it leaves no stale place behind. A mark still set after the resume means the frame did
+//   not wait again here: it waited elsewhere, or it finished and handed an awaiter back to the
+//   driver (FinishFrame puts it in the driver's `next` instead of resuming it nested). FollowStep
+//   resumes those awaiters under the same mark; the last of them to wait again on this queue
+//   takes over the entry, else it is cleared.
 // - Closing up. After the loop the cleared entries are closed up, and the entries of waits begun
 //   during the drain (in the other list) are appended behind, each wait with a place told where
 //   it went (the closed-up entries too).
