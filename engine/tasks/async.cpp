@@ -20,6 +20,7 @@ namespace {
 
 Task<> RunWait(FrameWait wait) { co_await wait; }
 Task<> RunStep(NextFrameWait wait) { co_await wait; }
+Task<> RunTokenStep(TokenNextFrameWait wait) { co_await wait; }
 
 bool PollDelay(Detail::WaitNode& node) noexcept {
   auto& delay = node.data.delay;
@@ -41,7 +42,7 @@ bool PollPredicate(Detail::WaitNode& node) noexcept {
   }
 }
 
-FrameWait MakePredicateWait(std::function<bool()> predicate, bool expect, CancellationToken token, FramePhase phase) {
+FrameWait MakePredicateWait(std::function<bool()> predicate, bool expect, WaitToken token, FramePhase phase) {
   FrameWait wait(FrameWait::Kind::Until, phase, std::move(token));
   auto& node = Detail::FrameWaitAccess::Node(wait);
   node.poll = &PollPredicate;
@@ -56,16 +57,12 @@ FrameWait MakePredicateWait(std::function<bool()> predicate, bool expect, Cancel
 FrameWait::FrameWait(FrameWait&& other) noexcept
     : token_(std::move(other.token_)), kind_(other.kind_), phase_(other.phase_) {
   // Only an unstarted wait is ever moved; its set-up travels, its queue place does not exist yet.
+  // A moved wait may outlive the token it borrowed (a task made of it), so it holds its own.
+  token_.Own();
   node_.poll = other.node_.poll;
   node_.data = other.node_.data;
   node_.unscaled = other.node_.unscaled;
   if (kind_ == Kind::Until) other.node_.data.predicate = nullptr;
-}
-
-// Yield resumes later in this frame when its queue has not begun draining yet, the same rule the
-// token-less form follows (a continuation resumed by that drain waits for the next frame's).
-int64_t FrameWait::YieldFrame(int64_t frame) const {
-  return TaskModule::Get().DrainedThisFrame(Detail::QueueOf(phase_)) ? frame + 1 : frame;
 }
 
 void FrameWait::Unhook() noexcept {
@@ -76,11 +73,19 @@ void FrameWait::Unhook() noexcept {
 void FrameWait::RegisterCancellation() {
   cancelNode_.run = &FrameWait::OnCancel;
   cancelNode_.context = this;
-  Detail::TokenAccess::Link(token_, cancelNode_);
+  token_.State()->Link(&cancelNode_);
 }
 
 void FrameWait::OnCancel(Detail::RegistrationNode& node) {
   FrameWait& w = *static_cast<FrameWait*>(node.context);
+  if (w.IsStep()) {
+    Detail::StepPlace& place = w.node_.data.step;
+    if (place.queue < 0) return;
+    place.module->RemoveStep(place);
+    w.node_.canceled = true;
+    Detail::Resume(w.node_.handle);
+    return;
+  }
   if (w.node_.queue < 0) return;
   w.node_.module->Remove(w.node_);
   w.node_.canceled = true;
@@ -99,9 +104,23 @@ NextFrameWait::operator FrameWait() && {
   return FrameWait(yield_ ? FrameWait::Kind::Yield : FrameWait::Kind::NextFrame, phase_);
 }
 
+void TokenNextFrameWait::OnCancel(Detail::RegistrationNode& node) {
+  TokenNextFrameWait& w = *static_cast<TokenNextFrameWait*>(node.context);
+  if (w.place_.queue < 0) return;
+  w.place_.module->RemoveStep(w.place_);
+  w.canceled_ = true;
+  Detail::Resume(w.handle_);
+}
+
+Task<> TokenNextFrameWait::AsTask() && { return RunTokenStep(std::move(*this)); }
+TokenNextFrameWait::operator Task<>() && { return RunTokenStep(std::move(*this)); }
+TokenNextFrameWait::operator FrameWait() && {
+  return FrameWait(yield_ ? FrameWait::Kind::Yield : FrameWait::Kind::NextFrame, phase_, std::move(token_));
+}
+
 namespace Async {
 
-FrameWait Delay(double seconds, bool ignoreTimeScale, CancellationToken token) {
+FrameWait Delay(double seconds, bool ignoreTimeScale, WaitToken token) {
   if (!(seconds >= 0.0) || !std::isfinite(seconds))
     throw std::invalid_argument("Delay: the delay must be a finite, non-negative number of seconds");
   FrameWait wait(FrameWait::Kind::Delay, FramePhase::Update, std::move(token));
@@ -112,7 +131,7 @@ FrameWait Delay(double seconds, bool ignoreTimeScale, CancellationToken token) {
   return wait;
 }
 
-FrameWait DelayFrame(int frames, CancellationToken token, FramePhase phase) {
+FrameWait DelayFrame(int frames, WaitToken token, FramePhase phase) {
   if (frames < 0) throw std::invalid_argument("DelayFrame: the frame count must not be negative");
   FrameWait wait(FrameWait::Kind::DelayFrame, phase, std::move(token));
   auto& node = Detail::FrameWaitAccess::Node(wait);
@@ -121,12 +140,12 @@ FrameWait DelayFrame(int frames, CancellationToken token, FramePhase phase) {
   return wait;
 }
 
-FrameWait WaitUntil(std::function<bool()> predicate, CancellationToken token, FramePhase phase) {
+FrameWait WaitUntil(std::function<bool()> predicate, WaitToken token, FramePhase phase) {
   if (!predicate) throw std::invalid_argument("WaitUntil: the predicate is empty");
   return MakePredicateWait(std::move(predicate), true, std::move(token), phase);
 }
 
-FrameWait WaitWhile(std::function<bool()> predicate, CancellationToken token, FramePhase phase) {
+FrameWait WaitWhile(std::function<bool()> predicate, WaitToken token, FramePhase phase) {
   if (!predicate) throw std::invalid_argument("WaitWhile: the predicate is empty");
   return MakePredicateWait(std::move(predicate), false, std::move(token), phase);
 }

@@ -34,31 +34,67 @@ inline WaitQueue QueueOf(FramePhase phase) {
 }
 }  // namespace Detail
 
+namespace Detail {
+struct FrameWaitAccess;
+}
+
+// The token a frame-loop wait is made with. Given a token it can refer to (an lvalue), the wait
+// borrows the token's state: no reference count is touched, so a loop that waits with its own
+// token every frame pays no atomic operation for it. The caller keeps that token alive while the
+// wait is awaited, which a coroutine's own parameter or local always does (the awaiting frame
+// outlives its wait). Given a temporary, the wait owns it, and a wait that is moved (turned into
+// a Task, returned) takes a reference of its own, since it may outlive the token it borrowed.
+// Lifetime while suspended: the wait reaches the state only while its registration node is
+// linked, and a state that ends unlinks nothing but marks every linked owned node as gone.
+class WaitToken {
+ public:
+  WaitToken() = default;
+  WaitToken(const CancellationToken& token)  // NOLINT(google-explicit-constructor)
+      : state_(Detail::TokenAccess::State(token)) {}
+  WaitToken(CancellationToken&& token)  // NOLINT(google-explicit-constructor)
+      : owned_(std::move(token)), state_(Detail::TokenAccess::State(owned_)) {}
+  WaitToken(WaitToken&& other) noexcept = default;
+  WaitToken& operator=(WaitToken&&) = delete;
+  WaitToken(const WaitToken&) = delete;
+
+  Detail::CancellationState* State() const { return state_; }
+  bool IsCancellationRequested() const { return state_ && state_->canceled; }
+  // Takes a reference of its own when it only borrows.
+  void Own() {
+    if (state_ && !owned_.CanBeCanceled()) owned_ = Detail::TokenAccess::Own(state_);
+  }
+
+ private:
+  CancellationToken owned_;
+  Detail::CancellationState* state_ = nullptr;
+};
+
 // The awaitable of every frame-loop wait. Awaiting it directly costs no allocation; AsTask() (or
 // the implicit conversion to Task<>) starts it as a task for WhenAll, WhenAny or Forget. It is
 // lazy: the wait starts when awaited. Cancellation through the token ends the wait at once,
 // inside CancellationTokenSource::Cancel, with OperationCanceledException; a token cancelled
 // before the wait starts fails it at once.
-namespace Detail {
-struct FrameWaitAccess;
-}
-
 class [[nodiscard]] FrameWait {
  public:
   enum class Kind : uint8_t { Yield, NextFrame, Delay, DelayFrame, Until };
 
-  FrameWait(Kind kind, FramePhase phase) : kind_(kind), phase_(phase) {}
-  FrameWait(Kind kind, FramePhase phase, CancellationToken token)
-      : token_(std::move(token)), kind_(kind), phase_(phase) {}
+  FrameWait(Kind kind, FramePhase phase) : kind_(kind), phase_(phase) { InitStep(); }
+  FrameWait(Kind kind, FramePhase phase, WaitToken token) : token_(std::move(token)), kind_(kind), phase_(phase) {
+    InitStep();
+  }
   FrameWait(FrameWait&& other) noexcept;
   FrameWait& operator=(FrameWait&&) = delete;
   FrameWait(const FrameWait&) = delete;
   ~FrameWait() {
     // A wait destroyed while queued (its frame destroyed at reset) takes itself off the queue.
-    if (node_.queue >= 0) [[unlikely]]
+    if (IsStep()) {
+      if (node_.data.step.queue >= 0) [[unlikely]]
+        node_.data.step.module->RemoveStep(node_.data.step);
+    } else if (node_.queue >= 0) [[unlikely]] {
       Unhook();
+    }
     if (cancelNode_.id != 0) [[unlikely]]
-      Detail::TokenAccess::Unlink(token_, cancelNode_);
+      token_.State()->Unlink(&cancelNode_);
     if (kind_ == Kind::Until) Detail::ReleasePredicateState(node_.data.predicate);
   }
 
@@ -73,12 +109,21 @@ class [[nodiscard]] FrameWait {
   void await_suspend(std::coroutine_handle<> handle) {
     TaskModule& module = TaskModule::Get();
     node_.handle = handle;
-    node_.minFrame = kind_ == Kind::Yield ? YieldFrame(module.Frame()) : module.Frame() + 1;
-    module.Enqueue(node_, Detail::QueueOf(phase_));
-    if (token_.CanBeCanceled()) RegisterCancellation();
+    if (IsStep()) {
+      // NextFrame and Yield sit on the step lists (keep-in-place, task_module.hpp) with a place, so
+      // a cancel can take them off.
+      module.WaitStep(node_.data.step, handle, Detail::QueueOf(phase_), kind_ == Kind::Yield);
+    } else {
+      node_.minFrame = module.Frame() + 1;
+      module.Enqueue(node_, Detail::QueueOf(phase_));
+    }
+    if (token_.State()) RegisterCancellation();
   }
   void await_resume() {
-    if (cancelNode_.id != 0) Detail::TokenAccess::Unlink(token_, cancelNode_);
+    if (cancelNode_.id != 0) token_.State()->Unlink(&cancelNode_);
+    if (IsStep()) {
+      if (node_.data.step.queue >= 0) node_.data.step.module->ForgetStep(node_.data.step);
+    }
     if (node_.canceled) throw OperationCanceledException();
     if (kind_ == Kind::Until && node_.data.predicate && node_.data.predicate->error) RethrowPredicateError();
   }
@@ -88,14 +133,17 @@ class [[nodiscard]] FrameWait {
 
  private:
   friend struct Detail::FrameWaitAccess;
-  int64_t YieldFrame(int64_t frame) const;
+  bool IsStep() const { return kind_ == Kind::Yield || kind_ == Kind::NextFrame; }
+  void InitStep() {
+    if (IsStep()) node_.data.step = Detail::StepPlace{};
+  }
   void Unhook() noexcept;
   void RegisterCancellation();
   [[noreturn]] void RethrowPredicateError();
 
   static void OnCancel(Detail::RegistrationNode& node);
 
-  CancellationToken token_;
+  WaitToken token_;
   Detail::RegistrationNode cancelNode_;  // linked on the token while the wait is suspended
   Detail::WaitNode node_;
   Kind kind_;
@@ -140,35 +188,91 @@ class [[nodiscard]] NextFrameWait {
   bool yield_;
 };
 
+// The awaitable of NextFrame and Yield with a token: on the step lists like the token-less form,
+// with a place a cancel uses to take it off, and only the link of its registration. A frame that
+// waits with its token every frame so keeps to the token-less form's lists and a small frame. It
+// converts to a FrameWait or a Task<> like any other wait; awaiting behaves as the FrameWait would.
+class [[nodiscard]] TokenNextFrameWait {
+ public:
+  TokenNextFrameWait(FramePhase phase, bool yield, WaitToken token)
+      : token_(std::move(token)), phase_(phase), yield_(yield) {}
+  // Only an unstarted wait is ever moved; it may outlive the token it borrowed, so it owns one.
+  TokenNextFrameWait(TokenNextFrameWait&& other) noexcept
+      : token_(std::move(other.token_)), phase_(other.phase_), yield_(other.yield_) {
+    token_.Own();
+  }
+  TokenNextFrameWait& operator=(TokenNextFrameWait&&) = delete;
+  TokenNextFrameWait(const TokenNextFrameWait&) = delete;
+  ~TokenNextFrameWait() {
+    // Destroyed while waiting (its frame destroyed at reset): off the list and the token.
+    if (place_.queue >= 0) [[unlikely]]
+      place_.module->RemoveStep(place_);
+    if (cancelNode_.id != 0) [[unlikely]]
+      token_.State()->Unlink(&cancelNode_);
+  }
+
+  bool await_ready() {
+    canceled_ = token_.IsCancellationRequested();
+    return canceled_;
+  }
+  void await_suspend(std::coroutine_handle<> handle) {
+    handle_ = handle;
+    TaskModule::Get().WaitStep(place_, handle, Detail::QueueOf(phase_), yield_);
+    if (Detail::CancellationState* state = token_.State()) {
+      cancelNode_.run = &TokenNextFrameWait::OnCancel;
+      cancelNode_.context = this;
+      state->Link(&cancelNode_);
+    }
+  }
+  void await_resume() {
+    if (cancelNode_.id != 0) token_.State()->Unlink(&cancelNode_);
+    if (place_.queue >= 0) place_.module->ForgetStep(place_);
+    if (canceled_) throw OperationCanceledException();
+  }
+
+  Task<> AsTask() &&;
+  operator Task<>() &&;     // NOLINT(google-explicit-constructor)
+  operator FrameWait() &&;  // NOLINT(google-explicit-constructor)
+
+ private:
+  static void OnCancel(Detail::RegistrationNode& node);
+
+  WaitToken token_;
+  Detail::RegistrationNode cancelNode_;  // linked on the token while the wait is suspended
+  Detail::StepPlace place_;
+  std::coroutine_handle<> handle_;
+  FramePhase phase_;
+  bool yield_;
+  bool canceled_ = false;
+};
+
 namespace Async {
 
 // Resumes at the next run of `phase`: later in this frame if that stage's queue has not begun
 // draining yet, otherwise next frame (so a continuation that the stage itself resumed waits a frame).
 // (The overloads without a token take the fast path of NextFrameWait.)
 inline NextFrameWait Yield(FramePhase phase = FramePhase::Update) { return NextFrameWait(phase, true); }
-inline FrameWait Yield(FramePhase phase, CancellationToken token) {
-  return FrameWait(FrameWait::Kind::Yield, phase, std::move(token));
+inline TokenNextFrameWait Yield(FramePhase phase, WaitToken token) {
+  return TokenNextFrameWait(phase, true, std::move(token));
 }
 // Resumes at `phase` of a later frame, never the current one.
 inline NextFrameWait NextFrame(FramePhase phase = FramePhase::Update) { return NextFrameWait(phase, false); }
-inline FrameWait NextFrame(FramePhase phase, CancellationToken token) {
-  return FrameWait(FrameWait::Kind::NextFrame, phase, std::move(token));
+inline TokenNextFrameWait NextFrame(FramePhase phase, WaitToken token) {
+  return TokenNextFrameWait(phase, false, std::move(token));
 }
-inline FrameWait NextFrame(CancellationToken token) { return NextFrame(FramePhase::Update, std::move(token)); }
+inline TokenNextFrameWait NextFrame(WaitToken token) { return NextFrame(FramePhase::Update, std::move(token)); }
 // Resumes once `seconds` of scaled time (unscaled with ignoreTimeScale) have passed, counted from
 // the next frame's delta; stands still while the time scale is 0. Checked in the update phase.
 // Negative or NaN seconds throw std::invalid_argument at the call.
-FrameWait Delay(double seconds, bool ignoreTimeScale = false, CancellationToken token = {});
-inline FrameWait Delay(double seconds, CancellationToken token) { return Delay(seconds, false, std::move(token)); }
+FrameWait Delay(double seconds, bool ignoreTimeScale = false, WaitToken token = {});
+inline FrameWait Delay(double seconds, WaitToken token) { return Delay(seconds, false, std::move(token)); }
 // Resumes at `phase` of the frame `frames` frames from now (0 completes at once; negative throws
 // std::invalid_argument).
-FrameWait DelayFrame(int frames, CancellationToken token = {}, FramePhase phase = FramePhase::Update);
+FrameWait DelayFrame(int frames, WaitToken token = {}, FramePhase phase = FramePhase::Update);
 // Polls `predicate` once per frame at `phase` (first poll in the next frame, never inside the
 // call) and resumes when it returns true (WaitWhile: false). A throwing predicate fails the wait.
-FrameWait WaitUntil(std::function<bool()> predicate, CancellationToken token = {},
-                    FramePhase phase = FramePhase::Update);
-FrameWait WaitWhile(std::function<bool()> predicate, CancellationToken token = {},
-                    FramePhase phase = FramePhase::Update);
+FrameWait WaitUntil(std::function<bool()> predicate, WaitToken token = {}, FramePhase phase = FramePhase::Update);
+FrameWait WaitWhile(std::function<bool()> predicate, WaitToken token = {}, FramePhase phase = FramePhase::Update);
 
 // Continues on the main thread: at once when already there, else from MainThreadQueue at the
 // start of the next frame.

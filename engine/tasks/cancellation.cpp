@@ -14,31 +14,20 @@ CancellationState::~CancellationState() {
     while (list) {
       RegistrationNode* next = list->next;
       if (list->run)
-        list->id = 0;  // owned elsewhere; left unlinked
+        list->id = 0;  // owned by a wait that borrowed this state: it never touches it again
       else
-        delete list;
+        delete static_cast<CallbackNode*>(list);
       list = next;
     }
   }
 }
 
-void CancellationState::Link(RegistrationNode* node) {
-  node->id = nextId++;
-  node->prev = tail;
-  node->next = nullptr;
-  if (tail)
-    tail->next = node;
-  else
-    head = node;
-  tail = node;
-}
-
 RegistrationNode* CancellationState::Add(std::function<void()> callback) {
-  RegistrationNode* node = free;
+  CallbackNode* node = static_cast<CallbackNode*>(free);
   if (node) {
     free = node->next;
   } else {
-    node = new RegistrationNode;
+    node = new CallbackNode;
   }
   node->callback = std::move(callback);
   node->id = nextId++;
@@ -53,6 +42,10 @@ RegistrationNode* CancellationState::Add(std::function<void()> callback) {
 }
 
 void CancellationState::Remove(RegistrationNode* node) {
+  if (node->run) {
+    Unlink(node);
+    return;
+  }
   if (node->prev)
     node->prev->next = node->next;
   else
@@ -63,13 +56,9 @@ void CancellationState::Remove(RegistrationNode* node) {
     tail = node->prev;
   node->id = 0;
   node->prev = nullptr;
-  if (node->run) {
-    node->next = nullptr;
-    return;
-  }
   node->next = free;
   free = node;
-  node->callback = nullptr;
+  static_cast<CallbackNode*>(node)->callback = nullptr;
 }
 
 void CancelState(const std::shared_ptr<CancellationState>& state) {
@@ -88,7 +77,7 @@ void CancelState(const std::shared_ptr<CancellationState>& state) {
       owned->run(*owned);  // an engine awaitable's cancel: it does not throw
       continue;
     }
-    auto callback = std::move(state->head->callback);
+    auto callback = std::move(static_cast<CallbackNode*>(state->head)->callback);
     state->Remove(state->head);
     try {
       if (callback) callback();

@@ -57,15 +57,21 @@ namespace Detail {
 // callback, the state links and unlinks it but never frees or reuses it, and registering costs no
 // more than the link.
 struct RegistrationNode {
-  std::function<void()> callback;
   uint64_t id = 0;  // 0: free (or, for an owned node, not linked)
   RegistrationNode* prev = nullptr;
   RegistrationNode* next = nullptr;
   void (*run)(RegistrationNode&) = nullptr;  // set: an owned node
   void* context = nullptr;                   // what `run` acts on
 };
+// A node of Register, which carries its callback; an owned node carries none, so a waiting frame
+// holds only the link.
+struct CallbackNode : RegistrationNode {
+  std::function<void()> callback;
+};
 
-struct CancellationState {
+// Shared from itself so a wait that borrowed the state can take a reference of its own when it is
+// moved (turned into a task) and may outlive the token it borrowed.
+struct CancellationState : std::enable_shared_from_this<CancellationState> {
   CancellationState() = default;
   CancellationState(const CancellationState&) = delete;
   CancellationState& operator=(const CancellationState&) = delete;
@@ -84,7 +90,30 @@ struct CancellationState {
   bool HasCallbacks() const { return head != nullptr; }
   RegistrationNode* Add(std::function<void()> callback);
   // Links an owned node (its `run` set) at the end, in registration order with the others.
-  void Link(RegistrationNode* node);
+  void Link(RegistrationNode* node) {
+    node->id = nextId++;
+    node->prev = tail;
+    node->next = nullptr;
+    if (tail)
+      tail->next = node;
+    else
+      head = node;
+    tail = node;
+  }
+  // Unlinks a linked owned node; what Remove does for one, inline for the waits' hot path.
+  void Unlink(RegistrationNode* node) {
+    if (node->prev)
+      node->prev->next = node->next;
+    else
+      head = node->next;
+    if (node->next)
+      node->next->prev = node->prev;
+    else
+      tail = node->prev;
+    node->id = 0;
+    node->prev = nullptr;
+    node->next = nullptr;
+  }
   // Unlinks the node and keeps it for reuse (an owned node is only unlinked); the callback is
   // destroyed here.
   void Remove(RegistrationNode* node);
@@ -119,12 +148,13 @@ class CancellationToken {
 };
 
 namespace Detail {
-// Owned registrations for the engine's awaitables, which keep their token (and so its state) for
-// as long as the node may be linked.
+// The engine's awaitables reach a token's state directly: they link nodes they own, and a wait
+// made from a token it may borrow keeps only the state's address (see WaitToken, async.hpp).
 struct TokenAccess {
-  static void Link(const CancellationToken& token, RegistrationNode& node) { token.state_->Link(&node); }
-  static void Unlink(const CancellationToken& token, RegistrationNode& node) {
-    if (node.id != 0) token.state_->Remove(&node);
+  static CancellationState* State(const CancellationToken& token) { return token.state_.get(); }
+  // A reference of its own to a state that is alive (someone else holds it).
+  static CancellationToken Own(CancellationState* state) {
+    return CancellationToken(state ? state->shared_from_this() : nullptr);
   }
 };
 }  // namespace Detail

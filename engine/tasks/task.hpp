@@ -36,6 +36,7 @@ void ReportUnobserved(const std::exception_ptr& error);
 struct ResumeDriver {
   void* current = nullptr;
   std::coroutine_handle<> next;
+  void* entry = nullptr;  // a step drain's: the list entry it resumes (keep-in-place, task_module.hpp)
 };
 inline thread_local ResumeDriver* currentDriver = nullptr;
 

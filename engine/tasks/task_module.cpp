@@ -119,6 +119,7 @@ void TaskModule::DrainSteps(Detail::WaitQueue which) {
       continue;
     }
     driver.current = handle.address();
+    driver.entry = in;
     handle.resume();
     // Kept in place is the common case; anything else leaves the mark set.
     if (driver.current) [[unlikely]]
@@ -126,8 +127,11 @@ void TaskModule::DrainSteps(Detail::WaitQueue which) {
   }
   if (cleared) {
     Detail::StepEntry* out = entries;
-    for (Detail::StepEntry* in = entries; in != end; ++in)
-      if (in->handle) *out++ = *in;
+    for (Detail::StepEntry* in = entries; in != end; ++in) {
+      if (!in->handle) continue;
+      if (in->place) in->place->slot = static_cast<uint32_t>(out - entries);
+      *out++ = *in;
+    }
     buffer.size = static_cast<uint32_t>(out - entries);
   }
   AppendSteps(q, drained, drained ^ 1);
@@ -149,7 +153,8 @@ uint32_t TaskModule::FollowStep(Detail::ResumeDriver& driver, Detail::StepEntry&
     entry.handle = {};
     return 1;
   }
-  if (entry.handle != keeper) entry = Detail::StepEntry{keeper, nullptr};
+  // A placed keeper recorded its place when it kept the entry; a bare one left none.
+  entry.handle = keeper;
   return 0;
 }
 

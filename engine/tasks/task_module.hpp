@@ -34,6 +34,16 @@ struct PredicateState {
 PredicateState* AcquirePredicateState();
 void ReleasePredicateState(PredicateState* state) noexcept;
 
+// Where a NextFrame/Yield wait sits on the step lists when its entry must be found again: a wait
+// made by a coroutine that is not a task (its frame may be destroyed while waiting), or one with
+// a token (a cancel takes it off). It lives in the wait, in the awaiting frame.
+struct StepPlace {
+  TaskModule* module;
+  uint32_t slot;
+  int8_t queue = -1;  // -1: in no queue
+  uint8_t buffer;
+};
+
 struct DelayData {
   double target;
   double accumulated;
@@ -51,6 +61,7 @@ struct WaitNode {
     PredicateState* predicate;
     DelayData delay;
     int64_t framesLeft;
+    StepPlace step;  // NextFrame and Yield: they sit on the step lists, not in this queue
   } data{};
   uint32_t slot = 0;
   int8_t queue = -1;  // -1: in no queue
@@ -59,14 +70,6 @@ struct WaitNode {
   bool canceled = false;
 };
 
-// Where a token-less NextFrame/Yield wait sits: it lives in the awaiting frame, so a frame
-// destroyed while waiting can clear its entry.
-struct StepPlace {
-  TaskModule* module;
-  uint32_t slot;
-  int8_t queue = -1;  // -1: in no queue
-  uint8_t buffer;
-};
 // One frame waiting on the token-less fast path; the drain resumes it without a check.
 struct StepEntry {
   std::coroutine_handle<> handle;  // null: the wait left early
@@ -82,23 +85,26 @@ struct StepEntry {
 //   A wait picks its list when it begins; a NextFrame made in a frame before its stage drained
 //   goes to the later list, so it never resumes in the frame it was made in. Every entry of the
 //   drained list is due, so the drain is a bare resume loop.
-// - Entries. A task's entry is its bare handle: a task frame is only ever destroyed while
-//   suspended, by the module's shutdown, which drops the lists with it. Any other coroutine, whose
-//   frame may be destroyed while it waits, also records its place (Detail::StepPlace), and a wait
-//   destroyed while suspended clears its own entry.
+// - Entries. A task's token-less entry is its bare handle: a task frame is only ever destroyed
+//   while suspended, by the module's shutdown, which drops the lists with it. A wait with a token
+//   (TokenNextFrameWait, or a FrameWait NextFrame/Yield), and any wait of another coroutine, whose
+//   frame may be destroyed while it waits, records its place (Detail::StepPlace): a cancel or one
+//   destroyed while suspended clears its own entry, and the place is told whenever it moves.
 // - The mark. While a queue drains, drainDrivers_ publishes the drain's resume driver, and before
 //   each resume the drain sets the driver's `current` to the frame it resumes (an idle driver,
 //   whose `current` matches no frame, stands in otherwise).
 // - Keeping. A task that waits again on the queue that is resuming it finds its own frame in the
 //   mark: it clears the mark and enqueues nothing, so its entry stays where it is and the drain
-//   moves on. A mark still set after the resume means the frame did not wait again here: it waited
-//   elsewhere, or it finished and handed an awaiter back to the driver (FinishFrame puts it in the
-//   driver's `next` instead of resuming it nested). FollowStep resumes those awaiters under the
-//   same mark; the last of them to wait again on this queue takes over the entry, else it is
-//   cleared.
+//   moves on. A placed wait that keeps the entry (the driver's `entry`) records its place in it;
+//   a placed wait that the drain resumed takes its place out of the entry first, so a bare keep
+//   after it leaves no stale place behind. A mark still set after the resume means the frame did
+//   not wait again here: it waited elsewhere, or it finished and handed an awaiter back to the
+//   driver (FinishFrame puts it in the driver's `next` instead of resuming it nested). FollowStep
+//   resumes those awaiters under the same mark; the last of them to wait again on this queue
+//   takes over the entry, else it is cleared.
 // - Closing up. After the loop the cleared entries are closed up, and the entries of waits begun
 //   during the drain (in the other list) are appended behind, each wait with a place told where
-//   it went.
+//   it went (the closed-up entries too).
 // The order rule that follows, pinned by a test: waits of one stage resume in the order they
 // began, except that a task waiting again from inside its own resumption keeps its place (an
 // awaiter that a finishing task hands on takes over that place).
@@ -177,6 +183,22 @@ class TaskModule final : public IEngineModule {
       return GrowAndPush(b, handle);
     b.data[b.size++] = Detail::StepEntry{handle, nullptr};
   }
+  // A wait with a place (a token wait): keeps the entry that is resuming its frame, else enqueues.
+  void WaitStep(Detail::StepPlace& place, std::coroutine_handle<> handle, Detail::WaitQueue queue, bool yield) {
+    Detail::ResumeDriver* const d = drainDrivers_[static_cast<int>(queue)];
+    if (d->current == handle.address()) {
+      d->current = nullptr;  // kept in place
+      KeepStep(place, *static_cast<Detail::StepEntry*>(d->entry), queue);
+      return;
+    }
+    EnqueueStep(place, handle, queue, yield);
+  }
+  // A placed wait resumed by its drain: its entry (now under the mark) forgets the place.
+  void ForgetStep(Detail::StepPlace& place) noexcept {
+    if (place.queue < 0) return;
+    steps_[place.queue].buffers[place.buffer].data[place.slot].place = nullptr;
+    place.queue = -1;
+  }
   void RemoveStep(Detail::StepPlace& place) noexcept {
     if (place.queue < 0) return;
     steps_[place.queue].buffers[place.buffer].data[place.slot].handle = {};
@@ -231,6 +253,15 @@ class TaskModule final : public IEngineModule {
   void RunTimers();
   void DestroyFrames();
   void AppendSteps(StepQueue& q, int to, int from);
+  void KeepStep(Detail::StepPlace& place, Detail::StepEntry& entry, Detail::WaitQueue queue) {
+    StepQueue& q = steps_[static_cast<int>(queue)];
+    const int drained = q.next ^ 1;  // flipped when the drain began
+    entry.place = &place;
+    place.module = this;
+    place.slot = static_cast<uint32_t>(&entry - q.buffers[drained].data.get());
+    place.queue = static_cast<int8_t>(queue);
+    place.buffer = static_cast<uint8_t>(drained);
+  }
   static uint32_t FollowStep(Detail::ResumeDriver& driver, Detail::StepEntry& entry, std::coroutine_handle<> handle);
   static void Push(Queue& q, Detail::WaitNode& node) {
     auto& buffer = q.buffers[q.current];

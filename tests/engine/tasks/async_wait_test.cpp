@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -273,6 +274,39 @@ TEST_F(AsyncWaitTest, CancellationTokensAndSources) {
   EXPECT_FALSE(disposedLink.IsCancellationRequested());
 }
 
+// A wait borrows the state of a token it can refer to. Turned into a task it holds a reference of
+// its own, so the token's timer and linked parent still cancel it after the token and its source
+// are gone; a wait whose borrowed state ends while it is suspended touches nothing and runs on.
+TEST_F(AsyncWaitTest, WaitsThatOutliveTheTokenTheyBorrowed) {
+  CancellationTokenSource parent;
+  Task<> timed, linked;
+  {
+    CancellationTokenSource timer;
+    timer.CancelAfter(0.5);
+    const CancellationToken token = timer.Token();
+    timed = Async::Delay(5.0, token);
+    auto link = CancellationTokenSource::CreateLinkedTokenSource(parent.Token());
+    const CancellationToken linkedToken = link.Token();
+    linked = Async::DelayFrame(100, linkedToken);
+  }
+  StepSeconds(0.6);
+  EXPECT_TRUE(timed.IsCanceled());
+  EXPECT_FALSE(linked.IsCompleted());
+  parent.Cancel();
+  EXPECT_TRUE(linked.IsCanceled());
+
+  auto source = std::make_unique<CancellationTokenSource>();
+  auto held = std::make_unique<CancellationToken>(source->Token());
+  auto borrower = [](const CancellationToken& token) -> Task<> { co_await Async::DelayFrame(2, token); };
+  Task<> t = borrower(*held);
+  held.reset();
+  source.reset();  // the state ends while the wait is linked on it
+  StepFrames(1);
+  EXPECT_FALSE(t.IsCompleted());
+  StepFrames(1);
+  EXPECT_TRUE(t.IsCompletedSuccessfully());
+}
+
 TEST_F(AsyncWaitTest, CancelAfterRunsOnScaledFrameTime) {
   CancellationTokenSource cts;
   Outcome out;
@@ -526,6 +560,60 @@ TEST_F(AsyncWaitTest, AnOwnedCoroutineDestroyedWhileWaitingLeavesItsMovedEntryCl
   EXPECT_EQ(owned, 3);
   EXPECT_TRUE(first.IsCompletedSuccessfully());
   EXPECT_TRUE(second.IsCompletedSuccessfully());
+}
+
+// Token NextFrame waits sit on the step lists with a place: kept in place like the token-less
+// ones, also by an awaiter a finishing task hands on, and cancelled from there ahead of the drain,
+// behind it, and between frames after the drain closed up the entries around them. Ids: 1, 5
+// (once; 6 awaits it, then loops), 2 (token and token-less waits in turn), 3, 4; -id logs a
+// cancelled wait. 1 cancels 3 (ahead) in frame 2, 4 is cancelled after frame 2, and 2 cancels 1
+// (behind) in frame 3.
+struct TokenLoops {
+  std::vector<int> log;
+  CancellationTokenSource sources[7];
+};
+Task<> TokenLoop(int id, TokenLoops& loops, Task<> first = {}) {
+  const CancellationToken token = loops.sources[id].Token();
+  try {
+    if (first.IsValid()) co_await first;
+    for (int i = 0;; ++i) {
+      if (id == 2 && i % 2 == 1)
+        co_await Async::NextFrame();
+      else
+        co_await Async::NextFrame(FramePhase::Update, token);
+      loops.log.push_back(id);
+      if (id == 5) co_return;
+      const int64_t frame = Time::FrameCount();
+      if (id == 1 && frame == 2) loops.sources[3].Cancel();
+      if (id == 2 && frame == 3) loops.sources[1].Cancel();
+    }
+  } catch (const OperationCanceledException&) {
+    loops.log.push_back(-id);
+  }
+}
+
+TEST_F(AsyncWaitTest, TokenNextFrameWaitsKeepTheirPlaceAndLeaveItWhenCancelled) {
+  TokenLoops loops;
+  std::vector<Task<>> tasks;
+  tasks.push_back(TokenLoop(1, loops));
+  tasks.push_back(TokenLoop(6, loops, TokenLoop(5, loops)));
+  for (int id : {2, 3, 4}) tasks.push_back(TokenLoop(id, loops));
+  const std::vector<std::vector<int>> frames = {{1, 5, 2, 3, 4}, {1, -3, 6, 2, 4}, {1, 6, 2, -1}, {6, 2}};
+  for (size_t f = 0; f < frames.size(); ++f) {
+    SCOPED_TRACE(f + 1);
+    loops.log.clear();
+    StepFrames(1);
+    EXPECT_EQ(loops.log, frames[f]);
+    if (f != 1) continue;
+    // Between frames, from where frame 2's drain moved it when it closed up behind 3.
+    loops.log.clear();
+    loops.sources[4].Cancel();
+    EXPECT_EQ(loops.log, (std::vector<int>{-4}));
+  }
+  EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 2u);
+  for (size_t i : {0u, 3u, 4u}) EXPECT_TRUE(tasks[i].IsCompletedSuccessfully());  // 1, 3 and 4 ended
+  Player::Reset();  // the two left waiting are destroyed where they wait
+  EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 0u);
 }
 
 }  // namespace
