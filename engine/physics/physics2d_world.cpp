@@ -39,6 +39,21 @@ Pose2D PoseOf(const Transform& t) {
 
 // Whether the transform's world pose differs from the one last seen (and remembers it): a resting
 // body skips turning its pose into an angle every step.
+// Whether any of `fixtures` is in a touching contact. A fixture that touches nothing can be
+// destroyed, rebuilt or moved (on a static body) without changing the set of touching pairs: a new
+// overlap only starts touching once a body in it is awake, and Box2D updates no contact between
+// sleeping or static bodies.
+bool AnyTouching(const b2Body* body, const std::vector<b2Fixture*>& fixtures) {
+  if (!body) return false;
+  for (const b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+    const b2Contact* k = e->contact;
+    if (!k->IsTouching()) continue;
+    for (const b2Fixture* f : fixtures)
+      if (k->GetFixtureA() == f || k->GetFixtureB() == f) return true;
+  }
+  return false;
+}
+
 bool PoseChanged(const Transform& t, WorldPoseCache& seen, uint64_t now) {
   if (seen.valid && t.WorldPoseStamp() <= seen.stamp) return false;
   seen.stamp = now;
@@ -244,7 +259,9 @@ void Physics2DWorld::Unregister(Rigidbody2D& rb) {
 }
 
 void Physics2DWorld::DestroyFixtures(Collider2D& c) {
-  if (!c.fixtures_.empty()) contactsChanged_ = true;
+  // A fixture rebuilt every step (a collider under a scaling tween) that touches nothing leaves
+  // the touching pairs as they were, so a world at rest keeps its quiet step.
+  if (!c.fixtures_.empty() && (!c.body_ || !world_ || AnyTouching(c.body_, c.fixtures_))) contactsChanged_ = true;
   if (c.body_ && world_)
     for (b2Fixture* f : c.fixtures_) c.body_->DestroyFixture(f);
   c.fixtures_.clear();
@@ -328,8 +345,8 @@ void Physics2DWorld::SyncRegistered(Collider2D& c, bool bodiesSynced) {
       c.ownBody_ = world_->CreateBody(&def);
       contactsChanged_ = true;
     } else if (c.ownBody_->GetPosition() != p || c.ownBody_->GetAngle() != angle) {
+      if (AnyTouching(c.ownBody_, c.fixtures_)) contactsChanged_ = true;
       c.ownBody_->SetTransform(p, angle);
-      contactsChanged_ = true;
       // Box2D wakes nothing for a static body that moved: the bodies it touched would go on
       // resting where it was. They wake, and their contacts are found again.
       for (b2ContactEdge* edge = c.ownBody_->GetContactList(); edge; edge = edge->next) edge->other->SetAwake(true);
@@ -376,8 +393,9 @@ void Physics2DWorld::SyncAll() {
 }
 
 void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
+  // Marks the world changed when the old fixtures touched something; new ones touch nothing until
+  // a body in an overlap is awake, which ends the quiet step by itself.
   DestroyFixtures(c);
-  contactsChanged_ = true;
   c.shapeMatrix_ = toBody;
   c.shapeDirty_ = false;
   // Scratch taken out of the world while in use: a log listener that syncs again mid-rebuild

@@ -396,6 +396,23 @@ TEST_F(Physics2DTest, SleepingContactsSeeChangesThatWakeNothing) {
          EXPECT_EQ(s.log->events, (std::vector<std::string>{"enter ground", "exit ground", "enter ground"}));
          EXPECT_NEAR(s.body->Position().y, 0.05f, 0.02f);
        }},
+      {"a collider that touches nothing rebuilt every step",
+       [](Scene& s) {
+         auto farObject = SceneObject::Create("far");
+         farObject->GetTransform().SetPosition(s.ground->GetTransform().Position() + Vector3(3, 5, 0));
+         auto far = farObject->AddComponent<BoxCollider2D>();
+         for (int step = 0; step < 4; ++step) {
+           far->SetSize({1.0f + 0.1f * static_cast<float>(step), 1});
+           StepFrames(1, 0.02f);
+         }
+       },
+       [](const Scene& s, int staysBefore, const Vector2& pointBefore) {
+         // The resting pair is kept as it was: a stay every step, the same point, nothing woken.
+         EXPECT_FALSE(s.body->IsAwake());
+         EXPECT_EQ(s.log->events, (std::vector<std::string>{"enter ground"}));
+         EXPECT_EQ(s.log->stays, staysBefore + 5);
+         EXPECT_EQ(s.log->point, pointBefore);
+       }},
   };
   Time::SetFixedDeltaTime(0.02f);
   std::vector<Scene> scenes;
