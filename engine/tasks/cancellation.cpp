@@ -30,32 +30,13 @@ RegistrationNode* CancellationState::Add(std::function<void()> callback) {
     node = new CallbackNode;
   }
   node->callback = std::move(callback);
-  node->id = nextId++;
-  node->prev = tail;
-  node->next = nullptr;
-  if (tail)
-    tail->next = node;
-  else
-    head = node;
-  tail = node;
+  Link(node);
   return node;
 }
 
 void CancellationState::Remove(RegistrationNode* node) {
-  if (node->run) {
-    Unlink(node);
-    return;
-  }
-  if (node->prev)
-    node->prev->next = node->next;
-  else
-    head = node->next;
-  if (node->next)
-    node->next->prev = node->prev;
-  else
-    tail = node->prev;
-  node->id = 0;
-  node->prev = nullptr;
+  Unlink(node);
+  if (node->run) return;
   node->next = free;
   free = node;
   static_cast<CallbackNode*>(node)->callback = nullptr;

@@ -89,7 +89,7 @@ struct CancellationState : std::enable_shared_from_this<CancellationState> {
 
   bool HasCallbacks() const { return head != nullptr; }
   RegistrationNode* Add(std::function<void()> callback);
-  // Links an owned node (its `run` set) at the end, in registration order with the others.
+  // Links a node at the end, in registration order with the others.
   void Link(RegistrationNode* node) {
     node->id = nextId++;
     node->prev = tail;

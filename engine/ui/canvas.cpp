@@ -20,7 +20,7 @@ void Canvas::SetSortingLayerName(std::string_view name) { sortingLayerId_ = Sort
 
 const Canvas* Canvas::ParentCanvas() const {
   for (const Transform* t = GetTransform().Parent(); t; t = t->Parent()) {
-    if (auto c = t->GetSceneObject().GetComponent<Canvas>()) return c.TryGet();
+    if (const Canvas* c = t->GetSceneObject().FindComponent<Canvas>()) return c;
   }
   return nullptr;
 }

@@ -20,6 +20,18 @@ struct Context {
   CanvasGroupState group;
 };
 
+// Combines the object's enabled canvas groups into `group`, top-down as the walk meets them.
+void ApplyGroups(const SceneObject& object, CanvasGroupState& group) {
+  for (const auto& c : object.Components()) {
+    auto* g = ComponentCast<CanvasGroup>(c.get());
+    if (!g || g->IsDestroyed() || !g->Enabled()) continue;
+    if (g->ignoreParentGroups) group = CanvasGroupState{};
+    group.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    group.interactable = group.interactable && g->interactable;
+    group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
+  }
+}
+
 void Visit(const SceneObject& object, Context ctx, int& depth, std::vector<UIDrawItem>& out) {
   if (!object.ActiveInHierarchy()) return;
   const auto& components = object.Components();
@@ -45,14 +57,7 @@ void Visit(const SceneObject& object, Context ctx, int& depth, std::vector<UIDra
       break;
     }
   }
-  for (const auto& c : components) {
-    auto* group = ComponentCast<CanvasGroup>(c.get());
-    if (!group || group->IsDestroyed() || !group->Enabled()) continue;
-    if (group->ignoreParentGroups) ctx.group = CanvasGroupState{};
-    ctx.group.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
-    ctx.group.interactable = ctx.group.interactable && group->interactable;
-    ctx.group.blocksRaycasts = ctx.group.blocksRaycasts && group->blocksRaycasts;
-  }
+  ApplyGroups(object, ctx.group);
   if (ctx.canvas) {
     for (const auto& c : components) {
       auto* graphic = ComponentCast<Graphic>(c.get());
@@ -73,29 +78,19 @@ void Visit(const SceneObject& object, Context ctx, int& depth, std::vector<UIDra
   for (int i = 0; i < t.ChildCount(); ++i) Visit(t.GetChild(i).GetSceneObject(), ctx, depth, out);
 }
 
-// A canvas with no canvas above it (a disabled one counts: it hides what is under it).
-bool IsOutermost(const Canvas& canvas) {
-  for (const Transform* t = canvas.GetTransform().Parent(); t; t = t->Parent()) {
-    for (const auto& c : t->GetSceneObject().Components())
-      if (!c->IsDestroyed() && ComponentCast<Canvas>(c.get())) return false;
-  }
-  return true;
-}
-
 // The groups above an object, combined from the top down the way the walk would have.
 void ApplyGroupsAbove(const Transform& from, CanvasGroupState& group) {
   const Transform* parent = from.Parent();
   if (!parent) return;
   ApplyGroupsAbove(*parent, group);
-  for (const auto& c : parent->GetSceneObject().Components()) {
-    auto* g = ComponentCast<CanvasGroup>(c.get());
-    if (!g || g->IsDestroyed() || !g->Enabled()) continue;
-    if (g->ignoreParentGroups) group = CanvasGroupState{};
-    group.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-    group.interactable = group.interactable && g->interactable;
-    group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
-  }
+  ApplyGroups(parent->GetSceneObject(), group);
 }
+
+// A canvas with no canvas above it, and the root of its hierarchy.
+struct OuterCanvas {
+  Canvas* canvas;
+  const Transform* root;
+};
 
 const Transform& RootOf(const Transform& t) {
   const Transform* r = &t;
@@ -127,14 +122,15 @@ void CollectUIDrawList(std::vector<UIDrawItem>& out) {
   // Graphics only count under a canvas, so the walk starts from the live canvases that have none
   // above them rather than from every object of the scene; taken root by root in scene order and
   // in hierarchy order under a root, the depths come out as a walk from the roots would number them.
-  ScratchVector<Canvas*> outermost;
+  // A root canvas has no canvas above it (a disabled one counts: it hides what is under it).
+  ScratchVector<OuterCanvas> outermost;
   Canvas::ForEachLiveCanvas([&](Canvas& canvas) {
     if (canvas.IsDestroyed() || !canvas.GetSceneObject().ActiveInHierarchy()) return;
-    if (IsOutermost(canvas)) outermost->push_back(&canvas);
+    if (canvas.IsRootCanvas()) outermost->push_back({&canvas, &RootOf(canvas.GetTransform())});
   });
   if (outermost->empty()) return;
   struct Walk {
-    std::vector<Canvas*>& outermost;
+    std::vector<OuterCanvas>& outermost;
     std::vector<Canvas*>& underRoot;
     std::vector<UIDrawItem>& out;
     int depth = 0;
@@ -144,8 +140,8 @@ void CollectUIDrawList(std::vector<UIDrawItem>& out) {
   // One pointer captured, so the visitor fits the function's inline storage.
   Scene::VisitAllRoots([w = &walk](SceneObject& root) {
     w->underRoot.clear();
-    for (Canvas* c : w->outermost)
-      if (&RootOf(c->GetTransform()) == &root.GetTransform()) w->underRoot.push_back(c);
+    for (const OuterCanvas& c : w->outermost)
+      if (c.root == &root.GetTransform()) w->underRoot.push_back(c.canvas);
     std::sort(w->underRoot.begin(), w->underRoot.end(),
               [](const Canvas* a, const Canvas* b) { return BeforeInHierarchy(a->GetTransform(), b->GetTransform()); });
     for (Canvas* c : w->underRoot) {
