@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.hpp"
@@ -55,6 +57,16 @@ class Component : public Object {
   // component that never had one skips the search for routines to stop.
   void MarkRoutineOwner() { ownsRoutines_ = true; }
 
+  // Makes a component of type T that knows which switch hooks T really has, so switching it on
+  // and off skips the virtual OnEnable/OnDisable calls a type does not override (a pooled copy
+  // is switched at every spawn). Components made any other way call every hook.
+  template <class T, class... Args>
+  static std::shared_ptr<T> Make(Args&&... args) {
+    auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    component->hooks_ = HooksOf<T>();
+    return component;
+  }
+
   // Whether the engine should call Update/LateUpdate/FixedUpdate at all; a component that returns
   // false is left out of the frame lists. Asked once per component, when it first joins them, so
   // the answer must not change over the component's life.
@@ -84,6 +96,23 @@ class Component : public Object {
   friend class SceneObject;
   friend class World;
 
+  static constexpr uint8_t kHookEnable = 1;
+  static constexpr uint8_t kHookDisable = 2;
+  static constexpr uint8_t kAllHooks = kHookEnable | kHookDisable;
+
+  // A hook T does not declare names the base's own, of the base's member type. An override
+  // declared anywhere below has another class in its type, and one this class may not name
+  // fails the test; both count as overridden, so a doubt always keeps the call.
+  template <class T>
+  static constexpr uint8_t HooksOf() {
+    uint8_t hooks = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnEnable), void (Component::*)()>; })
+      hooks |= kHookEnable;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>; })
+      hooks |= kHookDisable;
+    return hooks;
+  }
+
   std::shared_ptr<SceneObject> owner_;  // strong: a component's memory keeps its object's memory alive
   bool enabled_ = true;
   bool awoken_ = false;
@@ -95,6 +124,7 @@ class Component : public Object {
   bool lacksStep_[kStepKinds] = {};            // the step turned out not to be overridden
   bool frameStepsAsked_ = false;               // WantsFrameSteps was asked (its false sets lacksStep_)
   bool outOfFrameLists_ = false;               // lacks every step: enabling it joins no frame list
+  uint8_t hooks_ = kAllHooks;                  // the switch hooks the type overrides (see Make)
 };
 
 }  // namespace Engine

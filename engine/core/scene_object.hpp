@@ -54,7 +54,7 @@ class SceneObject final : public Object {
   // Empty when the component could not be attached or its own Awake or OnEnable destroyed it.
   template <class T, class... Args>
   Ref<T> AddComponent(Args&&... args) {
-    auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    auto component = Component::Make<T>(std::forward<Args>(args)...);
     if (!AttachComponent(component)) return {};
     return Ref<T>(component);
   }

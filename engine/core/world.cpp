@@ -77,10 +77,12 @@ void World::RunAwake(Component& c) {
 
 void World::RunEnable(Component& c) {
   if (c.enabledCalled_ || c.IsDestroyed()) return;
-  const KeepRetired keep(*this);
   c.enabledCalled_ = true;
-  Guarded(c, [&] { c.OnEnable(); });
-  if (c.IsDestroyed() || !c.enabledCalled_) return;
+  if (c.hooks_ & Component::kHookEnable) {
+    const KeepRetired keep(*this);
+    Guarded(c, [&] { c.OnEnable(); });
+    if (c.IsDestroyed() || !c.enabledCalled_) return;
+  }
   if (!c.started_) {
     if (!c.startQueued_) {
       c.startQueued_ = true;
@@ -93,12 +95,13 @@ void World::RunEnable(Component& c) {
 
 void World::RunDisable(Component& c) {
   if (!c.enabledCalled_) return;
-  const KeepRetired keep(*this);
   c.enabledCalled_ = false;
   RemoveFromFrameLists(c);
+  if (!c.ownsRoutines_ && !(c.hooks_ & Component::kHookDisable)) return;
+  const KeepRetired keep(*this);
   // A component's routines stop the moment it is switched off, not at the next update.
   if (c.ownsRoutines_) Routines::OnComponentDisabled(c);
-  Guarded(c, [&] { c.OnDisable(); });
+  if (c.hooks_ & Component::kHookDisable) Guarded(c, [&] { c.OnDisable(); });
 }
 
 void World::RunDestroyCallback(Component& c) {

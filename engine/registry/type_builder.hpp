@@ -8,6 +8,7 @@
 #include <utility>
 #include <variant>
 
+#include "engine/core/component.hpp"
 #include "engine/registry/field_codec.hpp"
 #include "engine/registry/type_registry.hpp"
 
@@ -206,8 +207,12 @@ TypeBuilder<T> TypeRegistry::Register(std::string fullName) {
   TypeInfo& info = Open(typeid(T), std::move(fullName));
   if constexpr (std::is_base_of_v<Object, T>) {
     info.self = [](Object* object) -> void* { return static_cast<T*>(object); };
-    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-      info.factory = [] { return std::static_pointer_cast<Object>(std::make_shared<T>()); };
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+      if constexpr (std::is_base_of_v<Component, T>)
+        info.factory = [] { return std::static_pointer_cast<Object>(Component::Make<T>()); };
+      else
+        info.factory = [] { return std::static_pointer_cast<Object>(std::make_shared<T>()); };
+    }
     if constexpr (std::is_base_of_v<Component, T>) info.kind = TypeKind::Component;
   } else {
     info.kind = TypeKind::Struct;

@@ -7,6 +7,7 @@
 #include "engine/core/prefs.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
+#include "engine/registry/type_builder.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 namespace {
@@ -401,8 +402,6 @@ TEST_F(LifecycleTest, EndlessStartOrDestroyChainsStopWithAWarningAndGoOnNextFram
   EXPECT_EQ(LogCapture().Count(LogLevel::Warning), 1u);
 }
 
-}  // namespace
-
 TEST_F(LifecycleTest, EveryPlatformKindDerivesFromTheOnePlatformSetting) {
   const struct {
     RuntimePlatform platform;
@@ -437,3 +436,51 @@ TEST_F(LifecycleTest, ProcessExitWithLiveObjectsEndsCleanly) {
       },
       ::testing::ExitedWithCode(0), "");
 }
+
+// Switching skips the OnEnable/OnDisable calls of types that do not override them; every way a
+// type can override them (in itself or a base, public or not) must still be called, whether the
+// component was added by type or made by the type registry from data.
+class PublicHooks : public Component {
+ public:
+  void OnEnable() override { Calls().push_back("public:OnEnable"); }
+  void OnDisable() override { Calls().push_back("public:OnDisable"); }
+};
+class PrivateHooks : public Component {
+  void OnEnable() override { Calls().push_back("private:OnEnable"); }
+  void OnDisable() override { Calls().push_back("private:OnDisable"); }
+};
+class InheritsPrivateHooks : public PrivateHooks {};
+class OnlyDisables : public Component {
+ protected:
+  void OnDisable() override { Calls().push_back("only:OnDisable"); }
+};
+class NoHooks : public Component {};
+
+TEST_F(LifecycleTest, SwitchHooksRunForEveryWayATypeOverridesThem) {
+  auto& registry = TypeRegistry::Instance();
+  registry.Register<PrivateHooks>("LifecycleTest.PrivateHooks");
+  registry.Register<InheritsPrivateHooks>("LifecycleTest.InheritsPrivateHooks");
+  for (bool fromData : {false, true}) {
+    SCOPED_TRACE(fromData ? "made by the registry" : "added by type");
+    auto object = SceneObject::Create("a");
+    object->AddComponent<PublicHooks>();
+    if (fromData) {
+      object->AddComponent(std::static_pointer_cast<Component>(registry.Create("LifecycleTest.InheritsPrivateHooks")));
+    } else {
+      object->AddComponent<InheritsPrivateHooks>();
+    }
+    object->AddComponent<OnlyDisables>();
+    object->AddComponent<NoHooks>();
+    EXPECT_EQ(Take(), (Seq{"public:OnEnable", "private:OnEnable"}));
+    for (int round = 0; round < 2; ++round) {
+      object->SetActive(false);
+      EXPECT_EQ(Take(), (Seq{"public:OnDisable", "private:OnDisable", "only:OnDisable"}));
+      object->SetActive(true);
+      EXPECT_EQ(Take(), (Seq{"public:OnEnable", "private:OnEnable"}));
+    }
+    Object::DestroyImmediate(object);
+    Take();
+  }
+}
+
+}  // namespace
