@@ -57,6 +57,9 @@ struct PathData {
   PathOptions options;
   bool local = false;
   float length = 0.0f;
+  // The segment the last evaluation found: progress moves a little each frame, so the next one
+  // is almost always that segment or the one after it, and the search is skipped.
+  mutable size_t lastSegment = 1;
   // Samples the curve through `start` and the waypoints (tween_path.cpp).
   void Build(const Vector3& start);
   Vector3 Evaluate(float fraction) const;

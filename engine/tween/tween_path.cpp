@@ -58,9 +58,17 @@ Vector3 PathData::Evaluate(float fraction) const {
   if (length <= 0.0f || fraction <= 0.0f) return samples.front().point;
   if (fraction >= 1.0f) return samples.back().point;
   const float target = fraction * length;
-  auto it = std::upper_bound(samples.begin(), samples.end(), target,
-                             [](float v, const Sample& sample) { return v < sample.length; });
-  const size_t j = std::clamp<size_t>(static_cast<size_t>(it - samples.begin()), 1, samples.size() - 1);
+  // The first sample past the target, as the search below finds it: segment h holds it when the
+  // sample before h is not past the target and h is (the lengths never decrease).
+  const size_t last = samples.size() - 1;
+  auto holds = [&](size_t h) { return h <= last && samples[h - 1].length <= target && target < samples[h].length; };
+  size_t j = lastSegment;
+  if (!holds(j) && !holds(++j)) {
+    auto it = std::upper_bound(samples.begin(), samples.end(), target,
+                               [](float v, const Sample& sample) { return v < sample.length; });
+    j = std::clamp<size_t>(static_cast<size_t>(it - samples.begin()), 1, last);
+  }
+  lastSegment = j;
   const float a = samples[j - 1].length;
   const float b = samples[j].length;
   const float t = b > a ? (target - a) / (b - a) : 0.0f;

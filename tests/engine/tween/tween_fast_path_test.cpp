@@ -7,6 +7,7 @@
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/tween/tween.hpp"
+#include "engine/tween/tween_engine.hpp"
 #include "tests/support/engine_fixture.hpp"
 
 // Plain moves and scales advance on a short road that skips their records; tweens with a per-frame
@@ -269,6 +270,36 @@ TEST_F(TweenFastPathTest, RunningTweensKeepTheirPlaceWhenOthersEndAndSlotsAreReu
   StepFrames(1, 0.1f);
   EXPECT_TRUE(older.IsActive());  // the older one goes on and now writes alone
   EXPECT_GT(t.Position().x, 5.0f);
+}
+
+// A path remembers the segment it last found; wherever the next fraction lands (a step on, a step
+// back, a jump, a segment of zero length from a repeated waypoint) it must find what a search of
+// the whole curve finds.
+TEST(PathDataTest, RememberedSegmentFindsWhatTheFullSearchFinds) {
+  TweenDetail::PathData path;
+  path.waypoints = {Vector3(1, 0, 0), Vector3(1, 0, 0), Vector3(3, 0, 0), Vector3(3, 2, 0), Vector3(0, 2, 0)};
+  path.options.type = PathType::Linear;
+  path.Build(Vector3(0.0f));
+  auto reference = [&](float fraction) {
+    const auto& s = path.samples;
+    if (fraction <= 0.0f) return s.front().point;
+    if (fraction >= 1.0f) return s.back().point;
+    const float target = fraction * path.length;
+    size_t j = 1;
+    while (j + 1 < s.size() && s[j].length <= target) ++j;
+    const float a = s[j - 1].length, b = s[j].length;
+    return s[j - 1].point + (s[j].point - s[j - 1].point) * (b > a ? (target - a) / (b - a) : 0.0f);
+  };
+  const float length = path.length;
+  std::vector<float> fractions;
+  for (int i = 0; i <= 40; ++i) fractions.push_back(static_cast<float>(i) / 40.0f);     // on, through every sample
+  for (int i = 40; i >= 0; i -= 3) fractions.push_back(static_cast<float>(i) / 40.0f);  // back
+  for (float f : {0.9f, 0.05f, 1.0f / length, 3.0f / length, 0.999f, 0.0f, 1.0f, 0.5f, -0.2f, 1.5f})
+    fractions.push_back(f);  // jumps, the repeated waypoint's sample, and out of range
+  for (float f : fractions) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(path.Evaluate(f), reference(f));
+  }
 }
 
 }  // namespace
