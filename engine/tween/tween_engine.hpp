@@ -151,6 +151,12 @@ struct Extras {
     SequenceItem* item = nullptr;
     Object* target = nullptr;  // the sequence's own target, read every frame
     double limit = 0.0;        // the first local time at which anything else on the timeline acts
+    // Copies of what the frame reads of the item and the child's record (nothing changes them
+    // while the sequence stays fast), so those are only written: one cache line read fewer each.
+    double itemStart = 0.0;
+    double itemSpan = 0.0;
+    double childDelay = 0.0;
+    double lastLocal = -1.0;  // mirrors item->lastLocal
     FastMove move;
     Kind kind = Kind::Value;
     Ease ease = Eases::kDefault;

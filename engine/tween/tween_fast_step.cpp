@@ -239,19 +239,18 @@ StepResult SequenceStep(const ActiveEntry& a, const FastMove& m, double& elapsed
   const double local = std::clamp(to - m.loopStart, 0.0, m.duration);
   if (!(local < f.limit)) [[unlikely]]
     return kFull;
-  SequenceItem& item = *f.item;
-  const double lt = std::clamp(local - item.start, 0.0, item.span);
-  if (lt > item.span - 1e-6) [[unlikely]]
+  const double lt = std::clamp(local - f.itemStart, 0.0, f.itemSpan);
+  if (lt > f.itemSpan - 1e-6) [[unlikely]]
     return kFull;  // the child's last frame
-  Record& c = *f.child;
-  const double childTime = lt - c.delay;
+  const double childTime = lt - f.childDelay;
   if (!(childTime >= 0.0 && childTime < f.move.loopEnd)) [[unlikely]]
     return kFull;
   elapsed = to;
   StepResult result = kDone;
-  if (lt != item.lastLocal) {
-    item.lastLocal = lt;
-    c.elapsed = childTime;
+  if (lt != f.lastLocal) {
+    f.lastLocal = lt;
+    f.item->lastLocal = lt;
+    f.child->elapsed = childTime;
     result = RenderChild(f.kind, f.plain, f.move, f.flags, FastEase(f.ease, LoopFraction(f.move, f.flags, childTime)));
   }
   x.seqLocal = local;
@@ -450,6 +449,10 @@ void TweenModule::TryPromoteSequence(size_t index) {
   if (!FillFast(c, f.move, f.flags, f.plain)) return;
   f.child = &c;
   f.item = running;
+  f.itemStart = running->start;
+  f.itemSpan = running->span;
+  f.childDelay = c.delay;
+  f.lastLocal = running->lastLocal;
   f.target = s.target.get();
   f.limit = limit;
   f.kind = c.kind;
