@@ -1,5 +1,6 @@
 #include "engine/core/main_thread.hpp"
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -11,6 +12,8 @@ namespace {
 struct QueueState {
   std::mutex mutex;
   std::vector<std::function<void()>> pending;
+  // Set with every post, so a frame with nothing posted (nearly all) takes no lock.
+  std::atomic<bool> posted{false};
   std::thread::id mainThread = std::this_thread::get_id();
 };
 QueueState& State() {
@@ -23,14 +26,18 @@ void MainThreadQueue::Post(std::function<void()> action) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   s.pending.push_back(std::move(action));
+  s.posted.store(true, std::memory_order_release);
 }
 
 int MainThreadQueue::Drain() {
   auto& s = State();
+  // A post that lands after this check is drained next frame, as one after the swap always was.
+  if (!s.posted.load(std::memory_order_acquire)) return 0;
   std::vector<std::function<void()>> batch;
   {
     std::lock_guard lock(s.mutex);
     batch.swap(s.pending);
+    s.posted.store(false, std::memory_order_relaxed);
   }
   for (auto& action : batch) {
     try {
@@ -46,6 +53,7 @@ void MainThreadQueue::Clear() {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   s.pending.clear();
+  s.posted.store(false, std::memory_order_relaxed);
 }
 
 bool MainThreadQueue::IsMainThread() { return std::this_thread::get_id() == State().mainThread; }
