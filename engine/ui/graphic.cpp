@@ -10,7 +10,7 @@
 
 namespace Engine {
 
-RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+RectTransform* Graphic::GetRectTransform() const { return GetTransform().AsRect(); }
 
 Canvas* Graphic::GetCanvas() const { return GetComponentInParent<Canvas>().TryGet(); }
 
