@@ -33,6 +33,8 @@ class Scene {
   static Scene& Persistent();
   // Visits the roots of the active scene, then of the persistent scene; stops when visit returns false.
   static void VisitAllRoots(const std::function<bool(SceneObject&)>& visit);
+  // The place of a root among this scene's roots; -1 when it is not one of them.
+  int RootIndex(const SceneObject* root) const;
 
  private:
   friend class SceneObject;
@@ -40,7 +42,6 @@ class Scene {
   friend class World;
   void AddRoot(std::shared_ptr<SceneObject> root, int index = -1);
   std::shared_ptr<SceneObject> RemoveRoot(SceneObject* root);
-  int RootIndex(const SceneObject* root) const;
 
   std::string name_;
   int handle_;

@@ -71,6 +71,22 @@ bool RotatesToItself(const Vector3& v) {
   return plain(v.x) && plain(v.y) && plain(v.z);
 }
 
+// A rotation whose vector part is all zeros (of either sign) with w exactly one: the identity, as
+// set or as the Euler and product roads leave it.
+bool ZeroVectorPart(const Quaternion& q) { return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f; }
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Quat::Rotate(q, v) for such a q (vector part u) and a finite v, with the same operations in
+// float: every product and sum after v is a zero, exact in either width and signed by the same
+// rules, so the result has the same bits, zero components' signs included, without the double
+// pipeline and the call.
+Vector3 RotateByZeroVector(float w, const Vector3& u, const Vector3& v) {
+  const Vector3 t = 2.0f * Vector3(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
+  const Vector3 ut(u.y * t.z - u.z * t.y, u.z * t.x - u.x * t.z, u.x * t.y - u.y * t.x);
+  return Vector3(v.x + w * t.x + ut.x, v.y + w * t.y + ut.y, v.z + w * t.z + ut.z);
+}
+
 // One level's inverse mapping, kept out of line so the unturned road stays small.
 [[gnu::noinline]] Vector3 InverseOfLevel(const Vector3& position, const Quaternion& rotation, const Vector3& scale,
                                          const Vector3& p) {
@@ -87,10 +103,14 @@ bool RotatesToItself(const Vector3& v) {
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   Vector3 p;
-  if (Unturned(localRotation_, localScale_) && RotatesToItself(local))
+  if (Unturned(localRotation_, localScale_) && RotatesToItself(local)) {
     p = localPosition_ + local;  // what the general road gives, without the double rotation
-  else
-    p = localPosition_ + Quat::Rotate(localRotation_, localScale_ * local);
+  } else if (const Vector3 scaled = localScale_ * local; ZeroVectorPart(localRotation_) && Finite(scaled)) {
+    const Quaternion& q = localRotation_;
+    p = localPosition_ + RotateByZeroVector(q.w, Vector3(q.x, q.y, q.z), scaled);
+  } else {
+    p = localPosition_ + Quat::Rotate(localRotation_, scaled);
+  }
   return parent_ ? parent_->TransformPoint(p) : p;
 }
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
@@ -98,6 +118,14 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
   if (Unturned(localRotation_, localScale_)) {
     const Vector3 d = p - localPosition_;
     if (RotatesToItself(d)) return d;  // the rotation adds zeros and the division by one keeps it
+  }
+  const Vector3& s = localScale_;
+  if (ZeroVectorPart(localRotation_) && s.x != 0.0f && s.y != 0.0f && s.z != 0.0f) {
+    if (const Vector3 d = p - localPosition_; Finite(d)) {
+      // Quat::Inverse of such a rotation is w / 1 and the negated zeros: InverseOfLevel's value.
+      const Quaternion& q = localRotation_;
+      return RotateByZeroVector(q.w, -Vector3(q.x, q.y, q.z), d) / s;
+    }
   }
   return InverseOfLevel(localPosition_, localRotation_, localScale_, p);
 }

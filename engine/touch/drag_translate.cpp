@@ -15,8 +15,13 @@ void DragTranslate::Update() {
 void DragTranslate::Translate() {
   ScratchVector<Finger*> fingers;
   if (requireSelection) {
-    // A sibling read before any user code runs: no hold needed, and none taken on every frame.
-    const TouchSelectable* selectable = GetSceneObject().FindComponent<TouchSelectable>();
+    // A sibling read before any user code runs: no hold needed, and none taken on every frame;
+    // found again only after the object's components may have changed, not every frame.
+    if (selectableStamp_ != Object::StructureStamp()) {
+      selectable_ = GetSceneObject().FindComponent<TouchSelectable>();
+      selectableStamp_ = Object::StructureStamp();
+    }
+    const TouchSelectable* selectable = selectable_;
     if (!selectable || !selectable->IsSelected()) return;
     if (selectable->SelectedByFinger()) {
       // Only the finger that took it; once that finger is gone nothing moves it.

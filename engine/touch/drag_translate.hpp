@@ -26,6 +26,12 @@ class DragTranslate : public Component {
   void Update() override;
   // Runs every frame after the translation step, moved or not.
   virtual void OnAfterTranslate() {}
+
+ private:
+  // The object's selectable as of Object::StructureStamp() `selectableStamp_`: adding or destroying
+  // a component changes the stamp, so the search over the object's components runs only then.
+  const TouchSelectable* selectable_ = nullptr;
+  uint64_t selectableStamp_ = 0;
 };
 
 }  // namespace Engine

@@ -67,7 +67,7 @@ float Canvas::ReferencePixelsPerUnit() const {
   return 100.0f;
 }
 
-RectTransform* Canvas::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+RectTransform* Canvas::GetRectTransform() const { return GetTransform().AsRect(); }
 
 void Canvas::UpdateRootLayout() {
   if (renderMode_ == RenderMode::WorldSpace || !IsRootCanvas()) return;

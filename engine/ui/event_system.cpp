@@ -269,12 +269,11 @@ std::vector<RaycastResult> GraphicRaycaster::Raycast(const Vector2& screenPositi
 }
 
 bool EventSystem::IsPointerOverGameObject(const Vector2& screenPosition) {
-  bool over = false;
-  ForEachTargetAt(screenPosition, [&](const UIDrawItem&) {
-    over = true;
-    return false;
+  // Whether any target is hit, not which is on top: no list to build or sort.
+  return AnyUIDrawItem([&screenPosition](const UIDrawItem& item) {
+    return item.raycaster && item.graphic->raycastTarget && item.group.blocksRaycasts &&
+           item.graphic->Raycast(screenPosition);
   });
-  return over;
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) {

@@ -10,13 +10,64 @@
 
 namespace Engine {
 
-RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTransform*>(&GetTransform()); }
+RectTransform* Graphic::GetRectTransform() const { return GetTransform().AsRect(); }
 
 Canvas* Graphic::GetCanvas() const { return GetComponentInParent<Canvas>().TryGet(); }
 
+namespace {
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The rect's local point under a UI point when no level from the rect up turns or flattens (the
+// rotations' vector parts all zeros, no scale component zero), as screen-space UI is built. There
+// the general road's rotations add only zeros, so its x and y are the per-level
+// (p - position) / scale computed here, bit for bit, as long as every value on the way is finite
+// (a non-finite one turns the rotation's zero terms into NaN); anything else returns false and
+// takes the general road. The point's z, the rect's own world z, is carried only to keep that
+// condition as the general road meets it: no rotation is computed at all.
+bool LocalPointOnUnturnedChain(const RectTransform& rect, const Vector2& uiPoint, Vector2& local) {
+  constexpr size_t kMaxDepth = 16;
+  std::array<const Transform*, kMaxDepth> chain;
+  size_t depth = 0;
+  for (const Transform* t = &rect; t; t = t->Parent()) {
+    if (depth == kMaxDepth) return false;
+    const Quaternion& q = t->LocalRotation();
+    const Vector3& s = t->LocalScale();
+    if (!(q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f)) return false;
+    if (s.x == 0.0f || s.y == 0.0f || s.z == 0.0f) return false;
+    chain[depth++] = t;
+  }
+  // Position(): each level above maps its child's point to position + scale * point.
+  Vector3 world = rect.LocalPosition();
+  if (!Finite(world)) return false;
+  for (size_t i = 1; i < depth; ++i) {
+    world = chain[i]->LocalPosition() + chain[i]->LocalScale() * world;
+    if (!Finite(world)) return false;
+  }
+  // InverseTransformPoint(): from the root down, (p - position) / scale.
+  Vector3 p(uiPoint, world.z);
+  if (!Finite(p)) return false;
+  for (size_t i = depth; i-- > 0;) {
+    const Vector3 d = p - chain[i]->LocalPosition();
+    if (!Finite(d)) return false;
+    p = d / chain[i]->LocalScale();
+    if (!Finite(p)) return false;
+  }
+  local = Vector2(p.x, p.y);
+  return true;
+}
+
+}  // namespace
+
 bool Graphic::Raycast(const Vector2& uiPoint) const {
   RectTransform* rect = GetRectTransform();
-  return rect && rect->ContainsWorldPoint(Vector3(uiPoint, rect->Position().z));
+  if (!rect) return false;
+  Vector2 local;
+  if (LocalPointOnUnturnedChain(*rect, uiPoint, local)) {
+    const auto r = rect->Rect();
+    return local.x >= r.x && local.x <= r.x + r.width && local.y >= r.y && local.y <= r.y + r.height;
+  }
+  return rect->ContainsWorldPoint(Vector3(uiPoint, rect->Position().z));
 }
 
 bool Graphic::Sample(const Vector2& /*normalized*/, Color& out) const {

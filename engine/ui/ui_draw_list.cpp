@@ -1,6 +1,7 @@
 #include "engine/ui/ui_draw_list.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/component_cast.hpp"
 #include "engine/core/scene.hpp"
@@ -18,6 +19,7 @@ struct Context {
   const Canvas* sortingCanvas = nullptr;
   GraphicRaycaster* raycaster = nullptr;
   CanvasGroupState group;
+  int sortingLayerValue = 0;  // of sortingCanvas, looked up once per canvas rather than per graphic
 };
 
 // Combines the object's enabled canvas groups into `group`, top-down as the walk meets them.
@@ -32,7 +34,9 @@ void ApplyGroups(const SceneObject& object, CanvasGroupState& group) {
   }
 }
 
-void Visit(const SceneObject& object, Context ctx, int& depth, std::vector<UIDrawItem>& out) {
+// Walks the UI tree under `object`, handing each drawn graphic to `sink(item)` in hierarchy order.
+template <class Sink>
+void Visit(const SceneObject& object, Context ctx, int& depth, Sink& sink) {
   if (!object.ActiveInHierarchy()) return;
   const auto& components = object.Components();
   for (const auto& c : components) {
@@ -42,7 +46,10 @@ void Visit(const SceneObject& object, Context ctx, int& depth, std::vector<UIDra
       if (!canvas->Enabled()) return;
       const bool isRoot = ctx.canvas == nullptr;
       ctx.canvas = canvas;
-      if (isRoot || canvas->OverrideSorting()) ctx.sortingCanvas = canvas;
+      if (isRoot || canvas->OverrideSorting()) {
+        ctx.sortingCanvas = canvas;
+        ctx.sortingLayerValue = SortingLayer::GetLayerValueFromID(canvas->SortingLayerID());
+      }
       // World-space canvases need a camera to map pointers and pixels; they are left out.
       if (ctx.sortingCanvas->GetRenderMode() == RenderMode::WorldSpace) return;
       if (isRoot) canvas->UpdateRootLayout();
@@ -61,21 +68,21 @@ void Visit(const SceneObject& object, Context ctx, int& depth, std::vector<UIDra
   if (ctx.canvas) {
     for (const auto& c : components) {
       auto* graphic = ComponentCast<Graphic>(c.get());
-      if (!graphic || graphic->IsDestroyed() || !graphic->Enabled() || !graphic->GetRectTransform()) continue;
+      if (!graphic || graphic->IsDestroyed() || !graphic->Enabled() || !graphic->GetTransform().AsRect()) continue;
       UIDrawItem item;
       item.graphic = graphic;
       item.canvas = ctx.canvas;
       item.sortingCanvas = ctx.sortingCanvas;
       item.raycaster = ctx.raycaster;
       item.group = ctx.group;
-      item.sortingLayerValue = SortingLayer::GetLayerValueFromID(ctx.sortingCanvas->SortingLayerID());
+      item.sortingLayerValue = ctx.sortingLayerValue;
       item.sortingOrder = ctx.sortingCanvas->SortingOrder();
       item.depth = depth++;
-      out.push_back(item);
+      sink(item);
     }
   }
   const Transform& t = object.GetTransform();
-  for (int i = 0; i < t.ChildCount(); ++i) Visit(t.GetChild(i).GetSceneObject(), ctx, depth, out);
+  for (int i = 0; i < t.ChildCount(); ++i) Visit(t.GetChild(i).GetSceneObject(), ctx, depth, sink);
 }
 
 // The groups above an object, combined from the top down the way the walk would have.
@@ -117,46 +124,88 @@ std::vector<UIDrawItem> CollectUIDrawList() {
   return out;
 }
 
+namespace {
+
+// Where a hierarchy stands among the loaded scenes' roots: the active scene's in order, then the
+// persistent scene's. False for a root in neither (or destroyed), which no walk from the roots meets.
+bool RootPlace(const Transform& root, std::pair<int, int>& place) {
+  const SceneObject& object = root.GetSceneObject();
+  if (object.IsDestroyed()) return false;
+  // Compared before it is read: only the two loaded scenes' lists are asked.
+  const Scene* scene = object.GetScene();
+  const int order = scene == &Scene::Active() ? 0 : scene == &Scene::Persistent() ? 1 : -1;
+  if (order < 0) return false;
+  const int index = scene->RootIndex(&object);
+  if (index < 0) return false;
+  place = {order, index};
+  return true;
+}
+
+// The live, active canvases with no canvas above them (a disabled one counts: it hides what is
+// under it), with the root of each hierarchy.
+void CollectOutermost(std::vector<OuterCanvas>& outermost) {
+  Canvas::ForEachLiveCanvas([&](Canvas& canvas) {
+    if (canvas.IsDestroyed() || !canvas.GetSceneObject().ActiveInHierarchy()) return;
+    if (canvas.IsRootCanvas()) outermost.push_back({&canvas, &RootOf(canvas.GetTransform())});
+  });
+}
+
+}  // namespace
+
 void CollectUIDrawList(std::vector<UIDrawItem>& out) {
   out.clear();
   // Graphics only count under a canvas, so the walk starts from the live canvases that have none
-  // above them rather than from every object of the scene; taken root by root in scene order and
-  // in hierarchy order under a root, the depths come out as a walk from the roots would number them.
-  // A root canvas has no canvas above it (a disabled one counts: it hides what is under it).
+  // above them rather than from every object of the scene; taken in the order of their roots among
+  // the scenes' roots and in hierarchy order under a root, the depths come out as a walk from the
+  // roots would number them.
   ScratchVector<OuterCanvas> outermost;
-  Canvas::ForEachLiveCanvas([&](Canvas& canvas) {
-    if (canvas.IsDestroyed() || !canvas.GetSceneObject().ActiveInHierarchy()) return;
-    if (canvas.IsRootCanvas()) outermost->push_back({&canvas, &RootOf(canvas.GetTransform())});
-  });
+  CollectOutermost(*outermost);
   if (outermost->empty()) return;
-  struct Walk {
-    std::vector<OuterCanvas>& outermost;
-    std::vector<Canvas*>& underRoot;
-    std::vector<UIDrawItem>& out;
-    int depth = 0;
+  struct Placed {
+    OuterCanvas canvas;
+    std::pair<int, int> place;
   };
-  ScratchVector<Canvas*> underRoot;
-  Walk walk{*outermost, *underRoot, out};
-  // One pointer captured, so the visitor fits the function's inline storage.
-  Scene::VisitAllRoots([w = &walk](SceneObject& root) {
-    w->underRoot.clear();
-    for (const OuterCanvas& c : w->outermost)
-      if (c.root == &root.GetTransform()) w->underRoot.push_back(c.canvas);
-    std::sort(w->underRoot.begin(), w->underRoot.end(),
-              [](const Canvas* a, const Canvas* b) { return BeforeInHierarchy(a->GetTransform(), b->GetTransform()); });
-    for (Canvas* c : w->underRoot) {
-      Context ctx;
-      ApplyGroupsAbove(c->GetTransform(), ctx.group);
-      Visit(c->GetSceneObject(), ctx, w->depth, w->out);
-    }
-    return true;
+  ScratchVector<Placed> placed;
+  for (const OuterCanvas& c : *outermost) {
+    std::pair<int, int> place;
+    if (RootPlace(*c.root, place)) placed->push_back({c, place});
+  }
+  std::sort(placed->begin(), placed->end(), [](const Placed& a, const Placed& b) {
+    if (a.place != b.place) return a.place < b.place;
+    return BeforeInHierarchy(a.canvas.canvas->GetTransform(), b.canvas.canvas->GetTransform());
   });
+  int depth = 0;
+  auto append = [&out](const UIDrawItem& item) { out.push_back(item); };
+  for (const Placed& p : *placed) {
+    Context ctx;
+    ApplyGroupsAbove(p.canvas.canvas->GetTransform(), ctx.group);
+    Visit(p.canvas.canvas->GetSceneObject(), ctx, depth, append);
+  }
   // Depths are unique, so a plain sort gives the stable order without a merge buffer.
   std::sort(out.begin(), out.end(), [](const UIDrawItem& a, const UIDrawItem& b) {
     if (a.sortingLayerValue != b.sortingLayerValue) return a.sortingLayerValue < b.sortingLayerValue;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     return a.depth < b.depth;
   });
+}
+
+bool AnyUIDrawItem(const std::function<bool(const UIDrawItem&)>& test) {
+  ScratchVector<OuterCanvas> outermost;
+  CollectOutermost(*outermost);
+  bool any = false;
+  int depth = 0;
+  // The walk goes on past the answer: every canvas is laid out as the full list would lay it.
+  auto untilAnswered = [&](const UIDrawItem& item) {
+    if (!any) any = test(item);
+  };
+  for (const OuterCanvas& c : *outermost) {
+    std::pair<int, int> place;
+    if (!RootPlace(*c.root, place)) continue;
+    Context ctx;
+    ApplyGroupsAbove(c.canvas->GetTransform(), ctx.group);
+    Visit(c.canvas->GetSceneObject(), ctx, depth, untilAnswered);
+  }
+  return any;
 }
 
 }  // namespace Engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/ui/canvas.hpp"
@@ -27,5 +28,8 @@ struct UIDrawItem {
 std::vector<UIDrawItem> CollectUIDrawList();
 // The same into `out` (emptied first), reusing its storage.
 void CollectUIDrawList(std::vector<UIDrawItem>& out);
+// Whether `test` holds for any item of that list, asked in no particular order and not asked again
+// once it held; nothing is collected or sorted. The canvases are laid out as for the list.
+bool AnyUIDrawItem(const std::function<bool(const UIDrawItem&)>& test);
 
 }  // namespace Engine

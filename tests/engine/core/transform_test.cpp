@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
+
 #include "engine/core/scene_object.hpp"
 #include "engine/math/quaternion.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -88,6 +92,36 @@ TEST_F(TransformTest, DirectionsPointsAndSelfSpaceMotion) {
   ExpectNear(t.InverseTransformPoint(p), {0, 0, 1});
   t.Rotate({0, 90, 0}, Space::Self);
   ExpectNear(t.EulerAngles(), {0, 180, 0}, 1e-3f);
+}
+
+// Levels whose rotation is the identity with zeros of either sign map points without the double
+// rotation; the result must be the general road's bit for bit, zero signs included, for every
+// scale and point (a later subtraction or division carries a wrong sign on).
+TEST_F(TransformTest, IdentityLevelsMapPointsAsTheGeneralRoadDoes) {
+  const auto bits = [](const Vector3& v) {
+    return std::array<uint32_t, 3>{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                                   std::bit_cast<uint32_t>(v.z)};
+  };
+  const Vector3 scales[] = {{1, 1, 1}, {2, 2, 2}, {0.5f, 3, 1}, {-1, 1, 2}};
+  const Vector3 points[] = {{0, -0.0f, 3}, {-0.0f, -0.0f, -0.0f}, {1.5f, -2, 0}, {-0.0f, 0, -0.0f}, {1, 2, 3}};
+  const Vector3 positions[] = {{-0.0f, 0, 1}, {2, -0.0f, 0}, {0, 0, 0}};
+  auto go = SceneObject::Create("level");
+  Transform& t = go->GetTransform();
+  for (int signs = 0; signs < 8; ++signs) {
+    const float x = signs & 1 ? -0.0f : 0.0f, y = signs & 2 ? -0.0f : 0.0f, z = signs & 4 ? -0.0f : 0.0f;
+    t.SetLocalRotation(Quaternion(1.0f, x, y, z));
+    const Quaternion q = t.LocalRotation();
+    for (const Vector3& s : scales)
+      for (const Vector3& pos : positions)
+        for (const Vector3& p : points) {
+          t.SetLocalScale(s);
+          t.SetLocalPosition(pos);
+          SCOPED_TRACE(testing::Message() << "signs " << signs << " scale " << s.x << "," << s.y << "," << s.z
+                                          << " point " << p.x << "," << p.y << "," << p.z);
+          EXPECT_EQ(bits(t.TransformPoint(p)), bits(pos + Quat::Rotate(q, s * p)));
+          EXPECT_EQ(bits(t.InverseTransformPoint(p)), bits(Quat::Rotate(Quat::Inverse(q), p - pos) / s));
+        }
+  }
 }
 
 TEST_F(TransformTest, SiblingOrderAndPathFind) {

@@ -145,4 +145,24 @@ TEST_F(DragTranslateTest, RequiresSelectionAndCallsTheHookEveryFrame) {
   EXPECT_NEAR(go->GetTransform().Position().x, 2.0f, 1e-4f);
 }
 
+// The drag finds its selectable once and again only when the object's components change: a
+// selectable added later is followed, and a destroyed one (still selected) no longer moves it.
+TEST_F(DragTranslateTest, FollowsTheSelectableTheObjectHasNow) {
+  auto go = SceneObject::Create("item");
+  go->AddComponent<DragTranslate>();
+  fingers.Press(0, Screen(0, 0)).Step().Move(0, Screen(1, 0)).Step();
+  EXPECT_EQ(go->GetTransform().Position(), Vector3(0, 0, 0));
+  auto first = go->AddComponent<TouchSelectable>();
+  first->Select();
+  fingers.Move(0, Screen(2, 0)).Step();
+  EXPECT_NEAR(go->GetTransform().Position().x, 1.0f, 1e-4f);
+  Object::DestroyImmediate(first);
+  auto second = go->AddComponent<TouchSelectable>();
+  fingers.Move(0, Screen(3, 0)).Step();
+  EXPECT_NEAR(go->GetTransform().Position().x, 1.0f, 1e-4f);
+  second->Select();
+  fingers.Move(0, Screen(4, 0)).Step();
+  EXPECT_NEAR(go->GetTransform().Position().x, 2.0f, 1e-4f);
+}
+
 }  // namespace

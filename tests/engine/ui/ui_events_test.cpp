@@ -5,6 +5,7 @@
 
 #include "engine/core/application.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/math/quaternion.hpp"
 #include "engine/registry/type_builder.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_system.hpp"
@@ -112,6 +113,35 @@ TEST_F(UIEventsTest, LaterSiblingAndHigherCanvasAreHitFirst) {
   EXPECT_EQ(TopHit({200, 400}), "second");
   second->SetActive(false);
   EXPECT_FALSE(EventSystem::IsPointerOverGameObject(Vector2(200, 400)));
+}
+
+// A graphic under levels that neither turn nor flatten is hit-tested without the rotations; it
+// must answer as the general mapping does at the rect's very edges, under scaled and offset levels,
+// with zeros of either sign, and under a turned level (which takes the general road).
+TEST_F(UIEventsTest, GraphicHitsMatchTheGeneralMappingAtTheEdges) {
+  auto canvas = MakeCanvas("c", 0);
+  auto holder = SceneObject::CreateUI("holder", &canvas->GetTransform());
+  auto image = MakeImage("i", holder, {100, 200}, {30, 50});
+  auto& rect = static_cast<RectTransform&>(image->GetTransform());
+  const Graphic& graphic = *image->GetComponent<Image>();
+  Transform& level = holder->GetTransform();
+  const Vector3 scales[] = {{1, 1, 1}, {3, 0.25f, 1}, {-2, 1, 5}};
+  const Quaternion turns[] = {Quaternion(1, -0.0f, 0, -0.0f), Quat::Euler({0, 0, 30})};
+  for (const Vector3& scale : scales)
+    for (const Quaternion& turn : turns) {
+      level.SetLocalScale(scale);
+      level.SetLocalRotation(turn);
+      level.SetLocalPosition({-0.0f, 7.5f, 0});
+      Vector3 corners[4];
+      rect.GetWorldCorners(corners);
+      for (const Vector3& c : corners)
+        for (float dx : {-0.001f, 0.0f, 0.001f})
+          for (float dy : {-0.001f, 0.0f, 0.001f}) {
+            const Vector2 at(c.x + dx, c.y + dy);
+            EXPECT_EQ(graphic.Raycast(at), rect.ContainsWorldPoint(Vector3(at, rect.Position().z)))
+                << at.x << "," << at.y << " scale " << scale.x << "," << scale.y;
+          }
+    }
 }
 
 TEST_F(UIEventsTest, CanvasesAnywhereInTheHierarchyAreFoundInHierarchyOrder) {
