@@ -11,6 +11,7 @@
 #include "engine/core/scratch_vector.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/layer_mask.hpp"
@@ -165,7 +166,8 @@ Vector2 Apply(const Matrix4x4& m, const Vector2& p) {
 
 }  // namespace
 
-Physics2DWorld::Physics2DWorld() : world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))) {
+Physics2DWorld::Physics2DWorld()
+    : world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))), watchedDeaths_(Transform::WatchedDeaths()) {
   hook_ = Player::AddHook(FrameStage::FixedUpdate, [this] { Step(Time::FixedDeltaTime()); });
 }
 
@@ -185,6 +187,8 @@ void Physics2DWorld::Shutdown() {
   ++attachChanges_;
   colliders_.clear();
   bodies_.clear();
+  colliderTransforms_.clear();
+  bodyPoses_.clear();
   PinTouching();
   touching_.clear();
   staysValid_ = false;
@@ -201,12 +205,21 @@ Collider2D* Physics2DWorld::FromFixture(const b2Fixture* f) {
 
 void Physics2DWorld::Register(Collider2D& c) {
   if (shutdown_) return;
-  if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) colliders_.push_back(&c);
+  if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) {
+    Transform& t = c.GetTransform();
+    t.WatchDestruction();
+    colliders_.push_back(&c);
+    colliderTransforms_.push_back(&t);
+  }
   c.shapeDirty_ = true;
 }
 
 void Physics2DWorld::Unregister(Collider2D& c) {
-  std::erase(colliders_, &c);
+  const auto it = std::find(colliders_.begin(), colliders_.end(), &c);
+  if (it != colliders_.end()) {
+    colliderTransforms_.erase(colliderTransforms_.begin() + (it - colliders_.begin()));
+    colliders_.erase(it);
+  }
   if (shutdown_) return;
   DestroyFixtures(c);
   DestroyOwnBody(c);
@@ -221,7 +234,10 @@ void Physics2DWorld::Register(Rigidbody2D& rb) {
   ++bodyChanges_;
   contactsChanged_ = true;
   bodies_.push_back(&rb);
-  const Pose2D pose = PoseOf(rb.GetTransform());
+  Transform& t = rb.GetTransform();
+  t.WatchDestruction();
+  bodyPoses_.push_back({&t, 0});
+  const Pose2D pose = PoseOf(t);
   b2BodyDef def;
   def.position.Set(pose.position.x, pose.position.y);
   def.angle = pose.angleDegrees * kDegToRad;
@@ -238,7 +254,10 @@ void Physics2DWorld::Register(Rigidbody2D& rb) {
 void Physics2DWorld::Unregister(Rigidbody2D& rb) {
   ++bodyChanges_;
   contactsChanged_ = true;
-  std::erase(bodies_, &rb);
+  if (const auto it = std::find(bodies_.begin(), bodies_.end(), &rb); it != bodies_.end()) {
+    bodyPoses_.erase(bodyPoses_.begin() + (it - bodies_.begin()));
+    bodies_.erase(it);
+  }
   if (shutdown_ || !rb.body_) {
     rb.body_ = nullptr;
     return;
@@ -373,22 +392,49 @@ void Physics2DWorld::SyncRegistered(Collider2D& c, bool bodiesSynced) {
   c.rigidbodyOnObject_ = rb && &rb->GetSceneObject() == &c.GetSceneObject();
 }
 
+void Physics2DWorld::RefreshPoseTransforms() {
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Transform& t = colliders_[i]->GetTransform();
+    t.WatchDestruction();
+    colliderTransforms_[i] = &t;
+  }
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    Transform& t = bodies_[i]->GetTransform();
+    t.WatchDestruction();
+    bodyPoses_[i].transform = &t;
+  }
+  watchedDeaths_ = Transform::WatchedDeaths();
+}
+
+void Physics2DWorld::NoteSeen(size_t index) {
+  const Rigidbody2D& rb = *bodies_[index];
+  bodyPoses_[index].seen = rb.seenPose_.valid ? rb.seenPose_.stamp : 0;
+}
+
 void Physics2DWorld::SyncAll() {
   if (shutdown_) return;
   syncClock_ = Transform::AdvancePoseClock();
-  for (Rigidbody2D* rb : bodies_) {
-    // The resting case inline: a body whose transform chain carries no newer stamp.
-    if (rb->body_ && rb->seenPose_.valid && rb->GetTransform().WorldPoseStamp() <= rb->seenPose_.stamp) continue;
-    SyncBody(*rb);
+  if (watchedDeaths_ != Transform::WatchedDeaths()) RefreshPoseTransforms();
+  // The resting case reads only the entry and the transform chain: a body whose chain carries no
+  // stamp newer than the pose it saw. (An entry's stamp is never newer than the body's own, so
+  // this passes over only bodies SyncBody would pass over.)
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    const BodyPose& pose = bodyPoses_[i];
+    if (pose.seen && pose.transform->WorldPoseStamp() <= pose.seen) continue;
+    SyncBody(*bodies_[i]);
+    NoteSeen(i);
   }
-  // Every registered body was just synced at this clock; a collider on a body's own object that
-  // was synced since that body saw its transform is passed over here, without a call.
-  for (Collider2D* c : colliders_) {
-    const Rigidbody2D* rb = c->rigidbody_;
-    if (c->rigidbodyOnObject_ && rb && c->body_ && !c->shapeDirty_ && c->syncedBodies_ == bodyChanges_ &&
-        rb->seenPose_.valid && rb->seenPose_.stamp <= c->syncedStamp_)
+  // Every registered body was just synced at this clock, so a collider whose transform chain
+  // carries no stamp newer than its last sync (with its body, shape and the registrations as
+  // they were) is passed over here, without a call: SyncRegistered would do nothing more.
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Collider2D& c = *colliders_[i];
+    if (c.body_ && !c.shapeDirty_ && c.syncedBodies_ == bodyChanges_ &&
+        colliderTransforms_[i]->WorldPoseStamp() <= c.syncedStamp_)
       continue;
-    SyncRegistered(*c, true);
+    SyncRegistered(c, true);
+    // A rebuild runs the collider's Describe and may log: code there may have replaced a transform.
+    if (watchedDeaths_ != Transform::WatchedDeaths()) RefreshPoseTransforms();
   }
 }
 
@@ -558,8 +604,8 @@ void Physics2DWorld::Step(float dt) {
   contactsChanged_ = false;
   world_->Step(dt, 8, 3);
   // A quiet step moved no body and set none's velocity: there is nothing to write back.
-  for (Rigidbody2D* rb : bodies_) {
-    if (quiet) break;
+  for (size_t i = 0; i < bodies_.size() && !quiet; ++i) {
+    Rigidbody2D* rb = bodies_[i];
     if (!rb->body_) continue;
     if (rb->restoreVelocity_) {
       rb->body_->SetLinearVelocity(b2Vec2(rb->velocityBeforeMove_.x, rb->velocityBeforeMove_.y));
@@ -567,6 +613,7 @@ void Physics2DWorld::Step(float dt) {
       rb->restoreVelocity_ = false;
     }
     WriteBack(*rb);
+    NoteSeen(i);
   }
   DispatchContacts(quiet);
 }
@@ -591,13 +638,8 @@ class ScratchStack {
   size_t depth_ = 0;
 };
 
-struct HeldListener {
-  std::shared_ptr<Component> component;
-  IPhysicsListener2D* listener;
-};
-
-ScratchStack<std::vector<HeldListener>>& ListenerScratch() {
-  thread_local ScratchStack<std::vector<HeldListener>> stack;
+ScratchStack<std::vector<ListenerEntry2D>>& ListenerScratch() {
+  thread_local ScratchStack<std::vector<ListenerEntry2D>> stack;
   return stack;
 }
 
@@ -639,12 +681,13 @@ void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, boo
   // `fresh`: the caller's answer from the event still holds, and with it the collider's list.
   if (!fresh && (self.IsDestroyed() || !Listens(self))) return;
   auto& listenersSlot = ListenerScratch();
-  std::vector<HeldListener>& listeners = listenersSlot.Acquire();
-  listeners.clear();
-  // The listeners are held for the whole delivery: a callback may destroy or add components.
-  // The collider's list is current (Listens just checked it), so its pointers are live.
-  for (const ListenerEntry2D& entry : self.listeners_)
-    listeners.push_back({entry.component->SharedFromThis(), entry.listener});
+  std::vector<ListenerEntry2D>& listeners = listenersSlot.Acquire();
+  // A copy of the collider's list, which a callback that destroys or adds components (and a
+  // nested delivery that asks Listens again) may rebuild. The list is current (Listens just
+  // checked it), so its pointers are live; the delivery's KeepRetired scope keeps the memory of
+  // any listener a callback destroys until the delivery has ended, so no hold is taken per
+  // listener.
+  listeners.assign(self.listeners_.begin(), self.listeners_.end());
   if (listeners.empty()) {
     listenersSlot.Release();
     return;
@@ -697,10 +740,10 @@ void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, boo
     }
   }
   const auto p = static_cast<ContactPhase>(phase);
-  for (const HeldListener& held : listeners) {
-    if (held.component->IsDestroyed() || !held.component->IsActiveAndEnabled()) continue;
+  for (const ListenerEntry2D& entry : listeners) {
+    if (entry.component->IsDestroyed() || !entry.component->IsActiveAndEnabled()) continue;
     try {
-      IPhysicsListener2D& l = *held.listener;
+      IPhysicsListener2D& l = *entry.listener;
       if (st.trigger) {
         if (p == ContactPhase::Enter)
           l.OnTriggerEnter2D(other);
@@ -958,6 +1001,10 @@ void Physics2DWorld::DispatchContacts(bool quiet) {
 }
 
 void Physics2DWorld::DeliverEvents(std::vector<ContactEvent>& events) {
+  // Whatever a listener destroys at once (a listener, its object, a collider) keeps its memory
+  // until the outermost delivery ends, so the listeners are read through plain pointers after
+  // each callback. Declared first: it closes after the pinned pairs below are let go.
+  const World::KeepRetired keep(Player::CurrentWorld());
   ++deliveryDepth_;
   for (ContactEvent& e : events) {
     // A side without listeners is not looked at (Listens is what Deliver would find). The

@@ -127,9 +127,26 @@ class Physics2DWorld final : public IEngineModule {
   void Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh);
   static bool Listens(const Collider2D& c);
 
+  // What the sync's resting check reads, beside the registered components in the same order: the
+  // transform (so the scan reads one dense entry and the transform, not component, object and
+  // transform in turn) and, for a body, the stamp of the pose it last saw (at most the body's own
+  // `seenPose_` stamp, 0 for none). The transforms are watched: one destroyed or replaced
+  // (SceneObject::UseRectTransform) moves Transform::WatchedDeaths(), and the next sync takes
+  // them all again from their components before it reads any.
+  struct BodyPose {
+    const Transform* transform = nullptr;
+    uint64_t seen = 0;
+  };
+  void RefreshPoseTransforms();
+  // Mirrors the body's seen pose stamp into its entry.
+  void NoteSeen(size_t index);
+
   std::unique_ptr<b2World> world_;
   std::vector<Collider2D*> colliders_;
   std::vector<Rigidbody2D*> bodies_;
+  std::vector<const Transform*> colliderTransforms_;  // beside colliders_
+  std::vector<BodyPose> bodyPoses_;                   // beside bodies_
+  uint64_t watchedDeaths_ = 0;                        // Transform::WatchedDeaths() as of the entries
   std::vector<PairState> touching_;  // sorted by key
   std::vector<PairState> now_;
   std::vector<ContactEvent> events_;

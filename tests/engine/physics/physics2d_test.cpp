@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/player.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/physics/collider2d.hpp"
@@ -80,6 +82,21 @@ TEST_F(Physics2DTest, SyncSeesChangesMadeAboveTheCollider) {
   Physics2D::SyncTransforms();
   EXPECT_FALSE(box->AttachedRigidbody());
   EXPECT_TRUE(Physics2D::OverlapPoint({-5, 0}) == box);
+
+  // The transform itself replaced under a registered collider and body (the object made a UI
+  // object): the old one is freed at once outside a frame, and the sync reads the new one.
+  auto panel = SceneObject::Create("panel");
+  auto panelBox = panel->AddComponent<BoxCollider2D>();
+  panel->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+  auto plate = SceneObject::Create("plate");
+  auto plateBox = plate->AddComponent<BoxCollider2D>();
+  Physics2D::SyncTransforms();
+  panel->UseRectTransform();
+  plate->UseRectTransform();
+  panel->GetTransform().SetPosition({0, 8, 0});
+  plate->GetTransform().SetPosition({0, -8, 0});
+  EXPECT_TRUE(Physics2D::OverlapPoint({0, 8}) == panelBox);
+  EXPECT_TRUE(Physics2D::OverlapPoint({0, -8}) == plateBox);
 }
 
 TEST_F(Physics2DTest, OverlapPointAllAndLayerMasks) {
@@ -354,7 +371,8 @@ struct ContactLog : Component, IPhysicsListener2D {
     if (!c.contacts.empty()) point = c.contacts[0].point;
   }
   void OnCollisionExit2D(const Collision2D& c) override {
-    events.push_back("exit " + c.collider->GetSceneObject().Name());
+    // A collider destroyed at once reads as empty in the exit it causes.
+    events.push_back("exit " + (c.collider ? c.collider->GetSceneObject().Name() : std::string("(destroyed)")));
   }
   void OnTriggerStay2D(Collider2D&) override { ++triggerStays; }
 };
@@ -489,6 +507,65 @@ TEST_F(Physics2DTest, ListenerSteppingTheWorldMidDeliveryKeepsTheOuterPairsAlive
   EXPECT_EQ(destroyer->events, (std::vector<std::string>{"exit"}));
   EXPECT_GT(logs[3]->stays, before);
   EXPECT_EQ(logs[0]->events, (std::vector<std::string>{"enter ground"}));
+}
+
+// Listeners that end things at once from a step run outside any frame (Physics2D::Simulate from
+// game code, where nothing retires memory until a frame ends): after each callback the delivery
+// still reads the listeners after it and both sides' colliders, which must be valid memory.
+struct Ender : Component, IPhysicsListener2D {
+  bool WantsFrameSteps() const override { return false; }
+  enum class What { Nothing, Itself, OwnObject, OtherObject };
+  What what = What::Nothing;
+  void OnCollisionStay2D(const Collision2D& c) override {
+    const What now = std::exchange(what, What::Nothing);
+    if (now == What::Itself) Object::DestroyImmediate(RefTo(this));
+    if (now == What::OwnObject) Object::DestroyImmediate(SceneObjectRef());
+    if (now == What::OtherObject) Object::DestroyImmediate(c.gameObject);
+  }
+};
+
+TEST_F(Physics2DTest, ListenersEndingThingsOutsideAFrameLeaveTheDeliveryValid) {
+  struct Case {
+    const char* name;
+    bool onBox;  // the ender sits on the box (else on the ground)
+    Ender::What what;
+    bool boxLogHearsIt, groundLogHearsIt, boxGone;
+  };
+  const Case cases[] = {
+      {"box ender destroys itself", true, Ender::What::Itself, true, true, false},
+      {"box ender destroys the box", true, Ender::What::OwnObject, false, true, true},
+      {"ground ender destroys the box", false, Ender::What::OtherObject, false, true, true},
+      {"ground ender destroys the ground", false, Ender::What::OwnObject, true, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Player::Reset();
+    auto ground = Make<BoxCollider2D>("ground", {0, -0.5f, 0});
+    ground->SetSize({10, 1});
+    auto box = Make<BoxCollider2D>("box", {0, 0.25f, 0});
+    box->SetSize({0.5f, 0.5f});
+    box->GetSceneObject().AddComponent<Rigidbody2D>();
+    // The ender first on its object, a log after it on both.
+    auto ender = (k.onBox ? box : ground)->GetSceneObject().AddComponent<Ender>();
+    auto boxLog = box->GetSceneObject().AddComponent<ContactLog>();
+    auto groundLog = ground->GetSceneObject().AddComponent<ContactLog>();
+    for (int i = 0; i < 100; ++i) Physics2D::Simulate(0.02f);  // resting, quiet steps kept
+    ASSERT_GT(boxLog->stays, 0);
+    const int boxStays = boxLog->stays, groundStays = groundLog->stays;
+    ender->what = k.what;
+    Physics2D::Simulate(0.02f);
+    EXPECT_EQ(!box, k.boxGone);
+    if (boxLog) {
+      EXPECT_EQ(boxLog->stays > boxStays, k.boxLogHearsIt);
+    }
+    if (groundLog) {
+      EXPECT_EQ(groundLog->stays > groundStays, k.groundLogHearsIt);
+    }
+    for (int i = 0; i < 3; ++i) Physics2D::Simulate(0.02f);
+    if (k.boxGone) {
+      EXPECT_EQ(groundLog->events, (std::vector<std::string>{"enter box", "exit (destroyed)"}));
+    }
+  }
 }
 
 }  // namespace
