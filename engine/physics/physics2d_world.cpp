@@ -658,6 +658,10 @@ void CollectListeners(const SceneObject& obj, std::vector<ListenerEntry2D>& out)
 
 }  // namespace
 
+const Rigidbody2D* Physics2DWorld::AttachedBody(const Collider2D& c) {
+  return c.rigidbody_ && !c.rigidbody_->IsDestroyed() ? c.rigidbody_ : nullptr;
+}
+
 // Kept per collider until an object is destroyed, a component added or an object switched on or
 // off anywhere (what the answer depends on), or the collider's body changes.
 bool Physics2DWorld::Listens(const Collider2D& c) {
@@ -678,20 +682,38 @@ void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, boo
   const PairData& st = e.data;
   Collider2D& self = selfIsA ? *e.a : *e.b;
   Collider2D& other = selfIsA ? *e.b : *e.a;
-  // `fresh`: the caller's answer from the event still holds, and with it the collider's list.
+  // `fresh`: the caller's answer from the event still holds, and with it the collider's list and
+  // what the event took from both sides.
   if (!fresh && (self.IsDestroyed() || !Listens(self))) return;
-  auto& listenersSlot = ListenerScratch();
-  std::vector<ListenerEntry2D>& listeners = listenersSlot.Acquire();
+  const ContactSide& selfSide = e.sides[selfIsA ? 0 : 1];
+  const ContactSide& otherSide = e.sides[selfIsA ? 1 : 0];
   // A copy of the collider's list, which a callback that destroys or adds components (and a
-  // nested delivery that asks Listens again) may rebuild. The list is current (Listens just
-  // checked it), so its pointers are live; the delivery's KeepRetired scope keeps the memory of
-  // any listener a callback destroys until the delivery has ended, so no hold is taken per
-  // listener.
-  listeners.assign(self.listeners_.begin(), self.listeners_.end());
-  if (listeners.empty()) {
-    listenersSlot.Release();
-    return;
+  // nested delivery that asks Listens again) may rebuild: on the stack for the usual few, in
+  // per-nesting scratch past that. The list is current (Listens just checked it), so its pointers
+  // are live; the delivery's KeepRetired scope keeps the memory of any listener a callback
+  // destroys until the delivery has ended, so no hold is taken per listener.
+  const size_t count = fresh ? selfSide.listeners : self.listeners_.size();
+  if (count == 0) return;
+  constexpr size_t kInlineListeners = 4;
+  ListenerEntry2D inlineListeners[kInlineListeners];
+  std::vector<ListenerEntry2D>* spilled = nullptr;  // a slot of the scratch stack, stable while held
+  std::span<const ListenerEntry2D> listeners;
+  if (fresh && count == 1) {
+    listeners = {&selfSide.listener, 1};
+  } else if (count <= kInlineListeners) {
+    // Entry by entry: a call to memcpy for one or two entries costs more than the copy.
+    const ListenerEntry2D* from = self.listeners_.data();
+    inlineListeners[0] = from[0];
+    for (size_t i = 1; i < count; ++i) inlineListeners[i] = from[i];
+    listeners = {inlineListeners, count};
+  } else {
+    spilled = &ListenerScratch().Acquire();
+    spilled->assign(self.listeners_.begin(), self.listeners_.end());
+    listeners = *spilled;
   }
+  // The list was taken at this structure stamp: while it holds, each of its components is alive on
+  // an active object (what Listens collected), so only the component's own switch is read.
+  const uint64_t listedAt = Object::StructureStamp();
   Collision2D* collision = nullptr;
   CollisionRecord* record = nullptr;
   if (!st.trigger) {
@@ -719,15 +741,18 @@ void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, boo
         record->attach = attachChanges_;
       }
     }
-    // What AttachedRigidbody names, read without taking a handle.
-    auto attached = [](const Collider2D& col) -> const Rigidbody2D* {
-      return col.rigidbody_ && !col.rigidbody_->IsDestroyed() ? col.rigidbody_ : nullptr;
-    };
-    const Rigidbody2D* ro = attached(other);
-    const Rigidbody2D* rs = attached(self);
-    const Vector2 vo = ro ? ro->Velocity() : Vector2(0.0f);
-    const Vector2 vs = rs ? rs->Velocity() : Vector2(0.0f);
-    c.relativeVelocity = vo - vs;
+    if (fresh && selfSide.motionKnown && otherSide.motionKnown) {
+      auto velocity = [](const b2Body* body) {
+        return body ? Vector2(body->GetLinearVelocity().x, body->GetLinearVelocity().y) : Vector2(0.0f);
+      };
+      c.relativeVelocity = velocity(otherSide.motion) - velocity(selfSide.motion);
+    } else {
+      const Rigidbody2D* ro = AttachedBody(other);
+      const Rigidbody2D* rs = AttachedBody(self);
+      const Vector2 vo = ro ? ro->Velocity() : Vector2(0.0f);
+      const Vector2 vs = rs ? rs->Velocity() : Vector2(0.0f);
+      c.relativeVelocity = vo - vs;
+    }
     // The stored normal points from a to b; the listener's points from the other towards itself.
     const Vector2 n = selfIsA ? -st.normal : st.normal;
     // Written field by field: a braced temporary per point costs a store-forwarding stall.
@@ -741,7 +766,8 @@ void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, boo
   }
   const auto p = static_cast<ContactPhase>(phase);
   for (const ListenerEntry2D& entry : listeners) {
-    if (entry.component->IsDestroyed() || !entry.component->IsActiveAndEnabled()) continue;
+    const Component& component = *entry.component;
+    if (Object::StructureStamp() == listedAt ? !component.Enabled() : !component.IsActiveAndEnabled()) continue;
     try {
       IPhysicsListener2D& l = *entry.listener;
       if (st.trigger) {
@@ -775,8 +801,10 @@ void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, boo
     collision->contacts.clear();
     CollisionScratch().Release();
   }
-  listeners.clear();
-  listenersSlot.Release();
+  if (spilled) {
+    spilled->clear();
+    ListenerScratch().Release();
+  }
 }
 
 namespace {
@@ -881,6 +909,17 @@ void Physics2DWorld::QueueEvent(std::vector<ContactEvent>& events, int phase, Pa
   e.b = st.b.get();
   e.listens[0] = !e.a->IsDestroyed() && Listens(*e.a);
   e.listens[1] = !e.b->IsDestroyed() && Listens(*e.b);
+  for (int i = 0; i < 2; ++i) {
+    const Collider2D& c = i == 0 ? *e.a : *e.b;
+    ContactSide& side = e.sides[i];
+    if (e.listens[i]) {
+      side.listeners = static_cast<uint32_t>(c.listeners_.size());
+      side.listener = c.listeners_.front();
+    }
+    const Rigidbody2D* rb = AttachedBody(c);
+    side.motion = rb ? rb->body_ : nullptr;
+    side.motionKnown = !rb || rb->body_;
+  }
   e.structure = Object::StructureStamp();
   e.attach = attachChanges_;
   // Records go to pairs at rest, whose stays repeat step after step; a pair in motion hands over

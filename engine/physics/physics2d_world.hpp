@@ -87,6 +87,17 @@ class Physics2DWorld final : public IEngineModule {
   };
   // One contact phase of a pair. Entering and staying pairs are held by `touching_` (or, once a
   // listener stepped the world again during the delivery, by `pinned_`); an exit holds its own.
+  // What one side of an event reads from its collider, taken with the event: it holds while the
+  // event's structure and body-change counts do, so a delivery then reads none of the collider,
+  // its rigidbody or its listener list.
+  struct ContactSide {
+    ListenerEntry2D listener{};  // the first of the collider's listeners
+    uint32_t listeners = 0;      // how many it has
+    // The Box2D body of the collider's attached rigidbody, whose velocity the other side's
+    // collision names; null for none. Not known for a rigidbody without one (then read again).
+    const b2Body* motion = nullptr;
+    bool motionKnown = false;
+  };
   struct ContactEvent {
     // What a delivery reads, first; the exit's holds last.
     Collider2D* a = nullptr;
@@ -97,6 +108,7 @@ class Physics2DWorld final : public IEngineModule {
     int phase = 0;
     uint64_t structure = 0;
     uint64_t attach = 0;
+    ContactSide sides[2];
     PairData data;
     std::shared_ptr<Collider2D> holdA, holdB;
   };
@@ -126,6 +138,8 @@ class Physics2DWorld final : public IEngineModule {
   // Runs the listeners of one side of a pair (none looked up further when its objects have none).
   void Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh);
   static bool Listens(const Collider2D& c);
+  // What AttachedRigidbody names, read without taking a handle.
+  static const Rigidbody2D* AttachedBody(const Collider2D& c);
 
   // What the sync's resting check reads, beside the registered components in the same order: the
   // transform (so the scan reads one dense entry and the transform, not component, object and

@@ -277,6 +277,26 @@ TEST_F(Physics2DTest, DynamicBodyFallsOntoStaticGroundAndReportsTheHit) {
   EXPECT_EQ(rec->events, (std::vector<std::string>{"hit ground"}));
   EXPECT_NEAR(rec->normal.y, 1.0f, 1e-3f);  // from the ground towards the ball
 
+  // Sliding: each side's collision names the other's velocity less its own, as the rigidbodies
+  // report them at the delivery.
+  struct MotionLog : Component, IPhysicsListener2D {
+    Vector2 relative{0.0f}, reported{0.0f};
+    void OnCollisionStay2D(const Collision2D& c) override {
+      relative = c.relativeVelocity;
+      reported = (c.rigidbody ? c.rigidbody->Velocity() : Vector2(0.0f)) -
+                 (c.otherRigidbody ? c.otherRigidbody->Velocity() : Vector2(0.0f));
+    }
+  };
+  auto onBall = ball->GetSceneObject().AddComponent<MotionLog>();
+  auto onGround = ground->GetSceneObject().AddComponent<MotionLog>();
+  rb->SetVelocity({2, 0});
+  StepSeconds(0.05);
+  EXPECT_LT(onBall->relative.x, -1.0f);
+  EXPECT_EQ(onBall->relative, onBall->reported);
+  EXPECT_EQ(onGround->relative, onGround->reported);
+  EXPECT_EQ(onGround->relative, -onBall->relative);
+  rb->SetVelocity({0, 0});
+
   // An impulse sends it up; gravity scale 0 keeps it going.
   rb->SetGravityScale(0);
   rb->AddForce({0, 2}, ForceMode2D::Impulse);
