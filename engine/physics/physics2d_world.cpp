@@ -678,7 +678,7 @@ bool Physics2DWorld::Listens(const Collider2D& c) {
   return c.listens_;
 }
 
-void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh) {
+void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh, uint64_t kept) {
   const PairData& st = e.data;
   Collider2D& self = selfIsA ? *e.a : *e.b;
   Collider2D& other = selfIsA ? *e.b : *e.a;
@@ -715,13 +715,15 @@ void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, boo
   // an active object (what Listens collected), so only the component's own switch is read.
   const uint64_t listedAt = Object::StructureStamp();
   Collision2D* collision = nullptr;
-  CollisionRecord* record = nullptr;
+  uint32_t recordIndex = 0;  // the record handed over (index + 1), 0 for scratch
   if (!st.trigger) {
     const uint32_t index = e.record[selfIsA ? 0 : 1];
-    if (index && !records_[index - 1]->busy) {
-      record = records_[index - 1].get();
+    CollisionRecord* record = nullptr;  // not kept across the callbacks: a nested step may grow the list
+    if (index && !records_[index - 1].busy) {
+      recordIndex = index;
+      record = &records_[index - 1];
       record->busy = true;
-      collision = &record->collision;
+      collision = record->collision.get();
     } else {
       collision = &CollisionScratch().Acquire();
     }
@@ -753,15 +755,18 @@ void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, boo
       const Vector2 vs = rs ? rs->Velocity() : Vector2(0.0f);
       c.relativeVelocity = vo - vs;
     }
-    // The stored normal points from a to b; the listener's points from the other towards itself.
-    const Vector2 n = selfIsA ? -st.normal : st.normal;
-    // Written field by field: a braced temporary per point costs a store-forwarding stall.
-    c.contacts.resize(static_cast<size_t>(st.pointCount));
-    for (int i = 0; i < st.pointCount; ++i) {
-      ContactPoint2D& cp = c.contacts[static_cast<size_t>(i)];
-      cp.point = st.points[i];
-      cp.normal = n;
-      cp.separation = st.separations[i];
+    if (!record || !kept || record->contactsFrom != kept) {
+      // The stored normal points from a to b; the listener's points from the other towards itself.
+      const Vector2 n = selfIsA ? -st.normal : st.normal;
+      // Written field by field: a braced temporary per point costs a store-forwarding stall.
+      c.contacts.resize(static_cast<size_t>(st.pointCount));
+      for (int i = 0; i < st.pointCount; ++i) {
+        ContactPoint2D& cp = c.contacts[static_cast<size_t>(i)];
+        cp.point = st.points[i];
+        cp.normal = n;
+        cp.separation = st.separations[i];
+      }
+      if (record) record->contactsFrom = kept;
     }
   }
   const auto p = static_cast<ContactPhase>(phase);
@@ -789,8 +794,8 @@ void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, boo
       Log::Exception(std::current_exception());
     }
   }
-  if (record) {
-    record->busy = false;
+  if (recordIndex) {
+    records_[recordIndex - 1].busy = false;
   } else if (collision) {
     // Drop the handles, keep the contact list's capacity for the next delivery.
     collision->collider = {};
@@ -872,8 +877,8 @@ uint32_t Physics2DWorld::TakeRecord() {
     // reaches its size in a few steps and then allocates nothing.
     const size_t grow = std::max<size_t>(8, records_.size() / 2);
     for (size_t i = 0; i < grow; ++i) {
-      records_.push_back(std::make_unique<CollisionRecord>());
-      records_.back()->collision.contacts.reserve(b2_maxManifoldPoints);
+      records_.push_back({std::make_unique<Collision2D>()});
+      records_.back().collision->contacts.reserve(b2_maxManifoldPoints);
       freeRecords_.push_back(static_cast<uint32_t>(records_.size()));
     }
     freeRecords_.reserve(records_.size());
@@ -946,6 +951,7 @@ void Physics2DWorld::DispatchContacts(bool quiet) {
     if (!keep || !staysValid_ || stays.empty() || stays.front().structure != Object::StructureStamp() ||
         stays.front().attach != attachChanges_) {
       stays.clear();
+      if (keep) ++staysGeneration_;
       for (PairState& st : touching_)
         if (Listens(*st.a) || Listens(*st.b)) QueueEvent(stays, static_cast<int>(ContactPhase::Stay), st, true);
       staysValid_ = keep && !stays.empty();
@@ -958,7 +964,7 @@ void Physics2DWorld::DispatchContacts(bool quiet) {
       return;
     }
     staysInUse_ = true;
-    DeliverEvents(stays_);
+    DeliverEvents(stays_, staysGeneration_);
     staysInUse_ = false;
     return;
   }
@@ -1039,7 +1045,7 @@ void Physics2DWorld::DispatchContacts(bool quiet) {
   if (events_.capacity() < events.capacity()) events_ = std::move(events);
 }
 
-void Physics2DWorld::DeliverEvents(std::vector<ContactEvent>& events) {
+void Physics2DWorld::DeliverEvents(std::vector<ContactEvent>& events, uint64_t kept) {
   // Whatever a listener destroys at once (a listener, its object, a collider) keeps its memory
   // until the outermost delivery ends, so the listeners are read through plain pointers after
   // each callback. Declared first: it closes after the pinned pairs below are let go.
@@ -1050,22 +1056,23 @@ void Physics2DWorld::DeliverEvents(std::vector<ContactEvent>& events) {
     // answers taken with the event hold while no object was destroyed, added to or switched and
     // no collider changed its body.
     const bool fresh = e.structure == Object::StructureStamp() && e.attach == attachChanges_;
-    if (fresh ? e.listens[0] : !e.a->IsDestroyed() && Listens(*e.a)) Deliver(e.phase, e, true, fresh);
+    if (fresh ? e.listens[0] : !e.a->IsDestroyed() && Listens(*e.a)) Deliver(e.phase, e, true, fresh, kept);
     const bool stillFresh = e.structure == Object::StructureStamp() && e.attach == attachChanges_;
-    if (stillFresh ? e.listens[1] : !e.b->IsDestroyed() && Listens(*e.b)) Deliver(e.phase, e, false, stillFresh);
+    if (stillFresh ? e.listens[1] : !e.b->IsDestroyed() && Listens(*e.b)) Deliver(e.phase, e, false, stillFresh, kept);
     if (e.phase == static_cast<int>(ContactPhase::Exit)) {
       for (uint32_t& r : e.record) {
         if (!r) continue;
         // The ended pair's handles go with it (unless an outer delivery still hands it round).
-        CollisionRecord& rec = *records_[r - 1];
+        CollisionRecord& rec = records_[r - 1];
         if (!rec.busy) {
-          rec.collision.collider = {};
-          rec.collision.otherCollider = {};
-          rec.collision.rigidbody = {};
-          rec.collision.otherRigidbody = {};
-          rec.collision.gameObject = {};
+          rec.collision->collider = {};
+          rec.collision->otherCollider = {};
+          rec.collision->rigidbody = {};
+          rec.collision->otherRigidbody = {};
+          rec.collision->gameObject = {};
         }
         rec.filled = false;
+        rec.contactsFrom = 0;
         FreeRecord(r);
       }
     }

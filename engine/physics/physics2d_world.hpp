@@ -78,10 +78,16 @@ class Physics2DWorld final : public IEngineModule {
   // A collision handed to one side of a pair, kept from step to step while the pair touches so a
   // stay does not build its handles again. Its handles are taken again once an object was
   // destroyed or a collider's body changed since they were.
+  // The records' bookkeeping is a dense list (what a delivery reads first); each collision sits
+  // in memory of its own, which stays put as the list grows under a nested delivery.
   struct CollisionRecord {
-    Collision2D collision;
+    std::unique_ptr<Collision2D> collision;
     uint64_t structure = 0;
     uint64_t attach = 0;
+    // The kept stays' list (`staysGeneration_`) whose delivery last wrote the contact points, 0
+    // for any other: a record is one pair side's, so while that list is kept, the same event
+    // would write the same points again.
+    uint64_t contactsFrom = 0;
     bool filled = false;
     bool busy = false;  // handed to listeners now; a nested delivery of the same side takes scratch
   };
@@ -125,7 +131,8 @@ class Physics2DWorld final : public IEngineModule {
   // `quiet`: no body took part in the step and nothing changed Box2D's contacts since the last
   // one, so the touching pairs are the last step's and only their stays are handed over.
   void DispatchContacts(bool quiet);
-  void DeliverEvents(std::vector<ContactEvent>& events);
+  // `kept`: the generation of the kept stays' list being delivered, 0 for any other list.
+  void DeliverEvents(std::vector<ContactEvent>& events, uint64_t kept = 0);
   void FindKinematicTriggerOverlaps();
   PairState MakePair(Collider2D& a, Collider2D& b);
   // Queues the pair's event; `resting`: a stay of a quiet step, whose listened sides get their
@@ -136,7 +143,7 @@ class Physics2DWorld final : public IEngineModule {
   void PinTouching();
   void FreeRecord(uint32_t& record);
   // Runs the listeners of one side of a pair (none looked up further when its objects have none).
-  void Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh);
+  void Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh, uint64_t kept);
   static bool Listens(const Collider2D& c);
   // What AttachedRigidbody names, read without taking a handle.
   static const Rigidbody2D* AttachedBody(const Collider2D& c);
@@ -164,7 +171,7 @@ class Physics2DWorld final : public IEngineModule {
   std::vector<PairState> touching_;  // sorted by key
   std::vector<PairState> now_;
   std::vector<ContactEvent> events_;
-  std::vector<std::unique_ptr<CollisionRecord>> records_;
+  std::vector<CollisionRecord> records_;
   std::vector<uint32_t> freeRecords_;
   std::vector<uint32_t> recordsToFree_;              // freed during a delivery: reused once it has ended
   std::vector<std::shared_ptr<Collider2D>> pinned_;  // touching pairs' handles while a delivery runs
@@ -173,6 +180,7 @@ class Physics2DWorld final : public IEngineModule {
   // structure count and the body-change count stay as they were.
   std::vector<ContactEvent> stays_;
   bool staysValid_ = false;
+  uint64_t staysGeneration_ = 0;  // counts rebuilds of `stays_`
   bool staysInUse_ = false;
   uint64_t attachChanges_ = 0;  // counts changes of any collider's body
   std::vector<b2Fixture*> near_;

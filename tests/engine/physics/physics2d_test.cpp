@@ -489,6 +489,30 @@ TEST_F(Physics2DTest, SleepingContactsSeeChangesThatWakeNothing) {
   }
 }
 
+// A resting stay's collision keeps its contact points from step to step; a record let go by an
+// ended pair and taken by another must carry the new pair's points, not the old one's.
+TEST_F(Physics2DTest, ARestingStayReportsItsOwnPairsPoints) {
+  auto ground = Make<BoxCollider2D>("ground", {0, -0.5f, 0});
+  ground->SetSize({10, 1});
+  auto makeBox = [&](float x) {
+    auto box = Make<BoxCollider2D>("box", {x, 0.25f, 0});
+    box->SetSize({0.5f, 0.5f});
+    box->GetSceneObject().AddComponent<Rigidbody2D>();
+    return box->SceneObjectRef();
+  };
+  auto left = makeBox(-3.0f);
+  auto right = makeBox(3.0f);
+  auto leftLog = left->AddComponent<ContactLog>();
+  Time::SetFixedDeltaTime(0.02f);
+  StepFrames(100, 0.02f);
+  ASSERT_LT(leftLog->point.x, -2.0f);
+  Object::DestroyImmediate(left);  // its pair ends unheard
+  auto rightLog = right->AddComponent<ContactLog>();
+  StepFrames(20, 0.02f);
+  EXPECT_GT(rightLog->stays, 10);
+  EXPECT_GT(rightLog->point.x, 2.0f);
+}
+
 // A listener that destroys the other side and steps the world again from inside a delivery: the
 // inner step reports the exit, and the outer delivery goes on with colliders it still holds.
 struct SteppingDestroyer : Component, IPhysicsListener2D {
