@@ -187,7 +187,7 @@ void Physics2DWorld::Shutdown() {
   ++attachChanges_;
   colliders_.clear();
   bodies_.clear();
-  colliderTransforms_.clear();
+  colliderPoses_.clear();
   bodyPoses_.clear();
   PinTouching();
   touching_.clear();
@@ -205,11 +205,13 @@ Collider2D* Physics2DWorld::FromFixture(const b2Fixture* f) {
 
 void Physics2DWorld::Register(Collider2D& c) {
   if (shutdown_) return;
-  if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) {
+  if (const auto it = std::find(colliders_.begin(), colliders_.end(), &c); it != colliders_.end()) {
+    colliderPoses_[static_cast<size_t>(it - colliders_.begin())].synced = 0;
+  } else {
     Transform& t = c.GetTransform();
     t.WatchDestruction();
     colliders_.push_back(&c);
-    colliderTransforms_.push_back(&t);
+    colliderPoses_.push_back({&t});
   }
   c.shapeDirty_ = true;
 }
@@ -217,7 +219,7 @@ void Physics2DWorld::Register(Collider2D& c) {
 void Physics2DWorld::Unregister(Collider2D& c) {
   const auto it = std::find(colliders_.begin(), colliders_.end(), &c);
   if (it != colliders_.end()) {
-    colliderTransforms_.erase(colliderTransforms_.begin() + (it - colliders_.begin()));
+    colliderPoses_.erase(colliderPoses_.begin() + (it - colliders_.begin()));
     colliders_.erase(it);
   }
   if (shutdown_) return;
@@ -236,12 +238,14 @@ void Physics2DWorld::Register(Rigidbody2D& rb) {
   bodies_.push_back(&rb);
   Transform& t = rb.GetTransform();
   t.WatchDestruction();
-  bodyPoses_.push_back({&t, 0});
+  bodyPoses_.push_back({&t, 0, nullptr});
   const Pose2D pose = PoseOf(t);
   b2BodyDef def;
   def.position.Set(pose.position.x, pose.position.y);
   def.angle = pose.angleDegrees * kDegToRad;
   rb.body_ = world_->CreateBody(&def);
+  bodyPoses_.back().body = rb.body_;
+  movesInFlight_ = true;  // a target set while it was away is taken at the next step
   rb.bodyPoseKnown_ = false;
   rb.syncedPosition_ = pose.position;
   rb.syncedAngle_ = pose.angleDegrees;
@@ -396,7 +400,7 @@ void Physics2DWorld::RefreshPoseTransforms() {
   for (size_t i = 0; i < colliders_.size(); ++i) {
     Transform& t = colliders_[i]->GetTransform();
     t.WatchDestruction();
-    colliderTransforms_[i] = &t;
+    colliderPoses_[i].transform = &t;
   }
   for (size_t i = 0; i < bodies_.size(); ++i) {
     Transform& t = bodies_[i]->GetTransform();
@@ -409,6 +413,13 @@ void Physics2DWorld::RefreshPoseTransforms() {
 void Physics2DWorld::NoteSeen(size_t index) {
   const Rigidbody2D& rb = *bodies_[index];
   bodyPoses_[index].seen = rb.seenPose_.valid ? rb.seenPose_.stamp : 0;
+}
+
+void Physics2DWorld::NoteSynced(size_t index) {
+  const Collider2D& c = *colliders_[index];
+  ColliderPose& pose = colliderPoses_[index];
+  pose.synced = c.body_ && !c.shapeDirty_ ? c.syncedStamp_ : 0;
+  pose.bodies = c.syncedBodies_;
 }
 
 void Physics2DWorld::SyncAll() {
@@ -426,15 +437,23 @@ void Physics2DWorld::SyncAll() {
   }
   // Every registered body was just synced at this clock, so a collider whose transform chain
   // carries no stamp newer than its last sync (with its body, shape and the registrations as
-  // they were) is passed over here, without a call: SyncRegistered would do nothing more.
+  // they were) is passed over here, without a call: SyncRegistered would do nothing more. The
+  // entries say so without reading the colliders, unless a shape was marked dirty since.
+  const uint64_t edits = Collider2D::shapeEdits_;
+  const bool readColliders = edits != seenShapeEdits_;
+  seenShapeEdits_ = edits;
   for (size_t i = 0; i < colliders_.size(); ++i) {
+    const ColliderPose& pose = colliderPoses_[i];
     Collider2D& c = *colliders_[i];
-    if (c.body_ && !c.shapeDirty_ && c.syncedBodies_ == bodyChanges_ &&
-        colliderTransforms_[i]->WorldPoseStamp() <= c.syncedStamp_)
-      continue;
-    SyncRegistered(c, true);
-    // A rebuild runs the collider's Describe and may log: code there may have replaced a transform.
+    const bool synced =
+        readColliders ? c.body_ && !c.shapeDirty_ && c.syncedBodies_ == bodyChanges_ &&
+                            pose.transform->WorldPoseStamp() <= c.syncedStamp_
+                      : pose.synced && pose.bodies == bodyChanges_ && pose.transform->WorldPoseStamp() <= pose.synced;
+    if (!synced) SyncRegistered(c, true);
+    // A rebuild runs the collider's Describe and may log: code there may have replaced a
+    // transform or unregistered a collider.
     if (watchedDeaths_ != Transform::WatchedDeaths()) RefreshPoseTransforms();
+    if ((readColliders || !synced) && i < colliders_.size() && colliders_[i] == &c) NoteSynced(i);
   }
 }
 
@@ -573,10 +592,21 @@ void Physics2DWorld::Step(float dt) {
   // updates no contact and moves no body, so (unless something changed the world since the last
   // step) the touching pairs stay the ones found last.
   bool moving = false;
-  for (Rigidbody2D* rb : bodies_) {
+  // Without a move requested since the last step (and none left from it) no body has a target or
+  // a velocity to restore: only whether one is awake is read, from the entries.
+  const bool moves = movesInFlight_ || Rigidbody2D::moveRequests_ != seenMoveRequests_;
+  seenMoveRequests_ = Rigidbody2D::moveRequests_;
+  movesInFlight_ = false;
+  for (size_t i = 0; i < bodyPoses_.size() && !moves && !moving; ++i) {
+    const b2Body* body = bodyPoses_[i].body;
+    if (body && body->IsAwake() && body->IsEnabled() && body->GetType() != b2_staticBody) moving = true;
+  }
+  for (size_t i = 0; i < bodies_.size() && moves; ++i) {
+    Rigidbody2D* rb = bodies_[i];
     if (!rb->body_) continue;
     rb->restoreVelocity_ = false;
     if (rb->hasMoveTarget_ || rb->hasRotationTarget_) {
+      movesInFlight_ = true;
       const b2Vec2 v = rb->body_->GetLinearVelocity();
       rb->velocityBeforeMove_ = {v.x, v.y};
       rb->angularBeforeMove_ = rb->body_->GetAngularVelocity();

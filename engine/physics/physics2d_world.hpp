@@ -148,26 +148,41 @@ class Physics2DWorld final : public IEngineModule {
   // What AttachedRigidbody names, read without taking a handle.
   static const Rigidbody2D* AttachedBody(const Collider2D& c);
 
-  // What the sync's resting check reads, beside the registered components in the same order: the
-  // transform (so the scan reads one dense entry and the transform, not component, object and
-  // transform in turn) and, for a body, the stamp of the pose it last saw (at most the body's own
-  // `seenPose_` stamp, 0 for none). The transforms are watched: one destroyed or replaced
+  // What the sync's resting check and the step's awake check read, beside the registered
+  // components in the same order, so a step at rest reads dense entries and the transforms, not
+  // component, object and transform in turn. The transforms are watched: one destroyed or replaced
   // (SceneObject::UseRectTransform) moves Transform::WatchedDeaths(), and the next sync takes
   // them all again from their components before it reads any.
   struct BodyPose {
     const Transform* transform = nullptr;
-    uint64_t seen = 0;
+    uint64_t seen = 0;            // at most the body's own `seenPose_` stamp; 0 for none
+    const b2Body* body = nullptr;  // the rigidbody's, for its whole registration
+  };
+  // A collider's: while `synced` is not 0 the collider had a body and an up-to-date shape when it
+  // was last synced (at `synced` or later, with `bodies` rigidbody registrations). A shape marked
+  // dirty since (Collider2D::shapeEdits_ moved) sends the next sync to the colliders themselves.
+  struct ColliderPose {
+    const Transform* transform = nullptr;
+    uint64_t synced = 0;
+    uint64_t bodies = 0;
   };
   void RefreshPoseTransforms();
   // Mirrors the body's seen pose stamp into its entry.
   void NoteSeen(size_t index);
+  // Mirrors the collider's sync state into its entry.
+  void NoteSynced(size_t index);
 
   std::unique_ptr<b2World> world_;
   std::vector<Collider2D*> colliders_;
   std::vector<Rigidbody2D*> bodies_;
-  std::vector<const Transform*> colliderTransforms_;  // beside colliders_
-  std::vector<BodyPose> bodyPoses_;                   // beside bodies_
-  uint64_t watchedDeaths_ = 0;                        // Transform::WatchedDeaths() as of the entries
+  std::vector<ColliderPose> colliderPoses_;  // beside colliders_
+  std::vector<BodyPose> bodyPoses_;          // beside bodies_
+  uint64_t watchedDeaths_ = 0;               // Transform::WatchedDeaths() as of the entries
+  uint64_t seenShapeEdits_ = 0;              // Collider2D::shapeEdits_ as of the entries
+  // Rigidbody2D::moveRequests_ as of the last step; `movesInFlight_`: that step (or a body's
+  // registration) left a move target or a velocity to restore for the next one.
+  uint64_t seenMoveRequests_ = 0;
+  bool movesInFlight_ = true;
   std::vector<PairState> touching_;  // sorted by key
   std::vector<PairState> now_;
   std::vector<ContactEvent> events_;

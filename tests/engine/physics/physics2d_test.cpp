@@ -82,6 +82,9 @@ TEST_F(Physics2DTest, SyncSeesChangesMadeAboveTheCollider) {
   Physics2D::SyncTransforms();
   EXPECT_FALSE(box->AttachedRigidbody());
   EXPECT_TRUE(Physics2D::OverlapPoint({-5, 0}) == box);
+  // A shape changed while nothing moved.
+  box->SetSize({4, 1});
+  EXPECT_TRUE(Physics2D::OverlapPoint({-3.5f, 0}) == box);
 
   // The transform itself replaced under a registered collider and body (the object made a UI
   // object): the old one is freed at once outside a frame, and the sync reads the new one.
@@ -316,6 +319,16 @@ TEST_F(Physics2DTest, MovePositionAndSimulatedFlag) {
   EXPECT_NEAR(rb->Velocity().x, 0.0f, 1e-4f);
   rb->SetSimulated(false);
   EXPECT_FALSE(Physics2D::OverlapPoint({2, 1}));
+
+  // A move asked for while the body is switched off is taken once it is back, even with steps
+  // in between.
+  rb->SetSimulated(true);
+  rb->SetEnabled(false);
+  rb->MovePosition({-1, 0});
+  StepFrames(2, Time::FixedDeltaTime());
+  rb->SetEnabled(true);
+  StepFrames(2, Time::FixedDeltaTime());
+  EXPECT_NEAR(box->GetTransform().Position().x, -1.0f, 1e-4f);
 }
 
 }  // namespace
