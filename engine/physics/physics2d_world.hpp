@@ -155,7 +155,7 @@ class Physics2DWorld final : public IEngineModule {
   // them all again from their components before it reads any.
   struct BodyPose {
     const Transform* transform = nullptr;
-    uint64_t seen = 0;            // at most the body's own `seenPose_` stamp; 0 for none
+    uint64_t seen = 0;             // at most the body's own `seenPose_` stamp; 0 for none
     const b2Body* body = nullptr;  // the rigidbody's, for its whole registration
   };
   // A collider's: while `synced` is not 0 the collider had a body and an up-to-date shape when it
