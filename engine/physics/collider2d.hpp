@@ -90,7 +90,10 @@ class Collider2D : public Component {
   void OnEnable() override;
   void OnDisable() override;
   // Geometry changed: the physics shape is rebuilt at the next sync.
-  void MarkShapeDirty() { shapeDirty_ = true; }
+  void MarkShapeDirty() {
+    shapeDirty_ = true;
+    ++shapeEdits_;
+  }
 
  private:
   friend class Physics2DWorld;
@@ -101,6 +104,9 @@ class Collider2D : public Component {
   float friction_ = 0.4f;
   float bounciness_ = 0.0f;
 
+  // Counts MarkShapeDirty on every collider (main thread): the sync's resting check, which reads
+  // no collider, looks at each of them once after one.
+  inline static uint64_t shapeEdits_ = 0;
   // Physics-world state, owned by Physics2DWorld.
   bool shapeDirty_ = true;
   b2Body* ownBody_ = nullptr;  // the static body of a collider without a Rigidbody2D

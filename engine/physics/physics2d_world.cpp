@@ -11,6 +11,7 @@
 #include "engine/core/scratch_vector.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/layer_mask.hpp"
@@ -165,7 +166,8 @@ Vector2 Apply(const Matrix4x4& m, const Vector2& p) {
 
 }  // namespace
 
-Physics2DWorld::Physics2DWorld() : world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))) {
+Physics2DWorld::Physics2DWorld()
+    : world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))), watchedDeaths_(Transform::WatchedDeaths()) {
   hook_ = Player::AddHook(FrameStage::FixedUpdate, [this] { Step(Time::FixedDeltaTime()); });
 }
 
@@ -185,6 +187,8 @@ void Physics2DWorld::Shutdown() {
   ++attachChanges_;
   colliders_.clear();
   bodies_.clear();
+  colliderPoses_.clear();
+  bodyPoses_.clear();
   PinTouching();
   touching_.clear();
   staysValid_ = false;
@@ -201,12 +205,23 @@ Collider2D* Physics2DWorld::FromFixture(const b2Fixture* f) {
 
 void Physics2DWorld::Register(Collider2D& c) {
   if (shutdown_) return;
-  if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) colliders_.push_back(&c);
+  if (const auto it = std::find(colliders_.begin(), colliders_.end(), &c); it != colliders_.end()) {
+    colliderPoses_[static_cast<size_t>(it - colliders_.begin())].synced = 0;
+  } else {
+    Transform& t = c.GetTransform();
+    t.WatchDestruction();
+    colliders_.push_back(&c);
+    colliderPoses_.push_back({&t});
+  }
   c.shapeDirty_ = true;
 }
 
 void Physics2DWorld::Unregister(Collider2D& c) {
-  std::erase(colliders_, &c);
+  const auto it = std::find(colliders_.begin(), colliders_.end(), &c);
+  if (it != colliders_.end()) {
+    colliderPoses_.erase(colliderPoses_.begin() + (it - colliders_.begin()));
+    colliders_.erase(it);
+  }
   if (shutdown_) return;
   DestroyFixtures(c);
   DestroyOwnBody(c);
@@ -221,11 +236,16 @@ void Physics2DWorld::Register(Rigidbody2D& rb) {
   ++bodyChanges_;
   contactsChanged_ = true;
   bodies_.push_back(&rb);
-  const Pose2D pose = PoseOf(rb.GetTransform());
+  Transform& t = rb.GetTransform();
+  t.WatchDestruction();
+  bodyPoses_.push_back({&t, 0, nullptr});
+  const Pose2D pose = PoseOf(t);
   b2BodyDef def;
   def.position.Set(pose.position.x, pose.position.y);
   def.angle = pose.angleDegrees * kDegToRad;
   rb.body_ = world_->CreateBody(&def);
+  bodyPoses_.back().body = rb.body_;
+  movesInFlight_ = true;  // a target set while it was away is taken at the next step
   rb.bodyPoseKnown_ = false;
   rb.syncedPosition_ = pose.position;
   rb.syncedAngle_ = pose.angleDegrees;
@@ -238,7 +258,10 @@ void Physics2DWorld::Register(Rigidbody2D& rb) {
 void Physics2DWorld::Unregister(Rigidbody2D& rb) {
   ++bodyChanges_;
   contactsChanged_ = true;
-  std::erase(bodies_, &rb);
+  if (const auto it = std::find(bodies_.begin(), bodies_.end(), &rb); it != bodies_.end()) {
+    bodyPoses_.erase(bodyPoses_.begin() + (it - bodies_.begin()));
+    bodies_.erase(it);
+  }
   if (shutdown_ || !rb.body_) {
     rb.body_ = nullptr;
     return;
@@ -373,22 +396,64 @@ void Physics2DWorld::SyncRegistered(Collider2D& c, bool bodiesSynced) {
   c.rigidbodyOnObject_ = rb && &rb->GetSceneObject() == &c.GetSceneObject();
 }
 
+void Physics2DWorld::RefreshPoseTransforms() {
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Transform& t = colliders_[i]->GetTransform();
+    t.WatchDestruction();
+    colliderPoses_[i].transform = &t;
+  }
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    Transform& t = bodies_[i]->GetTransform();
+    t.WatchDestruction();
+    bodyPoses_[i].transform = &t;
+  }
+  watchedDeaths_ = Transform::WatchedDeaths();
+}
+
+void Physics2DWorld::NoteSeen(size_t index) {
+  const Rigidbody2D& rb = *bodies_[index];
+  bodyPoses_[index].seen = rb.seenPose_.valid ? rb.seenPose_.stamp : 0;
+}
+
+void Physics2DWorld::NoteSynced(size_t index) {
+  const Collider2D& c = *colliders_[index];
+  ColliderPose& pose = colliderPoses_[index];
+  pose.synced = c.body_ && !c.shapeDirty_ ? c.syncedStamp_ : 0;
+  pose.bodies = c.syncedBodies_;
+}
+
 void Physics2DWorld::SyncAll() {
   if (shutdown_) return;
   syncClock_ = Transform::AdvancePoseClock();
-  for (Rigidbody2D* rb : bodies_) {
-    // The resting case inline: a body whose transform chain carries no newer stamp.
-    if (rb->body_ && rb->seenPose_.valid && rb->GetTransform().WorldPoseStamp() <= rb->seenPose_.stamp) continue;
-    SyncBody(*rb);
+  if (watchedDeaths_ != Transform::WatchedDeaths()) RefreshPoseTransforms();
+  // The resting case reads only the entry and the transform chain: a body whose chain carries no
+  // stamp newer than the pose it saw. (An entry's stamp is never newer than the body's own, so
+  // this passes over only bodies SyncBody would pass over.)
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    const BodyPose& pose = bodyPoses_[i];
+    if (pose.seen && pose.transform->WorldPoseStamp() <= pose.seen) continue;
+    SyncBody(*bodies_[i]);
+    NoteSeen(i);
   }
-  // Every registered body was just synced at this clock; a collider on a body's own object that
-  // was synced since that body saw its transform is passed over here, without a call.
-  for (Collider2D* c : colliders_) {
-    const Rigidbody2D* rb = c->rigidbody_;
-    if (c->rigidbodyOnObject_ && rb && c->body_ && !c->shapeDirty_ && c->syncedBodies_ == bodyChanges_ &&
-        rb->seenPose_.valid && rb->seenPose_.stamp <= c->syncedStamp_)
-      continue;
-    SyncRegistered(*c, true);
+  // Every registered body was just synced at this clock, so a collider whose transform chain
+  // carries no stamp newer than its last sync (with its body, shape and the registrations as
+  // they were) is passed over here, without a call: SyncRegistered would do nothing more. The
+  // entries say so without reading the colliders, unless a shape was marked dirty since.
+  const uint64_t edits = Collider2D::shapeEdits_;
+  const bool readColliders = edits != seenShapeEdits_;
+  seenShapeEdits_ = edits;
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    const ColliderPose& pose = colliderPoses_[i];
+    Collider2D& c = *colliders_[i];
+    const bool synced =
+        readColliders ? c.body_ && !c.shapeDirty_ && c.syncedBodies_ == bodyChanges_ &&
+                            pose.transform->WorldPoseStamp() <= c.syncedStamp_
+                      : pose.synced && pose.bodies == bodyChanges_ && pose.transform->WorldPoseStamp() <= pose.synced;
+    if (!synced) SyncRegistered(c, true);
+    // A rebuild runs the collider's Describe and may log: code there may have replaced a
+    // transform or unregistered a collider.
+    if (watchedDeaths_ != Transform::WatchedDeaths()) RefreshPoseTransforms();
+    if ((readColliders || !synced) && i < colliders_.size() && colliders_[i] == &c) NoteSynced(i);
   }
 }
 
@@ -527,10 +592,21 @@ void Physics2DWorld::Step(float dt) {
   // updates no contact and moves no body, so (unless something changed the world since the last
   // step) the touching pairs stay the ones found last.
   bool moving = false;
-  for (Rigidbody2D* rb : bodies_) {
+  // Without a move requested since the last step (and none left from it) no body has a target or
+  // a velocity to restore: only whether one is awake is read, from the entries.
+  const bool moves = movesInFlight_ || Rigidbody2D::moveRequests_ != seenMoveRequests_;
+  seenMoveRequests_ = Rigidbody2D::moveRequests_;
+  movesInFlight_ = false;
+  for (size_t i = 0; i < bodyPoses_.size() && !moves && !moving; ++i) {
+    const b2Body* body = bodyPoses_[i].body;
+    if (body && body->IsAwake() && body->IsEnabled() && body->GetType() != b2_staticBody) moving = true;
+  }
+  for (size_t i = 0; i < bodies_.size() && moves; ++i) {
+    Rigidbody2D* rb = bodies_[i];
     if (!rb->body_) continue;
     rb->restoreVelocity_ = false;
     if (rb->hasMoveTarget_ || rb->hasRotationTarget_) {
+      movesInFlight_ = true;
       const b2Vec2 v = rb->body_->GetLinearVelocity();
       rb->velocityBeforeMove_ = {v.x, v.y};
       rb->angularBeforeMove_ = rb->body_->GetAngularVelocity();
@@ -558,8 +634,8 @@ void Physics2DWorld::Step(float dt) {
   contactsChanged_ = false;
   world_->Step(dt, 8, 3);
   // A quiet step moved no body and set none's velocity: there is nothing to write back.
-  for (Rigidbody2D* rb : bodies_) {
-    if (quiet) break;
+  for (size_t i = 0; i < bodies_.size() && !quiet; ++i) {
+    Rigidbody2D* rb = bodies_[i];
     if (!rb->body_) continue;
     if (rb->restoreVelocity_) {
       rb->body_->SetLinearVelocity(b2Vec2(rb->velocityBeforeMove_.x, rb->velocityBeforeMove_.y));
@@ -567,6 +643,7 @@ void Physics2DWorld::Step(float dt) {
       rb->restoreVelocity_ = false;
     }
     WriteBack(*rb);
+    NoteSeen(i);
   }
   DispatchContacts(quiet);
 }
@@ -591,13 +668,8 @@ class ScratchStack {
   size_t depth_ = 0;
 };
 
-struct HeldListener {
-  std::shared_ptr<Component> component;
-  IPhysicsListener2D* listener;
-};
-
-ScratchStack<std::vector<HeldListener>>& ListenerScratch() {
-  thread_local ScratchStack<std::vector<HeldListener>> stack;
+ScratchStack<std::vector<ListenerEntry2D>>& ListenerScratch() {
+  thread_local ScratchStack<std::vector<ListenerEntry2D>> stack;
   return stack;
 }
 
@@ -616,6 +688,10 @@ void CollectListeners(const SceneObject& obj, std::vector<ListenerEntry2D>& out)
 
 }  // namespace
 
+const Rigidbody2D* Physics2DWorld::AttachedBody(const Collider2D& c) {
+  return c.rigidbody_ && !c.rigidbody_->IsDestroyed() ? c.rigidbody_ : nullptr;
+}
+
 // Kept per collider until an object is destroyed, a component added or an object switched on or
 // off anywhere (what the answer depends on), or the collider's body changes.
 bool Physics2DWorld::Listens(const Collider2D& c) {
@@ -632,31 +708,52 @@ bool Physics2DWorld::Listens(const Collider2D& c) {
   return c.listens_;
 }
 
-void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh) {
+void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh, uint64_t kept) {
   const PairData& st = e.data;
   Collider2D& self = selfIsA ? *e.a : *e.b;
   Collider2D& other = selfIsA ? *e.b : *e.a;
-  // `fresh`: the caller's answer from the event still holds, and with it the collider's list.
+  // `fresh`: the caller's answer from the event still holds, and with it the collider's list and
+  // what the event took from both sides.
   if (!fresh && (self.IsDestroyed() || !Listens(self))) return;
-  auto& listenersSlot = ListenerScratch();
-  std::vector<HeldListener>& listeners = listenersSlot.Acquire();
-  listeners.clear();
-  // The listeners are held for the whole delivery: a callback may destroy or add components.
-  // The collider's list is current (Listens just checked it), so its pointers are live.
-  for (const ListenerEntry2D& entry : self.listeners_)
-    listeners.push_back({entry.component->SharedFromThis(), entry.listener});
-  if (listeners.empty()) {
-    listenersSlot.Release();
-    return;
+  const ContactSide& selfSide = e.sides[selfIsA ? 0 : 1];
+  const ContactSide& otherSide = e.sides[selfIsA ? 1 : 0];
+  // A copy of the collider's list, which a callback that destroys or adds components (and a
+  // nested delivery that asks Listens again) may rebuild: on the stack for the usual few, in
+  // per-nesting scratch past that. The list is current (Listens just checked it), so its pointers
+  // are live; the delivery's KeepRetired scope keeps the memory of any listener a callback
+  // destroys until the delivery has ended, so no hold is taken per listener.
+  const size_t count = fresh ? selfSide.listeners : self.listeners_.size();
+  if (count == 0) return;
+  constexpr size_t kInlineListeners = 4;
+  ListenerEntry2D inlineListeners[kInlineListeners];
+  std::vector<ListenerEntry2D>* spilled = nullptr;  // a slot of the scratch stack, stable while held
+  std::span<const ListenerEntry2D> listeners;
+  if (fresh && count == 1) {
+    listeners = {&selfSide.listener, 1};
+  } else if (count <= kInlineListeners) {
+    // Entry by entry: a call to memcpy for one or two entries costs more than the copy.
+    const ListenerEntry2D* from = self.listeners_.data();
+    inlineListeners[0] = from[0];
+    for (size_t i = 1; i < count; ++i) inlineListeners[i] = from[i];
+    listeners = {inlineListeners, count};
+  } else {
+    spilled = &ListenerScratch().Acquire();
+    spilled->assign(self.listeners_.begin(), self.listeners_.end());
+    listeners = *spilled;
   }
+  // The list was taken at this structure stamp: while it holds, each of its components is alive on
+  // an active object (what Listens collected), so only the component's own switch is read.
+  const uint64_t listedAt = Object::StructureStamp();
   Collision2D* collision = nullptr;
-  CollisionRecord* record = nullptr;
+  uint32_t recordIndex = 0;  // the record handed over (index + 1), 0 for scratch
   if (!st.trigger) {
     const uint32_t index = e.record[selfIsA ? 0 : 1];
-    if (index && !records_[index - 1]->busy) {
-      record = records_[index - 1].get();
+    CollisionRecord* record = nullptr;  // not kept across the callbacks: a nested step may grow the list
+    if (index && !records_[index - 1].busy) {
+      recordIndex = index;
+      record = &records_[index - 1];
       record->busy = true;
-      collision = &record->collision;
+      collision = record->collision.get();
     } else {
       collision = &CollisionScratch().Acquire();
     }
@@ -676,31 +773,38 @@ void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, boo
         record->attach = attachChanges_;
       }
     }
-    // What AttachedRigidbody names, read without taking a handle.
-    auto attached = [](const Collider2D& col) -> const Rigidbody2D* {
-      return col.rigidbody_ && !col.rigidbody_->IsDestroyed() ? col.rigidbody_ : nullptr;
-    };
-    const Rigidbody2D* ro = attached(other);
-    const Rigidbody2D* rs = attached(self);
-    const Vector2 vo = ro ? ro->Velocity() : Vector2(0.0f);
-    const Vector2 vs = rs ? rs->Velocity() : Vector2(0.0f);
-    c.relativeVelocity = vo - vs;
-    // The stored normal points from a to b; the listener's points from the other towards itself.
-    const Vector2 n = selfIsA ? -st.normal : st.normal;
-    // Written field by field: a braced temporary per point costs a store-forwarding stall.
-    c.contacts.resize(static_cast<size_t>(st.pointCount));
-    for (int i = 0; i < st.pointCount; ++i) {
-      ContactPoint2D& cp = c.contacts[static_cast<size_t>(i)];
-      cp.point = st.points[i];
-      cp.normal = n;
-      cp.separation = st.separations[i];
+    if (fresh && selfSide.motionKnown && otherSide.motionKnown) {
+      auto velocity = [](const b2Body* body) {
+        return body ? Vector2(body->GetLinearVelocity().x, body->GetLinearVelocity().y) : Vector2(0.0f);
+      };
+      c.relativeVelocity = velocity(otherSide.motion) - velocity(selfSide.motion);
+    } else {
+      const Rigidbody2D* ro = AttachedBody(other);
+      const Rigidbody2D* rs = AttachedBody(self);
+      const Vector2 vo = ro ? ro->Velocity() : Vector2(0.0f);
+      const Vector2 vs = rs ? rs->Velocity() : Vector2(0.0f);
+      c.relativeVelocity = vo - vs;
+    }
+    if (!record || !kept || record->contactsFrom != kept) {
+      // The stored normal points from a to b; the listener's points from the other towards itself.
+      const Vector2 n = selfIsA ? -st.normal : st.normal;
+      // Written field by field: a braced temporary per point costs a store-forwarding stall.
+      c.contacts.resize(static_cast<size_t>(st.pointCount));
+      for (int i = 0; i < st.pointCount; ++i) {
+        ContactPoint2D& cp = c.contacts[static_cast<size_t>(i)];
+        cp.point = st.points[i];
+        cp.normal = n;
+        cp.separation = st.separations[i];
+      }
+      if (record) record->contactsFrom = kept;
     }
   }
   const auto p = static_cast<ContactPhase>(phase);
-  for (const HeldListener& held : listeners) {
-    if (held.component->IsDestroyed() || !held.component->IsActiveAndEnabled()) continue;
+  for (const ListenerEntry2D& entry : listeners) {
+    const Component& component = *entry.component;
+    if (Object::StructureStamp() == listedAt ? !component.Enabled() : !component.IsActiveAndEnabled()) continue;
     try {
-      IPhysicsListener2D& l = *held.listener;
+      IPhysicsListener2D& l = *entry.listener;
       if (st.trigger) {
         if (p == ContactPhase::Enter)
           l.OnTriggerEnter2D(other);
@@ -720,8 +824,8 @@ void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, boo
       Log::Exception(std::current_exception());
     }
   }
-  if (record) {
-    record->busy = false;
+  if (recordIndex) {
+    records_[recordIndex - 1].busy = false;
   } else if (collision) {
     // Drop the handles, keep the contact list's capacity for the next delivery.
     collision->collider = {};
@@ -732,8 +836,10 @@ void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, boo
     collision->contacts.clear();
     CollisionScratch().Release();
   }
-  listeners.clear();
-  listenersSlot.Release();
+  if (spilled) {
+    spilled->clear();
+    ListenerScratch().Release();
+  }
 }
 
 namespace {
@@ -801,8 +907,8 @@ uint32_t Physics2DWorld::TakeRecord() {
     // reaches its size in a few steps and then allocates nothing.
     const size_t grow = std::max<size_t>(8, records_.size() / 2);
     for (size_t i = 0; i < grow; ++i) {
-      records_.push_back(std::make_unique<CollisionRecord>());
-      records_.back()->collision.contacts.reserve(b2_maxManifoldPoints);
+      records_.push_back({std::make_unique<Collision2D>()});
+      records_.back().collision->contacts.reserve(b2_maxManifoldPoints);
       freeRecords_.push_back(static_cast<uint32_t>(records_.size()));
     }
     freeRecords_.reserve(records_.size());
@@ -838,6 +944,17 @@ void Physics2DWorld::QueueEvent(std::vector<ContactEvent>& events, int phase, Pa
   e.b = st.b.get();
   e.listens[0] = !e.a->IsDestroyed() && Listens(*e.a);
   e.listens[1] = !e.b->IsDestroyed() && Listens(*e.b);
+  for (int i = 0; i < 2; ++i) {
+    const Collider2D& c = i == 0 ? *e.a : *e.b;
+    ContactSide& side = e.sides[i];
+    if (e.listens[i]) {
+      side.listeners = static_cast<uint32_t>(c.listeners_.size());
+      side.listener = c.listeners_.front();
+    }
+    const Rigidbody2D* rb = AttachedBody(c);
+    side.motion = rb ? rb->body_ : nullptr;
+    side.motionKnown = !rb || rb->body_;
+  }
   e.structure = Object::StructureStamp();
   e.attach = attachChanges_;
   // Records go to pairs at rest, whose stays repeat step after step; a pair in motion hands over
@@ -864,6 +981,7 @@ void Physics2DWorld::DispatchContacts(bool quiet) {
     if (!keep || !staysValid_ || stays.empty() || stays.front().structure != Object::StructureStamp() ||
         stays.front().attach != attachChanges_) {
       stays.clear();
+      if (keep) ++staysGeneration_;
       for (PairState& st : touching_)
         if (Listens(*st.a) || Listens(*st.b)) QueueEvent(stays, static_cast<int>(ContactPhase::Stay), st, true);
       staysValid_ = keep && !stays.empty();
@@ -876,7 +994,7 @@ void Physics2DWorld::DispatchContacts(bool quiet) {
       return;
     }
     staysInUse_ = true;
-    DeliverEvents(stays_);
+    DeliverEvents(stays_, staysGeneration_);
     staysInUse_ = false;
     return;
   }
@@ -957,29 +1075,34 @@ void Physics2DWorld::DispatchContacts(bool quiet) {
   if (events_.capacity() < events.capacity()) events_ = std::move(events);
 }
 
-void Physics2DWorld::DeliverEvents(std::vector<ContactEvent>& events) {
+void Physics2DWorld::DeliverEvents(std::vector<ContactEvent>& events, uint64_t kept) {
+  // Whatever a listener destroys at once (a listener, its object, a collider) keeps its memory
+  // until the outermost delivery ends, so the listeners are read through plain pointers after
+  // each callback. Declared first: it closes after the pinned pairs below are let go.
+  const World::KeepRetired keep(Player::CurrentWorld());
   ++deliveryDepth_;
   for (ContactEvent& e : events) {
     // A side without listeners is not looked at (Listens is what Deliver would find). The
     // answers taken with the event hold while no object was destroyed, added to or switched and
     // no collider changed its body.
     const bool fresh = e.structure == Object::StructureStamp() && e.attach == attachChanges_;
-    if (fresh ? e.listens[0] : !e.a->IsDestroyed() && Listens(*e.a)) Deliver(e.phase, e, true, fresh);
+    if (fresh ? e.listens[0] : !e.a->IsDestroyed() && Listens(*e.a)) Deliver(e.phase, e, true, fresh, kept);
     const bool stillFresh = e.structure == Object::StructureStamp() && e.attach == attachChanges_;
-    if (stillFresh ? e.listens[1] : !e.b->IsDestroyed() && Listens(*e.b)) Deliver(e.phase, e, false, stillFresh);
+    if (stillFresh ? e.listens[1] : !e.b->IsDestroyed() && Listens(*e.b)) Deliver(e.phase, e, false, stillFresh, kept);
     if (e.phase == static_cast<int>(ContactPhase::Exit)) {
       for (uint32_t& r : e.record) {
         if (!r) continue;
         // The ended pair's handles go with it (unless an outer delivery still hands it round).
-        CollisionRecord& rec = *records_[r - 1];
+        CollisionRecord& rec = records_[r - 1];
         if (!rec.busy) {
-          rec.collision.collider = {};
-          rec.collision.otherCollider = {};
-          rec.collision.rigidbody = {};
-          rec.collision.otherRigidbody = {};
-          rec.collision.gameObject = {};
+          rec.collision->collider = {};
+          rec.collision->otherCollider = {};
+          rec.collision->rigidbody = {};
+          rec.collision->otherRigidbody = {};
+          rec.collision->gameObject = {};
         }
         rec.filled = false;
+        rec.contactsFrom = 0;
         FreeRecord(r);
       }
     }

@@ -78,15 +78,32 @@ class Physics2DWorld final : public IEngineModule {
   // A collision handed to one side of a pair, kept from step to step while the pair touches so a
   // stay does not build its handles again. Its handles are taken again once an object was
   // destroyed or a collider's body changed since they were.
+  // The records' bookkeeping is a dense list (what a delivery reads first); each collision sits
+  // in memory of its own, which stays put as the list grows under a nested delivery.
   struct CollisionRecord {
-    Collision2D collision;
+    std::unique_ptr<Collision2D> collision;
     uint64_t structure = 0;
     uint64_t attach = 0;
+    // The kept stays' list (`staysGeneration_`) whose delivery last wrote the contact points, 0
+    // for any other: a record is one pair side's, so while that list is kept, the same event
+    // would write the same points again.
+    uint64_t contactsFrom = 0;
     bool filled = false;
     bool busy = false;  // handed to listeners now; a nested delivery of the same side takes scratch
   };
   // One contact phase of a pair. Entering and staying pairs are held by `touching_` (or, once a
   // listener stepped the world again during the delivery, by `pinned_`); an exit holds its own.
+  // What one side of an event reads from its collider, taken with the event: it holds while the
+  // event's structure and body-change counts do, so a delivery then reads none of the collider,
+  // its rigidbody or its listener list.
+  struct ContactSide {
+    ListenerEntry2D listener{};  // the first of the collider's listeners
+    uint32_t listeners = 0;      // how many it has
+    // The Box2D body of the collider's attached rigidbody, whose velocity the other side's
+    // collision names; null for none. Not known for a rigidbody without one (then read again).
+    const b2Body* motion = nullptr;
+    bool motionKnown = false;
+  };
   struct ContactEvent {
     // What a delivery reads, first; the exit's holds last.
     Collider2D* a = nullptr;
@@ -97,6 +114,7 @@ class Physics2DWorld final : public IEngineModule {
     int phase = 0;
     uint64_t structure = 0;
     uint64_t attach = 0;
+    ContactSide sides[2];
     PairData data;
     std::shared_ptr<Collider2D> holdA, holdB;
   };
@@ -113,7 +131,8 @@ class Physics2DWorld final : public IEngineModule {
   // `quiet`: no body took part in the step and nothing changed Box2D's contacts since the last
   // one, so the touching pairs are the last step's and only their stays are handed over.
   void DispatchContacts(bool quiet);
-  void DeliverEvents(std::vector<ContactEvent>& events);
+  // `kept`: the generation of the kept stays' list being delivered, 0 for any other list.
+  void DeliverEvents(std::vector<ContactEvent>& events, uint64_t kept = 0);
   void FindKinematicTriggerOverlaps();
   PairState MakePair(Collider2D& a, Collider2D& b);
   // Queues the pair's event; `resting`: a stay of a quiet step, whose listened sides get their
@@ -124,16 +143,50 @@ class Physics2DWorld final : public IEngineModule {
   void PinTouching();
   void FreeRecord(uint32_t& record);
   // Runs the listeners of one side of a pair (none looked up further when its objects have none).
-  void Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh);
+  void Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh, uint64_t kept);
   static bool Listens(const Collider2D& c);
+  // What AttachedRigidbody names, read without taking a handle.
+  static const Rigidbody2D* AttachedBody(const Collider2D& c);
+
+  // What the sync's resting check and the step's awake check read, beside the registered
+  // components in the same order, so a step at rest reads dense entries and the transforms, not
+  // component, object and transform in turn. The transforms are watched: one destroyed or replaced
+  // (SceneObject::UseRectTransform) moves Transform::WatchedDeaths(), and the next sync takes
+  // them all again from their components before it reads any.
+  struct BodyPose {
+    const Transform* transform = nullptr;
+    uint64_t seen = 0;             // at most the body's own `seenPose_` stamp; 0 for none
+    const b2Body* body = nullptr;  // the rigidbody's, for its whole registration
+  };
+  // A collider's: while `synced` is not 0 the collider had a body and an up-to-date shape when it
+  // was last synced (at `synced` or later, with `bodies` rigidbody registrations). A shape marked
+  // dirty since (Collider2D::shapeEdits_ moved) sends the next sync to the colliders themselves.
+  struct ColliderPose {
+    const Transform* transform = nullptr;
+    uint64_t synced = 0;
+    uint64_t bodies = 0;
+  };
+  void RefreshPoseTransforms();
+  // Mirrors the body's seen pose stamp into its entry.
+  void NoteSeen(size_t index);
+  // Mirrors the collider's sync state into its entry.
+  void NoteSynced(size_t index);
 
   std::unique_ptr<b2World> world_;
   std::vector<Collider2D*> colliders_;
   std::vector<Rigidbody2D*> bodies_;
+  std::vector<ColliderPose> colliderPoses_;  // beside colliders_
+  std::vector<BodyPose> bodyPoses_;          // beside bodies_
+  uint64_t watchedDeaths_ = 0;               // Transform::WatchedDeaths() as of the entries
+  uint64_t seenShapeEdits_ = 0;              // Collider2D::shapeEdits_ as of the entries
+  // Rigidbody2D::moveRequests_ as of the last step; `movesInFlight_`: that step (or a body's
+  // registration) left a move target or a velocity to restore for the next one.
+  uint64_t seenMoveRequests_ = 0;
+  bool movesInFlight_ = true;
   std::vector<PairState> touching_;  // sorted by key
   std::vector<PairState> now_;
   std::vector<ContactEvent> events_;
-  std::vector<std::unique_ptr<CollisionRecord>> records_;
+  std::vector<CollisionRecord> records_;
   std::vector<uint32_t> freeRecords_;
   std::vector<uint32_t> recordsToFree_;              // freed during a delivery: reused once it has ended
   std::vector<std::shared_ptr<Collider2D>> pinned_;  // touching pairs' handles while a delivery runs
@@ -142,6 +195,7 @@ class Physics2DWorld final : public IEngineModule {
   // structure count and the body-change count stay as they were.
   std::vector<ContactEvent> stays_;
   bool staysValid_ = false;
+  uint64_t staysGeneration_ = 0;  // counts rebuilds of `stays_`
   bool staysInUse_ = false;
   uint64_t attachChanges_ = 0;  // counts changes of any collider's body
   std::vector<b2Fixture*> near_;

@@ -139,11 +139,13 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
 
 void Rigidbody2D::MovePosition(const Vector2& position) {
   hasMoveTarget_ = true;
+  ++moveRequests_;
   moveTarget_ = position;
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {
   hasRotationTarget_ = true;
+  ++moveRequests_;
   rotationTarget_ = degrees;
 }
 

@@ -77,6 +77,9 @@ class Rigidbody2D : public Component {
   bool simulated_ = true;
   Vector2 pendingVelocity_{0.0f};
   float pendingAngularVelocity_ = 0.0f;
+  // Counts MovePosition and MoveRotation on every body (main thread): a step in which it did not
+  // move since the last one reads no body for targets.
+  inline static uint64_t moveRequests_ = 0;
   bool hasMoveTarget_ = false;
   Vector2 moveTarget_{0.0f};
   bool hasRotationTarget_ = false;

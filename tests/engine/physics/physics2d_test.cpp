@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/player.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/physics/collider2d.hpp"
@@ -80,6 +82,24 @@ TEST_F(Physics2DTest, SyncSeesChangesMadeAboveTheCollider) {
   Physics2D::SyncTransforms();
   EXPECT_FALSE(box->AttachedRigidbody());
   EXPECT_TRUE(Physics2D::OverlapPoint({-5, 0}) == box);
+  // A shape changed while nothing moved.
+  box->SetSize({4, 1});
+  EXPECT_TRUE(Physics2D::OverlapPoint({-3.5f, 0}) == box);
+
+  // The transform itself replaced under a registered collider and body (the object made a UI
+  // object): the old one is freed at once outside a frame, and the sync reads the new one.
+  auto panel = SceneObject::Create("panel");
+  auto panelBox = panel->AddComponent<BoxCollider2D>();
+  panel->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+  auto plate = SceneObject::Create("plate");
+  auto plateBox = plate->AddComponent<BoxCollider2D>();
+  Physics2D::SyncTransforms();
+  panel->UseRectTransform();
+  plate->UseRectTransform();
+  panel->GetTransform().SetPosition({0, 8, 0});
+  plate->GetTransform().SetPosition({0, -8, 0});
+  EXPECT_TRUE(Physics2D::OverlapPoint({0, 8}) == panelBox);
+  EXPECT_TRUE(Physics2D::OverlapPoint({0, -8}) == plateBox);
 }
 
 TEST_F(Physics2DTest, OverlapPointAllAndLayerMasks) {
@@ -260,6 +280,26 @@ TEST_F(Physics2DTest, DynamicBodyFallsOntoStaticGroundAndReportsTheHit) {
   EXPECT_EQ(rec->events, (std::vector<std::string>{"hit ground"}));
   EXPECT_NEAR(rec->normal.y, 1.0f, 1e-3f);  // from the ground towards the ball
 
+  // Sliding: each side's collision names the other's velocity less its own, as the rigidbodies
+  // report them at the delivery.
+  struct MotionLog : Component, IPhysicsListener2D {
+    Vector2 relative{0.0f}, reported{0.0f};
+    void OnCollisionStay2D(const Collision2D& c) override {
+      relative = c.relativeVelocity;
+      reported = (c.rigidbody ? c.rigidbody->Velocity() : Vector2(0.0f)) -
+                 (c.otherRigidbody ? c.otherRigidbody->Velocity() : Vector2(0.0f));
+    }
+  };
+  auto onBall = ball->GetSceneObject().AddComponent<MotionLog>();
+  auto onGround = ground->GetSceneObject().AddComponent<MotionLog>();
+  rb->SetVelocity({2, 0});
+  StepSeconds(0.05);
+  EXPECT_LT(onBall->relative.x, -1.0f);
+  EXPECT_EQ(onBall->relative, onBall->reported);
+  EXPECT_EQ(onGround->relative, onGround->reported);
+  EXPECT_EQ(onGround->relative, -onBall->relative);
+  rb->SetVelocity({0, 0});
+
   // An impulse sends it up; gravity scale 0 keeps it going.
   rb->SetGravityScale(0);
   rb->AddForce({0, 2}, ForceMode2D::Impulse);
@@ -279,6 +319,16 @@ TEST_F(Physics2DTest, MovePositionAndSimulatedFlag) {
   EXPECT_NEAR(rb->Velocity().x, 0.0f, 1e-4f);
   rb->SetSimulated(false);
   EXPECT_FALSE(Physics2D::OverlapPoint({2, 1}));
+
+  // A move asked for while the body is switched off is taken once it is back, even with steps
+  // in between.
+  rb->SetSimulated(true);
+  rb->SetEnabled(false);
+  rb->MovePosition({-1, 0});
+  StepFrames(2, Time::FixedDeltaTime());
+  rb->SetEnabled(true);
+  StepFrames(2, Time::FixedDeltaTime());
+  EXPECT_NEAR(box->GetTransform().Position().x, -1.0f, 1e-4f);
 }
 
 }  // namespace
@@ -354,7 +404,8 @@ struct ContactLog : Component, IPhysicsListener2D {
     if (!c.contacts.empty()) point = c.contacts[0].point;
   }
   void OnCollisionExit2D(const Collision2D& c) override {
-    events.push_back("exit " + c.collider->GetSceneObject().Name());
+    // A collider destroyed at once reads as empty in the exit it causes.
+    events.push_back("exit " + (c.collider ? c.collider->GetSceneObject().Name() : std::string("(destroyed)")));
   }
   void OnTriggerStay2D(Collider2D&) override { ++triggerStays; }
 };
@@ -451,6 +502,30 @@ TEST_F(Physics2DTest, SleepingContactsSeeChangesThatWakeNothing) {
   }
 }
 
+// A resting stay's collision keeps its contact points from step to step; a record let go by an
+// ended pair and taken by another must carry the new pair's points, not the old one's.
+TEST_F(Physics2DTest, ARestingStayReportsItsOwnPairsPoints) {
+  auto ground = Make<BoxCollider2D>("ground", {0, -0.5f, 0});
+  ground->SetSize({10, 1});
+  auto makeBox = [&](float x) {
+    auto box = Make<BoxCollider2D>("box", {x, 0.25f, 0});
+    box->SetSize({0.5f, 0.5f});
+    box->GetSceneObject().AddComponent<Rigidbody2D>();
+    return box->SceneObjectRef();
+  };
+  auto left = makeBox(-3.0f);
+  auto right = makeBox(3.0f);
+  auto leftLog = left->AddComponent<ContactLog>();
+  Time::SetFixedDeltaTime(0.02f);
+  StepFrames(100, 0.02f);
+  ASSERT_LT(leftLog->point.x, -2.0f);
+  Object::DestroyImmediate(left);  // its pair ends unheard
+  auto rightLog = right->AddComponent<ContactLog>();
+  StepFrames(20, 0.02f);
+  EXPECT_GT(rightLog->stays, 10);
+  EXPECT_GT(rightLog->point.x, 2.0f);
+}
+
 // A listener that destroys the other side and steps the world again from inside a delivery: the
 // inner step reports the exit, and the outer delivery goes on with colliders it still holds.
 struct SteppingDestroyer : Component, IPhysicsListener2D {
@@ -489,6 +564,65 @@ TEST_F(Physics2DTest, ListenerSteppingTheWorldMidDeliveryKeepsTheOuterPairsAlive
   EXPECT_EQ(destroyer->events, (std::vector<std::string>{"exit"}));
   EXPECT_GT(logs[3]->stays, before);
   EXPECT_EQ(logs[0]->events, (std::vector<std::string>{"enter ground"}));
+}
+
+// Listeners that end things at once from a step run outside any frame (Physics2D::Simulate from
+// game code, where nothing retires memory until a frame ends): after each callback the delivery
+// still reads the listeners after it and both sides' colliders, which must be valid memory.
+struct Ender : Component, IPhysicsListener2D {
+  bool WantsFrameSteps() const override { return false; }
+  enum class What { Nothing, Itself, OwnObject, OtherObject };
+  What what = What::Nothing;
+  void OnCollisionStay2D(const Collision2D& c) override {
+    const What now = std::exchange(what, What::Nothing);
+    if (now == What::Itself) Object::DestroyImmediate(RefTo(this));
+    if (now == What::OwnObject) Object::DestroyImmediate(SceneObjectRef());
+    if (now == What::OtherObject) Object::DestroyImmediate(c.gameObject);
+  }
+};
+
+TEST_F(Physics2DTest, ListenersEndingThingsOutsideAFrameLeaveTheDeliveryValid) {
+  struct Case {
+    const char* name;
+    bool onBox;  // the ender sits on the box (else on the ground)
+    Ender::What what;
+    bool boxLogHearsIt, groundLogHearsIt, boxGone;
+  };
+  const Case cases[] = {
+      {"box ender destroys itself", true, Ender::What::Itself, true, true, false},
+      {"box ender destroys the box", true, Ender::What::OwnObject, false, true, true},
+      {"ground ender destroys the box", false, Ender::What::OtherObject, false, true, true},
+      {"ground ender destroys the ground", false, Ender::What::OwnObject, true, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Player::Reset();
+    auto ground = Make<BoxCollider2D>("ground", {0, -0.5f, 0});
+    ground->SetSize({10, 1});
+    auto box = Make<BoxCollider2D>("box", {0, 0.25f, 0});
+    box->SetSize({0.5f, 0.5f});
+    box->GetSceneObject().AddComponent<Rigidbody2D>();
+    // The ender first on its object, a log after it on both.
+    auto ender = (k.onBox ? box : ground)->GetSceneObject().AddComponent<Ender>();
+    auto boxLog = box->GetSceneObject().AddComponent<ContactLog>();
+    auto groundLog = ground->GetSceneObject().AddComponent<ContactLog>();
+    for (int i = 0; i < 100; ++i) Physics2D::Simulate(0.02f);  // resting, quiet steps kept
+    ASSERT_GT(boxLog->stays, 0);
+    const int boxStays = boxLog->stays, groundStays = groundLog->stays;
+    ender->what = k.what;
+    Physics2D::Simulate(0.02f);
+    EXPECT_EQ(!box, k.boxGone);
+    if (boxLog) {
+      EXPECT_EQ(boxLog->stays > boxStays, k.boxLogHearsIt);
+    }
+    if (groundLog) {
+      EXPECT_EQ(groundLog->stays > groundStays, k.groundLogHearsIt);
+    }
+    for (int i = 0; i < 3; ++i) Physics2D::Simulate(0.02f);
+    if (k.boxGone) {
+      EXPECT_EQ(groundLog->events, (std::vector<std::string>{"enter box", "exit (destroyed)"}));
+    }
+  }
 }
 
 }  // namespace
