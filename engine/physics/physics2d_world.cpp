@@ -457,12 +457,27 @@ void Physics2DWorld::SyncAll() {
   }
 }
 
+// One fixture's shape as a rebuild plans it, before it is made or written into a fixture in place.
+struct Physics2DWorld::PlannedShape2D {
+  b2Shape::Type type = b2Shape::e_polygon;
+  b2PolygonShape polygon;
+  b2CircleShape circle;
+  b2EdgeShape edge;
+  const b2Shape* Shape() const {
+    switch (type) {
+      case b2Shape::e_circle:
+        return &circle;
+      case b2Shape::e_edge:
+        return &edge;
+      default:
+        return &polygon;
+    }
+  }
+};
+
 void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
-  // Marks the world changed when the old fixtures touched something; new ones touch nothing until
-  // a body in an overlap is awake, which ends the quiet step by itself.
-  DestroyFixtures(c);
+  const bool placementOnly = !c.shapeDirty_;
   c.shapeMatrix_ = toBody;
-  c.shapeDirty_ = false;
   // Scratch taken out of the world while in use: a log listener that syncs again mid-rebuild
   // gets fresh storage instead of this one's.
   ColliderShapeList2D shapes = std::move(scratchShapes_);
@@ -476,14 +491,14 @@ void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
   def.restitution = c.bounciness_;
   def.isSensor = c.isTrigger_;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+  ScratchVector<PlannedShape2D> planned;
   auto addPolygon = [&](std::span<const Vector2> piece) {
     if (!UsablePolygon(piece)) return;
     b2Vec2 verts[b2_maxPolygonVertices];
     for (size_t i = 0; i < piece.size(); ++i) verts[i].Set(piece[i].x, piece[i].y);
-    b2PolygonShape shape;
-    shape.Set(verts, static_cast<int32>(piece.size()));
-    def.shape = &shape;
-    c.fixtures_.push_back(c.body_->CreateFixture(&def));
+    PlannedShape2D& shape = planned->emplace_back();
+    shape.type = b2Shape::e_polygon;
+    shape.polygon.Set(verts, static_cast<int32>(piece.size()));
   };
 
   for (const ColliderShape2D& s : shapes) {
@@ -492,12 +507,11 @@ void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
         const float sx = glm::length(Vector2(toBody[0])), sy = glm::length(Vector2(toBody[1]));
         const float radius = s.radius * std::max(sx, sy);
         if (!(radius > 0.0f)) break;
-        b2CircleShape shape;
+        PlannedShape2D& shape = planned->emplace_back();
+        shape.type = b2Shape::e_circle;
         const Vector2 center = Apply(toBody, s.center);
-        shape.m_p.Set(center.x, center.y);
-        shape.m_radius = radius;
-        def.shape = &shape;
-        c.fixtures_.push_back(c.body_->CreateFixture(&def));
+        shape.circle.m_p.Set(center.x, center.y);
+        shape.circle.m_radius = radius;
         break;
       }
       case ColliderShape2D::Kind::Polygon: {
@@ -523,10 +537,9 @@ void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
         for (size_t i = 0; i + 1 < s.points.size(); ++i) {
           const Vector2 a = Apply(toBody, s.points[i]), b = Apply(toBody, s.points[i + 1]);
           if (glm::length(b - a) <= b2_linearSlop) continue;
-          b2EdgeShape shape;
-          shape.SetTwoSided(b2Vec2(a.x, a.y), b2Vec2(b.x, b.y));
-          def.shape = &shape;
-          c.fixtures_.push_back(c.body_->CreateFixture(&def));
+          PlannedShape2D& shape = planned->emplace_back();
+          shape.type = b2Shape::e_edge;
+          shape.edge.SetTwoSided(b2Vec2(a.x, a.y), b2Vec2(b.x, b.y));
         }
         break;
       }
@@ -534,6 +547,64 @@ void Physics2DWorld::Rebuild(Collider2D& c, const Matrix4x4& toBody) {
   }
   scratchShapes_ = std::move(shapes);
   scratchPoints_ = std::move(pts);
+
+  // Only the placement changed (a collider under a scaling tween): when every fixture keeps its
+  // kind, vertex count and material, its shape is rewritten where it is, which keeps its contacts
+  // and its place in the broad phase instead of taking both apart and building them again.
+  if (!placementOnly || !ReshapeInPlace(c, def, *planned)) {
+    // Marks the world changed when the old fixtures touched something; new ones touch nothing
+    // until a body in an overlap is awake, which ends the quiet step by itself.
+    DestroyFixtures(c);
+    if (c.body_)
+      for (const PlannedShape2D& shape : *planned) {
+        def.shape = shape.Shape();
+        c.fixtures_.push_back(c.body_->CreateFixture(&def));
+      }
+  }
+  c.shapeDirty_ = false;
+}
+
+// Box2D lets a fixture's shape be changed in place as long as its vertex count stays; only the
+// collider's own static body is reshaped so (a body with a rigidbody has mass to recompute and
+// a sweep that a refit would disturb), and SetTransform to where the body stands refits the
+// broad-phase proxies to the new shapes.
+bool Physics2DWorld::ReshapeInPlace(Collider2D& c, const b2FixtureDef& def, std::span<const PlannedShape2D> planned) {
+  b2Body* body = c.body_;
+  if (!body || body != c.ownBody_ || body->GetType() != b2_staticBody) return false;
+  if (planned.empty() || planned.size() != c.fixtures_.size()) return false;
+  for (size_t i = 0; i < planned.size(); ++i) {
+    const b2Fixture& f = *c.fixtures_[i];
+    if (f.GetType() != planned[i].type || f.GetDensity() != def.density || f.GetFriction() != def.friction ||
+        f.GetRestitution() != def.restitution || f.IsSensor() != def.isSensor)
+      return false;
+    if (planned[i].type == b2Shape::e_polygon &&
+        static_cast<const b2PolygonShape*>(f.GetShape())->m_count != planned[i].polygon.m_count)
+      return false;
+  }
+  const bool touching = AnyTouching(body, c.fixtures_);
+  for (size_t i = 0; i < planned.size(); ++i) {
+    b2Shape* shape = c.fixtures_[i]->GetShape();
+    switch (planned[i].type) {
+      case b2Shape::e_circle:
+        *static_cast<b2CircleShape*>(shape) = planned[i].circle;
+        break;
+      case b2Shape::e_edge:
+        *static_cast<b2EdgeShape*>(shape) = planned[i].edge;
+        break;
+      default:
+        *static_cast<b2PolygonShape*>(shape) = planned[i].polygon;
+        break;
+    }
+  }
+  body->SetTransform(body->GetPosition(), body->GetAngle());
+  if (touching) {
+    // The shape under a resting body changed: the bodies it touches wake and find their contacts
+    // again, as they do when a static collider is moved.
+    contactsChanged_ = true;
+    for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next)
+      if (edge->contact->IsTouching()) edge->other->SetAwake(true);
+  }
+  return true;
 }
 
 void Physics2DWorld::ApplyMass(Rigidbody2D& rb) {

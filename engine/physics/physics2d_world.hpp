@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -125,6 +126,8 @@ class Physics2DWorld final : public IEngineModule {
   void SyncRegistered(Collider2D& c, bool bodiesSynced = false);
   Rigidbody2D* ResolveRigidbody(const Collider2D& c) const;
   void Rebuild(Collider2D& c, const Matrix4x4& toBody);
+  struct PlannedShape2D;
+  bool ReshapeInPlace(Collider2D& c, const b2FixtureDef& def, std::span<const PlannedShape2D> planned);
   void DestroyFixtures(Collider2D& c);
   void DestroyOwnBody(Collider2D& c);
   void WriteBack(Rigidbody2D& rb);

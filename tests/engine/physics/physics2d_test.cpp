@@ -464,6 +464,34 @@ TEST_F(Physics2DTest, SleepingContactsSeeChangesThatWakeNothing) {
          EXPECT_EQ(s.log->stays, staysBefore + 5);
          EXPECT_EQ(s.log->point, pointBefore);
        }},
+      // A scale changes only the placement, so the fixture is reshaped where it is.
+      {"a collider that touches nothing scaled every step",
+       [](Scene& s) {
+         auto farObject = SceneObject::Create("far");
+         farObject->GetTransform().SetPosition(s.ground->GetTransform().Position() + Vector3(3, 5, 0));
+         farObject->AddComponent<BoxCollider2D>();
+         for (int step = 0; step < 4; ++step) {
+           farObject->GetTransform().SetLocalScale({1.0f + 0.1f * static_cast<float>(step), 1, 1});
+           StepFrames(1, 0.02f);
+         }
+       },
+       [](const Scene& s, int staysBefore, const Vector2& pointBefore) {
+         EXPECT_FALSE(s.body->IsAwake());
+         EXPECT_EQ(s.log->events, (std::vector<std::string>{"enter ground"}));
+         EXPECT_EQ(s.log->stays, staysBefore + 5);
+         EXPECT_EQ(s.log->point, pointBefore);
+       }},
+      {"ground scaled thinner",
+       [](Scene& s) {
+         s.ground->GetTransform().SetLocalScale({1, 0.6f, 1});
+       },
+       [](const Scene& s, int, const Vector2&) {
+         // Its top drops by 0.2: the resting body wakes, falls and lands on it again.
+         EXPECT_TRUE(s.body->IsAwake());
+         StepFrames(60, 0.02f);
+         EXPECT_EQ(s.log->events, (std::vector<std::string>{"enter ground", "exit ground", "enter ground"}));
+         EXPECT_NEAR(s.body->Position().y, 0.05f, 0.02f);
+       }},
   };
   Time::SetFixedDeltaTime(0.02f);
   std::vector<Scene> scenes;
