@@ -410,6 +410,22 @@ struct ContactLog : Component, IPhysicsListener2D {
   void OnTriggerStay2D(Collider2D&) override { ++triggerStays; }
 };
 
+// A box collider far from the ground's pair, grown a little at each of four steps by its size
+// (a changed shape) or by its object's scale (a changed placement only).
+void GrowAFarBox(const Vector3& groundPosition, bool bySize) {
+  auto farObject = SceneObject::Create("far");
+  farObject->GetTransform().SetPosition(groundPosition + Vector3(3, 5, 0));
+  auto far = farObject->AddComponent<BoxCollider2D>();
+  for (int step = 0; step < 4; ++step) {
+    const float grown = 1.0f + 0.1f * static_cast<float>(step);
+    if (bySize)
+      far->SetSize({grown, 1});
+    else
+      farObject->GetTransform().SetLocalScale({grown, 1, 1});
+    Player::Step(0.02f);
+  }
+}
+
 // While every body sleeps the step keeps the last step's touching pairs; each change below wakes
 // no body in Box2D, so a kept pair list that missed it would go on reporting the old contact.
 TEST_F(Physics2DTest, SleepingContactsSeeChangesThatWakeNothing) {
@@ -425,6 +441,13 @@ TEST_F(Physics2DTest, SleepingContactsSeeChangesThatWakeNothing) {
   };
   auto ended = [](const Scene& s, int, const Vector2&) {
     EXPECT_EQ(s.log->events, (std::vector<std::string>{"enter ground", "exit ground"}));
+  };
+  // The resting pair is kept as it was: a stay every step, the same point, nothing woken.
+  auto keptAsItWas = [](const Scene& s, int staysBefore, const Vector2& pointBefore) {
+    EXPECT_FALSE(s.body->IsAwake());
+    EXPECT_EQ(s.log->events, (std::vector<std::string>{"enter ground"}));
+    EXPECT_EQ(s.log->stays, staysBefore + 5);
+    EXPECT_EQ(s.log->point, pointBefore);
   };
   const Case cases[] = {
       {"body unsimulated", [](Scene& s) { s.body->SetSimulated(false); }, ended},
@@ -448,39 +471,10 @@ TEST_F(Physics2DTest, SleepingContactsSeeChangesThatWakeNothing) {
          EXPECT_NEAR(s.body->Position().y, 0.05f, 0.02f);
        }},
       {"a collider that touches nothing rebuilt every step",
-       [](Scene& s) {
-         auto farObject = SceneObject::Create("far");
-         farObject->GetTransform().SetPosition(s.ground->GetTransform().Position() + Vector3(3, 5, 0));
-         auto far = farObject->AddComponent<BoxCollider2D>();
-         for (int step = 0; step < 4; ++step) {
-           far->SetSize({1.0f + 0.1f * static_cast<float>(step), 1});
-           StepFrames(1, 0.02f);
-         }
-       },
-       [](const Scene& s, int staysBefore, const Vector2& pointBefore) {
-         // The resting pair is kept as it was: a stay every step, the same point, nothing woken.
-         EXPECT_FALSE(s.body->IsAwake());
-         EXPECT_EQ(s.log->events, (std::vector<std::string>{"enter ground"}));
-         EXPECT_EQ(s.log->stays, staysBefore + 5);
-         EXPECT_EQ(s.log->point, pointBefore);
-       }},
+       [](Scene& s) { GrowAFarBox(s.ground->GetTransform().Position(), true); }, keptAsItWas},
       // A scale changes only the placement, so the fixture is reshaped where it is.
       {"a collider that touches nothing scaled every step",
-       [](Scene& s) {
-         auto farObject = SceneObject::Create("far");
-         farObject->GetTransform().SetPosition(s.ground->GetTransform().Position() + Vector3(3, 5, 0));
-         farObject->AddComponent<BoxCollider2D>();
-         for (int step = 0; step < 4; ++step) {
-           farObject->GetTransform().SetLocalScale({1.0f + 0.1f * static_cast<float>(step), 1, 1});
-           StepFrames(1, 0.02f);
-         }
-       },
-       [](const Scene& s, int staysBefore, const Vector2& pointBefore) {
-         EXPECT_FALSE(s.body->IsAwake());
-         EXPECT_EQ(s.log->events, (std::vector<std::string>{"enter ground"}));
-         EXPECT_EQ(s.log->stays, staysBefore + 5);
-         EXPECT_EQ(s.log->point, pointBefore);
-       }},
+       [](Scene& s) { GrowAFarBox(s.ground->GetTransform().Position(), false); }, keptAsItWas},
       {"ground scaled thinner",
        [](Scene& s) {
          s.ground->GetTransform().SetLocalScale({1, 0.6f, 1});
