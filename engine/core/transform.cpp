@@ -60,9 +60,7 @@ namespace {
 
 // A level that neither turns nor scales: its rotation is exactly the identity and its scale
 // exactly one, as most containers' are.
-bool Unturned(const Quaternion& q, const Vector3& scale) {
-  return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && scale == Vector3(1.0f);
-}
+bool Unturned(const Quaternion& q, const Vector3& scale) { return Quat::IsExactIdentity(q) && scale == Vector3(1.0f); }
 
 // Rotating by the identity adds only zeros, which leaves a finite non-zero component exactly as it
 // is; a zero component may change sign there, so a vector with one takes the general road.
@@ -70,12 +68,6 @@ bool RotatesToItself(const Vector3& v) {
   const auto plain = [](float c) { return c != 0.0f && std::isfinite(c); };
   return plain(v.x) && plain(v.y) && plain(v.z);
 }
-
-// A rotation whose vector part is all zeros (of either sign) with w exactly one: the identity, as
-// set or as the Euler and product roads leave it.
-bool ZeroVectorPart(const Quaternion& q) { return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f; }
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Quat::Rotate(q, v) for such a q (vector part u) and a finite v, with the same operations in
 // float: every product and sum after v is a zero, exact in either width and signed by the same
@@ -105,7 +97,7 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
   Vector3 p;
   if (Unturned(localRotation_, localScale_) && RotatesToItself(local)) {
     p = localPosition_ + local;  // what the general road gives, without the double rotation
-  } else if (const Vector3 scaled = localScale_ * local; ZeroVectorPart(localRotation_) && Finite(scaled)) {
+  } else if (const Vector3 scaled = localScale_ * local; Quat::IsExactIdentity(localRotation_) && IsFinite(scaled)) {
     const Quaternion& q = localRotation_;
     p = localPosition_ + RotateByZeroVector(q.w, Vector3(q.x, q.y, q.z), scaled);
   } else {
@@ -120,8 +112,8 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     if (RotatesToItself(d)) return d;  // the rotation adds zeros and the division by one keeps it
   }
   const Vector3& s = localScale_;
-  if (ZeroVectorPart(localRotation_) && s.x != 0.0f && s.y != 0.0f && s.z != 0.0f) {
-    if (const Vector3 d = p - localPosition_; Finite(d)) {
+  if (Quat::IsExactIdentity(localRotation_) && s.x != 0.0f && s.y != 0.0f && s.z != 0.0f) {
+    if (const Vector3 d = p - localPosition_; IsFinite(d)) {
       // Quat::Inverse of such a rotation is w / 1 and the negated zeros: InverseOfLevel's value.
       const Quaternion& q = localRotation_;
       return RotateByZeroVector(q.w, -Vector3(q.x, q.y, q.z), d) / s;

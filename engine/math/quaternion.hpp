@@ -24,5 +24,8 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
 float Dot(const Quaternion& a, const Quaternion& b);
 // Same rotation (q and -q count as equal), within the engine's tolerance.
 bool Approximately(const Quaternion& a, const Quaternion& b);
+// Exactly the identity: w one and the vector part all zeros (of either sign), as set or as the
+// Euler and product roads leave it. Rotating by it adds only zeros.
+inline bool IsExactIdentity(const Quaternion& q) { return q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f; }
 
 }  // namespace Engine::Quat

@@ -38,13 +38,11 @@ struct Rigidbody3DWorld : IEngineModule {
   Player::HookId hook = 0;
 };
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 }  // namespace
 
 Vector3 Rigidbody::Gravity() { return Player::Module<Rigidbody3DWorld>().gravity; }
 void Rigidbody::SetGravity(const Vector3& gravity) {
-  if (Finite(gravity)) Player::Module<Rigidbody3DWorld>().gravity = gravity;
+  if (IsFinite(gravity)) Player::Module<Rigidbody3DWorld>().gravity = gravity;
 }
 
 void Rigidbody::OnEnable() { Player::Module<Rigidbody3DWorld>().bodies.push_back(this); }
@@ -75,12 +73,12 @@ void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
 }
 
 void Rigidbody::SetVelocity(const Vector3& velocity) {
-  if (!Finite(velocity)) return;
+  if (!IsFinite(velocity)) return;
   velocity_ = Frozen(velocity);
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-  if (!Finite(force)) return;
+  if (!IsFinite(force)) return;
   if (mode == ForceMode::Impulse) {
     velocity_ = Frozen(velocity_ + force / mass_);
   } else {

@@ -6,6 +6,7 @@
 
 #include "engine/core/scene_object.hpp"
 #include "engine/math/mathf.hpp"
+#include "engine/math/quaternion.hpp"
 #include "engine/ui/canvas.hpp"
 
 namespace Engine {
@@ -15,8 +16,6 @@ RectTransform* Graphic::GetRectTransform() const { return GetTransform().AsRect(
 Canvas* Graphic::GetCanvas() const { return GetComponentInParent<Canvas>().TryGet(); }
 
 namespace {
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The rect's local point under a UI point when no level from the rect up turns or flattens (the
 // rotations' vector parts all zeros, no scale component zero), as screen-space UI is built. There
@@ -33,25 +32,25 @@ bool LocalPointOnUnturnedChain(const RectTransform& rect, const Vector2& uiPoint
     if (depth == kMaxDepth) return false;
     const Quaternion& q = t->LocalRotation();
     const Vector3& s = t->LocalScale();
-    if (!(q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f)) return false;
+    if (!Quat::IsExactIdentity(q)) return false;
     if (s.x == 0.0f || s.y == 0.0f || s.z == 0.0f) return false;
     chain[depth++] = t;
   }
   // Position(): each level above maps its child's point to position + scale * point.
   Vector3 world = rect.LocalPosition();
-  if (!Finite(world)) return false;
+  if (!IsFinite(world)) return false;
   for (size_t i = 1; i < depth; ++i) {
     world = chain[i]->LocalPosition() + chain[i]->LocalScale() * world;
-    if (!Finite(world)) return false;
+    if (!IsFinite(world)) return false;
   }
   // InverseTransformPoint(): from the root down, (p - position) / scale.
   Vector3 p(uiPoint, world.z);
-  if (!Finite(p)) return false;
+  if (!IsFinite(p)) return false;
   for (size_t i = depth; i-- > 0;) {
     const Vector3 d = p - chain[i]->LocalPosition();
-    if (!Finite(d)) return false;
+    if (!IsFinite(d)) return false;
     p = d / chain[i]->LocalScale();
-    if (!Finite(p)) return false;
+    if (!IsFinite(p)) return false;
   }
   local = Vector2(p.x, p.y);
   return true;

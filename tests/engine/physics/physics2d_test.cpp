@@ -1,5 +1,9 @@
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +14,7 @@
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/layer_mask.hpp"
 #include "engine/physics/physics2d.hpp"
+#include "engine/physics/physics2d_world.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "tests/engine/physics/physics_fixture.hpp"
 
@@ -522,6 +527,54 @@ TEST_F(Physics2DTest, SleepingContactsSeeChangesThatWakeNothing) {
     Object::DestroyImmediate(s.body->SceneObjectRef());
     Object::DestroyImmediate(s.ground->SceneObjectRef());
   }
+}
+
+// The Box2D fixtures made for a collider, found by the collider they carry.
+std::vector<b2Fixture*> FixturesOf(const Collider2D& c) {
+  std::vector<b2Fixture*> found;
+  for (b2Body* b = Physics2DWorld::Instance().World()->GetBodyList(); b; b = b->GetNext())
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+      if (f->GetUserData().pointer == reinterpret_cast<uintptr_t>(&c)) found.push_back(f);
+  return found;
+}
+
+// A static collider whose object is only scaled keeps its fixture and has its shape rewritten;
+// a changed shape makes the fixture again. A mark the engine never sets (an extra category bit,
+// which changes nothing under the default mask) tells a kept fixture from a new one, whatever
+// memory Box2D hands the new one.
+TEST_F(Physics2DTest, AScaledStaticColliderIsReshapedWhereItIs) {
+  auto tile = Make<BoxCollider2D>("tile", {0, 0, 0});
+  tile->SetSize({1, 1});
+  StepFrames(1, 0.02f);
+  constexpr uint16_t kMark = 0x8001;
+  const auto mark = [](b2Fixture* f) {
+    b2Filter filter = f->GetFilterData();
+    filter.categoryBits = kMark;
+    f->SetFilterData(filter);
+  };
+  const auto halfExtent = [](b2Fixture* f, int axis) {
+    const auto* box = static_cast<const b2PolygonShape*>(f->GetShape());
+    float extent = 0.0f;
+    for (int i = 0; i < box->m_count; ++i) extent = std::max(extent, std::abs(box->m_vertices[i](axis)));
+    return extent;
+  };
+  ASSERT_EQ(FixturesOf(*tile).size(), 1u);
+  mark(FixturesOf(*tile)[0]);
+
+  tile->GetTransform().SetLocalScale({2, 1, 1});
+  StepFrames(1, 0.02f);
+  auto fixtures = FixturesOf(*tile);
+  ASSERT_EQ(fixtures.size(), 1u);
+  EXPECT_EQ(fixtures[0]->GetFilterData().categoryBits, kMark);
+  EXPECT_FLOAT_EQ(halfExtent(fixtures[0], 0), 1.0f);
+  EXPECT_TRUE(tile->OverlapPoint({0.9f, 0}));
+
+  tile->SetSize({1, 2});
+  StepFrames(1, 0.02f);
+  fixtures = FixturesOf(*tile);
+  ASSERT_EQ(fixtures.size(), 1u);
+  EXPECT_NE(fixtures[0]->GetFilterData().categoryBits, kMark);
+  EXPECT_FLOAT_EQ(halfExtent(fixtures[0], 1), 1.0f);
 }
 
 // A resting stay's collision keeps its contact points from step to step; a record let go by an
