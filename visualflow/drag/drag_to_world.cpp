@@ -1,7 +1,5 @@
 #include "visualflow/drag/drag_to_world.hpp"
 
-#include <exception>
-
 #include "engine/core/scene_object.hpp"
 #include "engine/touch/touch.hpp"
 #include "engine/tween/tween.hpp"
@@ -36,16 +34,8 @@ Engine::Task<> DragToWorld::OnExecuting(Engine::CancellationToken token) {
   subscriptions_.Add(this, selectable, &DragToWorld::OnSelected, &DragToWorld::OnDeselected,
                      &DragToWorld::OnFingerUpdate, &DragToWorld::OnFingerUp);
 
-  std::exception_ptr failure;
-  try {
-    co_await Actions::PollUntil(
-        *this, [this] { return complete; }, token);
-  } catch (const Engine::OperationCanceledException&) {
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  Unsubscribe();
-  if (failure) std::rethrow_exception(failure);
+  co_await Actions::PollUntilAbsorbingCancel(
+      *this, [this] { return complete; }, token, [this] { Unsubscribe(); });
 }
 
 void DragToWorld::Dispose() {

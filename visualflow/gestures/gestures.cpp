@@ -1,7 +1,5 @@
 #include "visualflow/gestures/gestures.hpp"
 
-#include <exception>
-
 #include "engine/device/accelerometer.hpp"
 #include "engine/device/handheld.hpp"
 #include "engine/render/camera.hpp"
@@ -15,22 +13,6 @@
 namespace VisualFlow::Gestures {
 
 namespace {
-
-// Waits for `done`, absorbing a cancellation; `close` runs on every way out, before any other
-// failure passes up.
-template <class Close>
-Engine::Task<> WaitAbsorbingCancel(const Engine::Object& owner, std::function<bool()> done,
-                                   Engine::CancellationToken token, Close close) {
-  std::exception_ptr failure;
-  try {
-    co_await Actions::PollUntil(owner, std::move(done), token);
-  } catch (const Engine::OperationCanceledException&) {
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  close();
-  if (failure) std::rethrow_exception(failure);
-}
 
 bool ScreenPointIn(const Areas::BaseArea* area, const Engine::Vector2& screen) {
   if (!area) return false;
@@ -47,7 +29,7 @@ Engine::Task<> ShakeDevice::OnExecuting(Engine::CancellationToken cancellationTo
   complete = false;
   StopCheck();
   shakeCheckHandle = Engine::RoutineScheduler::Run(CheckShake());
-  co_await WaitAbsorbingCancel(
+  co_await Actions::PollUntilAbsorbingCancel(
       *this, [this] { return complete; }, cancellationToken, [this] { StopCheck(); });
 }
 
@@ -113,7 +95,7 @@ Engine::Task<> TapArea::OnExecuting(Engine::CancellationToken cancellationToken)
   complete = false;
   Unsubscribe();
   tapToken_ = Engine::Touch::OnFingerTap().Add(Drag::GuardedHandler(this, &TapArea::OnFingerTap));
-  co_await WaitAbsorbingCancel(
+  co_await Actions::PollUntilAbsorbingCancel(
       *this, [this] { return complete; }, cancellationToken, [this] { Unsubscribe(); });
 }
 
@@ -143,7 +125,7 @@ Engine::Task<> TapScreen::OnExecuting(Engine::CancellationToken cancellationToke
   complete = false;
   Unsubscribe();
   tapToken_ = Engine::Touch::OnFingerTap().Add(Drag::GuardedHandler(this, &TapScreen::OnFingerTap));
-  co_await WaitAbsorbingCancel(
+  co_await Actions::PollUntilAbsorbingCancel(
       *this, [this] { return complete; }, cancellationToken, [this] { Unsubscribe(); });
 }
 

@@ -1,7 +1,5 @@
 #include "visualflow/gestures/scan.hpp"
 
-#include <exception>
-
 #include "engine/core/scene_object.hpp"
 #include "engine/touch/touch.hpp"
 #include "kel/pooling/i_pool_service.hpp"
@@ -23,16 +21,8 @@ Engine::Task<> Scan::OnExecuting(Engine::CancellationToken token) {
   subscriptions_.Add(this, selectable, &Scan::OnSelected, &Scan::OnDeselected, &Scan::OnFingerUpdate,
                      &Scan::OnFingerUp);
 
-  std::exception_ptr failure;
-  try {
-    co_await Actions::PollUntil(
-        *this, [this] { return complete; }, token);
-  } catch (const Engine::OperationCanceledException&) {
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  Unsubscribe();
-  if (failure) std::rethrow_exception(failure);
+  co_await Actions::PollUntilAbsorbingCancel(
+      *this, [this] { return complete; }, token, [this] { Unsubscribe(); });
 }
 
 void Scan::CreateScanner() {

@@ -1,6 +1,5 @@
 #include "visualflow/hints/show_hint_path.hpp"
 
-#include <exception>
 #include <memory>
 #include <stdexcept>
 
@@ -45,16 +44,8 @@ Engine::Task<> ShowHintPath::OnExecuting(Engine::CancellationToken cancellationT
       .SetLoops(-1, Engine::LoopType::Restart)
       .SetTarget(Engine::RefTo(&GetSceneObject()));
 
-  std::exception_ptr failure;
-  try {
-    co_await Actions::PollUntil(
-        *this, [this] { return hintedAction->Completed(); }, cancellationToken);
-  } catch (const Engine::OperationCanceledException&) {
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  CleanUp();
-  if (failure) std::rethrow_exception(failure);
+  co_await Actions::PollUntilAbsorbingCancel(
+      *this, [this] { return hintedAction->Completed(); }, cancellationToken, [this] { CleanUp(); });
 }
 
 void ShowHintPath::Dispose() {
