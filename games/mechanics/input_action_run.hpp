@@ -59,6 +59,33 @@ FingerHandler AfterSelection(T* self, void (T::*method)(Engine::Finger&)) {
   return AtEndOfFrame(*self, [self, method](Engine::Finger& finger) { (self->*method)(finger); });
 }
 
+// The handlers of a mechanic that follows the whole press: its FingerDownHandler,
+// FingerUpdateHandler and FingerUpHandler, each bound with `Handler`.
+template <class T>
+FingerHandlers PressHandlers(T* self) {
+  FingerHandlers handlers;
+  handlers.down = Handler(self, &T::FingerDownHandler);
+  handlers.update = Handler(self, &T::FingerUpdateHandler);
+  handlers.up = Handler(self, &T::FingerUpHandler);
+  return handlers;
+}
+
+// Base of the reactive components: while enabled one holds the handlers `EnabledHandlers` gives,
+// added at OnEnable and removed at OnDisable (and at destruction); it has no frame steps. A
+// component with more to do at switching overrides the hooks and calls these where its handlers
+// belong among the rest.
+class ReactiveComponent : public Engine::Component {
+ protected:
+  bool WantsFrameSteps() const override { return false; }
+  void OnEnable() override { subscriptions_.Add(EnabledHandlers()); }
+  void OnDisable() override { subscriptions_.Remove(); }
+  // Asked at each enabling.
+  virtual FingerHandlers EnabledHandlers() = 0;
+
+ private:
+  FingerSubscriptions subscriptions_;
+};
+
 // The shape every input action's run takes: add the handlers to the touch layer, wait (one poll
 // per update) until `completed` answers true, then remove exactly what was added and run
 // `cleanUp`. The clean-up runs however the wait ends, normally, by the token's cancellation, by a

@@ -17,15 +17,7 @@ Engine::Vector3 OnScreen(const Engine::Finger& finger) {
 }
 }  // namespace
 
-void GetTimeInsideArea::OnEnable() {
-  FingerHandlers handlers;
-  handlers.update = Handler(this, &GetTimeInsideArea::FingerUpdateHandler);
-  handlers.down = Handler(this, &GetTimeInsideArea::FingerDownHandler);
-  handlers.up = Handler(this, &GetTimeInsideArea::FingerUpHandler);
-  subscriptions_.Add(handlers);
-}
-
-void GetTimeInsideArea::OnDisable() { subscriptions_.Remove(); }
+FingerHandlers GetTimeInsideArea::EnabledHandlers() { return PressHandlers(this); }
 
 void GetTimeInsideArea::FingerDownHandler(Engine::Finger& finger) { prevFingerPos = OnScreen(finger); }
 

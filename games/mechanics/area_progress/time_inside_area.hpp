@@ -17,7 +17,7 @@ namespace Games::Mechanics {
 // Accumulates the time its object lies inside an area while a finger is on the screen (with
 // `moveInsideArea`, only while that finger moves). Every finger's update counts, so two fingers
 // count twice as fast. The time is never reset.
-class GetTimeInsideArea : public Engine::Component {
+class GetTimeInsideArea : public ReactiveComponent {
  public:
   Engine::Ref<VisualFlow::Areas::BaseArea> targetArea;
   Engine::Ref<Engine::SceneObject> insideObject;
@@ -32,14 +32,10 @@ class GetTimeInsideArea : public Engine::Component {
   void FingerUpHandler(Engine::Finger& finger);
 
  protected:
-  bool WantsFrameSteps() const override { return false; }
-  void OnEnable() override;
-  void OnDisable() override;
+  FingerHandlers EnabledHandlers() override;
 
  private:
   bool ObjectInside() const;
-
-  FingerSubscriptions subscriptions_;
 };
 
 // A step that blends something from its start value toward a goal by the time a

@@ -97,14 +97,10 @@ void DragToMoveLinkedObjects::CheckWinCondition(const LinkedObject& object) {
 
 void DustEffect::OnEnable() {
   mainCamera = Engine::Camera::Main();
-  FingerHandlers handlers;
-  handlers.down = Handler(this, &DustEffect::FingerDownHandler);
-  handlers.update = Handler(this, &DustEffect::FingerUpdateHandler);
-  handlers.up = Handler(this, &DustEffect::FingerUpHandler);
-  subscriptions_.Add(handlers);
+  ReactiveComponent::OnEnable();
 }
 
-void DustEffect::OnDisable() { subscriptions_.Remove(); }
+FingerHandlers DustEffect::EnabledHandlers() { return PressHandlers(this); }
 
 void DustEffect::Start() {
   playEffect = false;

@@ -67,7 +67,7 @@ class DragToMoveLinkedObjects : public VisualFlow::Actions::VisualAction {
 
 // Shows one dust puff per press when a drag starts from its area: the sprite object appears at
 // its start, moves up-left for a second and hides again.
-class DustEffect : public Engine::Component {
+class DustEffect : public ReactiveComponent {
  public:
   static constexpr float kPuffDuration = 1.0f;
 
@@ -86,15 +86,12 @@ class DustEffect : public Engine::Component {
   void FingerUpHandler(Engine::Finger& finger);
 
  protected:
-  bool WantsFrameSteps() const override { return false; }
   void OnEnable() override;
-  void OnDisable() override;
+  FingerHandlers EnabledHandlers() override;
   void Start() override;
 
  private:
   Engine::Routine MoveDust();
-
-  FingerSubscriptions subscriptions_;
 };
 
 }  // namespace Games::Mechanics::CoupledDrags

@@ -39,13 +39,15 @@ void FlipObject::OnEnable() {
   flipLimitRight = half + flipBorder * half;
   flipLimitLeft = half - flipBorder * half;
   if (scratchCard) startScratchCardOffset = scratchCard->ScratchOffset();
+  ReactiveComponent::OnEnable();
+}
+
+FingerHandlers FlipObject::EnabledHandlers() {
   FingerHandlers handlers;
   handlers.update = Handler(this, &FlipObject::FingerUpdateHandler);
   handlers.up = Handler(this, &FlipObject::FingerUpHandler);
-  fingers_.Add(handlers);
+  return handlers;
 }
-
-void FlipObject::OnDisable() { fingers_.Remove(); }
 
 void FlipObject::FingerUpdateHandler(Engine::Finger& finger) {
   if (!selectable->IsSelected()) return;

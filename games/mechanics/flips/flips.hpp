@@ -44,7 +44,7 @@ class BookFlip : public VisualFlow::Actions::VisualAction {
 // enabled. A scratch card's horizontal scratch offset is mirrored while the object is turned over
 // and put back whenever it is straightened, the lift included, so the card always scratches where
 // the player sees it.
-class FlipObject : public Engine::Component {
+class FlipObject : public ReactiveComponent {
  public:
   Engine::Ref<Engine::Transform> flipObject;
   Engine::Ref<Engine::TouchSelectable> selectable;
@@ -60,15 +60,12 @@ class FlipObject : public Engine::Component {
   void FingerUpHandler(Engine::Finger& finger);
 
  protected:
-  bool WantsFrameSteps() const override { return false; }
   void OnEnable() override;
-  void OnDisable() override;
+  FingerHandlers EnabledHandlers() override;
 
  private:
   void Turn(bool over);
   void SetOffsetXScratchCard(float x);
-
-  FingerSubscriptions fingers_;
 };
 
 }  // namespace Games::Mechanics::Flips

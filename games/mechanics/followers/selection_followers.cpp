@@ -19,24 +19,14 @@ bool Selected(const Engine::Ref<Engine::TouchSelectable>& selectable) {
   auto s = selectable;
   return s && s->IsSelected();
 }
-
-template <class T>
-void Subscribe(T* self, FingerSubscriptions& subscriptions) {
-  FingerHandlers handlers;
-  handlers.down = Handler(self, &T::FingerDownHandler);
-  handlers.update = Handler(self, &T::FingerUpdateHandler);
-  handlers.up = Handler(self, &T::FingerUpHandler);
-  subscriptions.Add(handlers);
-}
 }  // namespace
 
-void PlayTweenAnimOnSelect::OnEnable() {
+FingerHandlers PlayTweenAnimOnSelect::EnabledHandlers() {
   FingerHandlers handlers;
   handlers.down = AfterSelection(this, &PlayTweenAnimOnSelect::FingerDownHandler);
   handlers.up = Handler(this, &PlayTweenAnimOnSelect::FingerUpHandler);
-  subscriptions_.Add(handlers);
+  return handlers;
 }
-void PlayTweenAnimOnSelect::OnDisable() { subscriptions_.Remove(); }
 
 void PlayTweenAnimOnSelect::FingerDownHandler(Engine::Finger& /*finger*/) {
   if (!Selected(selectable)) return;
@@ -49,8 +39,7 @@ void PlayTweenAnimOnSelect::FingerUpHandler(Engine::Finger& /*finger*/) {
   StopSound(moveSFX);
 }
 
-void MoveOnSelected::OnEnable() { Subscribe(this, subscriptions_); }
-void MoveOnSelected::OnDisable() { subscriptions_.Remove(); }
+FingerHandlers MoveOnSelected::EnabledHandlers() { return PressHandlers(this); }
 void MoveOnSelected::FingerDownHandler(Engine::Finger& /*finger*/) {}
 void MoveOnSelected::FingerUpHandler(Engine::Finger& /*finger*/) {}
 
@@ -66,8 +55,7 @@ void MoveOnSelected::FingerUpdateHandler(Engine::Finger& finger) {
       Engine::Vec::SmoothDamp(current, goal, velocity, smoothTime, Engine::Mathf::Infinity, Engine::Time::DeltaTime()));
 }
 
-void ObjectReturnOnDeselect::OnEnable() { Subscribe(this, subscriptions_); }
-void ObjectReturnOnDeselect::OnDisable() { subscriptions_.Remove(); }
+FingerHandlers ObjectReturnOnDeselect::EnabledHandlers() { return PressHandlers(this); }
 void ObjectReturnOnDeselect::FingerDownHandler(Engine::Finger& /*finger*/) {}
 void ObjectReturnOnDeselect::FingerUpdateHandler(Engine::Finger& /*finger*/) {}
 

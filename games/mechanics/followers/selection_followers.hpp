@@ -18,7 +18,7 @@ namespace Games::Mechanics {
 // While its selectable is selected, every finger update moves the target one smooth-damp step
 // toward that finger's world point plus `offset` (x and y; the target keeps its depth). The
 // running velocity is never reset, so it carries across frames, fingers and selections.
-class MoveOnSelected : public Engine::Component {
+class MoveOnSelected : public ReactiveComponent {
  public:
   Engine::Ref<Engine::TouchSelectable> selectable;
   Engine::Ref<Engine::Transform> targetTransform;
@@ -31,17 +31,12 @@ class MoveOnSelected : public Engine::Component {
   void FingerUpHandler(Engine::Finger& finger);
 
  protected:
-  bool WantsFrameSteps() const override { return false; }
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  FingerSubscriptions subscriptions_;
+  FingerHandlers EnabledHandlers() override;
 };
 
 // Sends the object back to its rest point when a finger lifts while it is selected, until
 // `Finish` is called (for good).
-class ObjectReturnOnDeselect : public Engine::Component {
+class ObjectReturnOnDeselect : public ReactiveComponent {
  public:
   Engine::Ref<Engine::Transform> positionToReturn;
   Engine::Ref<Engine::TouchSelectable> selectable;
@@ -57,12 +52,7 @@ class ObjectReturnOnDeselect : public Engine::Component {
   void FingerUpHandler(Engine::Finger& finger);
 
  protected:
-  bool WantsFrameSteps() const override { return false; }
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  FingerSubscriptions subscriptions_;
+  FingerHandlers EnabledHandlers() override;
 };
 
 // Soft shadows under an object's sprites, hidden while the object is held.
@@ -98,7 +88,7 @@ class ObjectShadow : public Engine::Component {
 // Plays its tween animation (and `moveSFX` once) when a finger down selected its selectable, as
 // seen at the end of that frame; any finger up anywhere pauses the animation and stops the sound,
 // selected or not.
-class PlayTweenAnimOnSelect : public Engine::Component {
+class PlayTweenAnimOnSelect : public ReactiveComponent {
  public:
   Engine::Ref<Engine::TouchSelectable> selectable;
   Engine::Ref<Engine::TweenAnimation> tweenAnimation;
@@ -108,12 +98,7 @@ class PlayTweenAnimOnSelect : public Engine::Component {
   void FingerUpHandler(Engine::Finger& finger);
 
  protected:
-  bool WantsFrameSteps() const override { return false; }
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  FingerSubscriptions subscriptions_;
+  FingerHandlers EnabledHandlers() override;
 };
 
 // Marker placed by templates; it does nothing.

@@ -53,13 +53,11 @@ Engine::Task<> RestoreOrderLayer::WaitActionComplete() {
   if (auto r = renderer) r->SetSortingOrder(canSnapOrder ? snapOrder : startOrder);
 }
 
-void RestoreOrderLayerMultiTarget::OnEnable() {
+FingerHandlers RestoreOrderLayerMultiTarget::EnabledHandlers() {
   FingerHandlers handlers;
   handlers.up = Handler(this, &RestoreOrderLayerMultiTarget::FingerUpHandler);
-  subscriptions_.Add(handlers);
+  return handlers;
 }
-
-void RestoreOrderLayerMultiTarget::OnDisable() { subscriptions_.Remove(); }
 
 void RestoreOrderLayerMultiTarget::FingerUpHandler(Engine::Finger& /*finger*/) {
   if (!Selected(selectable)) return;
@@ -72,13 +70,11 @@ void RestoreOrderLayerMultiTarget::FingerUpHandler(Engine::Finger& /*finger*/) {
   if (order && sprite) sprite->SetSortingOrder(order->orderLayer);
 }
 
-void PlayCorrectSound::OnEnable() {
+FingerHandlers PlayCorrectSound::EnabledHandlers() {
   FingerHandlers handlers;
   handlers.up = Handler(this, &PlayCorrectSound::FingerUpHandler);
-  subscriptions_.Add(handlers);
+  return handlers;
 }
-
-void PlayCorrectSound::OnDisable() { subscriptions_.Remove(); }
 
 void PlayCorrectSound::FingerUpHandler(Engine::Finger& /*finger*/) {
   if (!Selected(targetTransform)) return;

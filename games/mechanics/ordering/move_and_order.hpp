@@ -65,7 +65,7 @@ class RestoreOrderLayer : public Engine::Component {
 };
 
 // At a release while selected, takes the sorting order of the OrderLayer under this component.
-class RestoreOrderLayerMultiTarget : public Engine::Component {
+class RestoreOrderLayerMultiTarget : public ReactiveComponent {
  public:
   Engine::Ref<Engine::TouchSelectable> selectable;
   int layerMask = ~0;
@@ -73,17 +73,12 @@ class RestoreOrderLayerMultiTarget : public Engine::Component {
   void FingerUpHandler(Engine::Finger& finger);
 
  protected:
-  bool WantsFrameSteps() const override { return false; }
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  FingerSubscriptions subscriptions_;
+  FingerHandlers EnabledHandlers() override;
 };
 
 // At a release while selected, plays `nameMusic` when the slot under the object holds a label of
 // its own group.
-class PlayCorrectSound : public Engine::Component {
+class PlayCorrectSound : public ReactiveComponent {
  public:
   Engine::Ref<Engine::TouchSelectable> targetTransform;
   std::string nameMusic;
@@ -92,12 +87,7 @@ class PlayCorrectSound : public Engine::Component {
   void FingerUpHandler(Engine::Finger& finger);
 
  protected:
-  bool WantsFrameSteps() const override { return false; }
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  FingerSubscriptions subscriptions_;
+  FingerHandlers EnabledHandlers() override;
 };
 
 // Hidden from its first frame; shrinks to nothing after `delayTime`.

@@ -94,15 +94,17 @@ Engine::Task<> AddRigidbody::OnExecuting(Engine::CancellationToken /*token*/) {
 
 // ---- UpdateOrderLayer ----
 
-void UpdateOrderLayer::OnEnable() {
+FingerHandlers UpdateOrderLayer::EnabledHandlers() {
   FingerHandlers handlers;
   handlers.down = Handler(this, &UpdateOrderLayer::FingerDownHandler);
-  subscriptions_.Add(handlers);
+  return handlers;
+}
+
+void UpdateOrderLayer::OnEnable() {
+  ReactiveComponent::OnEnable();
   if (defaultOrderIndex == 0) defaultOrderIndex = kDefaultOrder;
   orderIndex = defaultOrderIndex;
 }
-
-void UpdateOrderLayer::OnDisable() { subscriptions_.Remove(); }
 
 void UpdateOrderLayer::FingerDownHandler(Engine::Finger& finger) {
   ++orderIndex;

@@ -71,7 +71,7 @@ class AddRigidbody : public VisualFlow::Actions::VisualAction {
 // Brings every touched sprite to the front: each finger down, anywhere, advances the order
 // (cycling from `defaultOrderIndex` + 1 up to 39) and gives it to the sprite on the first 3D
 // collider under the finger.
-class UpdateOrderLayer : public Engine::Component {
+class UpdateOrderLayer : public ReactiveComponent {
  public:
   int defaultOrderIndex = 0;
   int orderIndex = 0;
@@ -82,12 +82,8 @@ class UpdateOrderLayer : public Engine::Component {
   void FingerDownHandler(Engine::Finger& finger);
 
  protected:
-  bool WantsFrameSteps() const override { return false; }
   void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  FingerSubscriptions subscriptions_;
+  FingerHandlers EnabledHandlers() override;
 };
 
 }  // namespace Games::Mechanics

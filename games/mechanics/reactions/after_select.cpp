@@ -14,14 +14,12 @@ bool Selected(const Engine::Ref<Engine::TouchSelectable>& selectable) {
 }
 }  // namespace
 
-void PlayAnimAfterSelect::OnEnable() {
+FingerHandlers PlayAnimAfterSelect::EnabledHandlers() {
   FingerHandlers handlers;
   handlers.down = AfterSelection(this, &PlayAnimAfterSelect::FingerDownHandler);
   handlers.up = Handler(this, &PlayAnimAfterSelect::FingerUpHandler);
-  subscriptions_.Add(handlers);
+  return handlers;
 }
-
-void PlayAnimAfterSelect::OnDisable() { subscriptions_.Remove(); }
 
 void PlayAnimAfterSelect::Play(const std::string& animation, bool loop) {
   auto skeleton = skeletonAnim;
@@ -43,14 +41,12 @@ void PlayAnimAfterSelect::FingerDownHandler(Engine::Finger& /*finger*/) {
 
 void PlayAnimAfterSelect::FingerUpHandler(Engine::Finger& /*finger*/) { Play(endAnim, false); }
 
-void RotateAfterSelectTool::OnEnable() {
+FingerHandlers RotateAfterSelectTool::EnabledHandlers() {
   FingerHandlers handlers;
   handlers.down = AfterSelection(this, &RotateAfterSelectTool::FingerDownHandler);
   handlers.up = Handler(this, &RotateAfterSelectTool::FingerUpHandler);
-  subscriptions_.Add(handlers);
+  return handlers;
 }
-
-void RotateAfterSelectTool::OnDisable() { subscriptions_.Remove(); }
 
 void RotateAfterSelectTool::FingerDownHandler(Engine::Finger& /*finger*/) {
   if (!Selected(selectable)) return;

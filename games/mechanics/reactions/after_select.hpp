@@ -14,7 +14,7 @@ namespace Games::Mechanics {
 
 // Loops `startAnim` while the object is held (checked once the touch layer settled the
 // selection) and plays `endAnim` once at any finger's release, held or not.
-class PlayAnimAfterSelect : public Engine::Component {
+class PlayAnimAfterSelect : public ReactiveComponent {
  public:
   Engine::Ref<Engine::TouchSelectable> selectable;
   Engine::Ref<Engine::SkeletonAnimation> skeletonAnim;
@@ -26,19 +26,15 @@ class PlayAnimAfterSelect : public Engine::Component {
   void FingerUpHandler(Engine::Finger& finger);
 
  protected:
-  bool WantsFrameSteps() const override { return false; }
-  void OnEnable() override;
-  void OnDisable() override;
+  FingerHandlers EnabledHandlers() override;
 
  private:
   void Play(const std::string& animation, bool loop);
-
-  FingerSubscriptions subscriptions_;
 };
 
 // Tilts a tool to `rotateAngle` about z while it is held; any finger's release puts it upright
 // at once (a tilt still running is left to finish).
-class RotateAfterSelectTool : public Engine::Component {
+class RotateAfterSelectTool : public ReactiveComponent {
  public:
   Engine::Ref<Engine::TouchSelectable> selectable;
   Engine::Ref<Engine::Transform> targetTransform;
@@ -49,12 +45,7 @@ class RotateAfterSelectTool : public Engine::Component {
   void FingerUpHandler(Engine::Finger& finger);
 
  protected:
-  bool WantsFrameSteps() const override { return false; }
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  FingerSubscriptions subscriptions_;
+  FingerHandlers EnabledHandlers() override;
 };
 
 // Puts an object back where it stood when the level was created, at depth 0.

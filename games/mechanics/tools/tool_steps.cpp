@@ -16,12 +16,16 @@ Engine::Task<> StartStep::OnExecuting(Engine::CancellationToken cancellationToke
       *this, [this] { return stepStarted; }, cancellationToken);
 }
 
-void ToolOptionLevelManager::OnEnable() {
+FingerHandlers ToolOptionLevelManager::EnabledHandlers() {
   FingerHandlers handlers;
   handlers.down = AfterSelection(this, &ToolOptionLevelManager::FingerDownHandler);
   handlers.update = Handler(this, &ToolOptionLevelManager::FingerUpdateHandler);
   handlers.up = Handler(this, &ToolOptionLevelManager::FingerUpHandler);
-  subscriptions_.Add(handlers);
+  return handlers;
+}
+
+void ToolOptionLevelManager::OnEnable() {
+  ReactiveComponent::OnEnable();
   // No starter is a template fault; the level then simply has no step to open.
   if (starters.empty() || !starters.front()) {
     Engine::Log::Error("ToolOptionLevelManager on '" + GetSceneObject().Name() + "' has no first step starter");
@@ -29,8 +33,6 @@ void ToolOptionLevelManager::OnEnable() {
   }
   starters.front()->stepStarted = true;
 }
-
-void ToolOptionLevelManager::OnDisable() { subscriptions_.Remove(); }
 
 void ToolOptionLevelManager::NextStep() {
   const int next = currentStep + 1;

@@ -25,7 +25,7 @@ class StartStep : public VisualFlow::Actions::VisualAction {
 // the finger: the first selected tool of a press is the held one, and when the held tool first
 // reaches the work area in that press, every selected tool other than the current step's costs a
 // heart (strong pulse, "SFX_Game_Failure", "minusheart"). Moving the tools is not its business.
-class ToolOptionLevelManager : public Engine::Component {
+class ToolOptionLevelManager : public ReactiveComponent {
  public:
   // Opens the step after the current one; past the last starter nothing changes.
   void NextStep();
@@ -44,13 +44,11 @@ class ToolOptionLevelManager : public Engine::Component {
   bool isAreaEmpty = true;
 
  protected:
-  bool WantsFrameSteps() const override { return false; }
   void OnEnable() override;
-  void OnDisable() override;
+  FingerHandlers EnabledHandlers() override;
 
  private:
   void WrongTool();
-  FingerSubscriptions subscriptions_;
 };
 
 // Opens the next step of its manager and completes at once.

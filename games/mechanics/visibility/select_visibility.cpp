@@ -35,14 +35,12 @@ Engine::Routine ActiveIfNotSelected::WaitForSelection() {
   }
 }
 
-void FadeOnSelect::OnEnable() {
+FingerHandlers FadeOnSelect::EnabledHandlers() {
   FingerHandlers handlers;
   handlers.down = AfterSelection(this, &FadeOnSelect::FingerDownHandler);
   handlers.up = AfterSelection(this, &FadeOnSelect::FingerUpHandler);
-  subscriptions_.Add(handlers);
+  return handlers;
 }
-
-void FadeOnSelect::OnDisable() { subscriptions_.Remove(); }
 
 void FadeOnSelect::FingerDownHandler(Engine::Finger& /*finger*/) {
   if (const auto* picked = selectable.TryGet(); picked && PickedBySelection(*picked)) FadeLooks(0.0f, 1.0f);

@@ -33,7 +33,7 @@ class ActiveIfNotSelected : public VisualFlow::Actions::VisualAction {
 // finger down and up (any finger): picked up, `before` fades to 0 and `after` to 1; at a release
 // while still selected, back. Each fade lasts `duration` with the default ease, from the alpha the
 // sprite has then.
-class FadeOnSelect : public Engine::Component {
+class FadeOnSelect : public ReactiveComponent {
  public:
   Engine::Ref<Engine::TouchSelectable> selectable;
   Engine::Ref<Engine::SpriteRenderer> before;
@@ -44,14 +44,10 @@ class FadeOnSelect : public Engine::Component {
   void FingerUpHandler(Engine::Finger& finger);
 
  protected:
-  bool WantsFrameSteps() const override { return false; }
-  void OnEnable() override;
-  void OnDisable() override;
+  FingerHandlers EnabledHandlers() override;
 
  private:
   void FadeLooks(float beforeAlpha, float afterAlpha);
-
-  FingerSubscriptions subscriptions_;
 };
 
 }  // namespace Games::Mechanics

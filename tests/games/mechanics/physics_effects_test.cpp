@@ -177,4 +177,31 @@ TEST_F(PhysicsEffectsTest, OrderCyclesUpToThirtyNineAndGoesToTheSpriteUnderTheFi
   EXPECT_EQ(flatRenderer->SortingOrder(), 0) << "a sprite with only a 2D collider is not found";
 }
 
+// A reactive component hears the finger only while enabled, and once however often it was
+// switched: each press below advances the order by exactly one step or not at all.
+TEST_F(PhysicsEffectsTest, TheOrderHearsPressesOnlyWhileEnabledAndEachOnceAfterSwitching) {
+  auto object = SceneObject::Create("order");
+  auto order = object->AddComponent<UpdateOrderLayer>();
+  TestSupport::FingerScript fingers;
+  auto press = [&fingers] {
+    fingers.Press(0, {540, 960}).Step();
+    fingers.Release(0).Step();
+  };
+  press();
+  EXPECT_EQ(order->orderIndex, 6);
+
+  order->SetEnabled(false);
+  press();
+  object->SetActive(false);
+  order->SetEnabled(true);
+  press();
+  EXPECT_EQ(order->orderIndex, 6) << "switched off, or on an inactive object";
+
+  object->SetActive(true);  // enabling starts the order again at its default
+  order->SetEnabled(false);
+  order->SetEnabled(true);
+  press();
+  EXPECT_EQ(order->orderIndex, 6);
+}
+
 }  // namespace
