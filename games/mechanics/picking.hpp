@@ -22,6 +22,8 @@ bool ScreenToWorld(const Engine::Vector2& screen, Engine::Vector3& world);
 
 // Picking by selection: the touch layer selected the object under the finger.
 bool PickedBySelection(const Engine::TouchSelectable& selectable);
+// The same for a reference a mechanic holds: an unset or destroyed selectable picks nothing.
+bool PickedBySelection(const Engine::Ref<Engine::TouchSelectable>& selectable);
 
 // Picking by the area under the finger: the area's own pick rule with the main camera.
 bool PickedByArea(const VisualFlow::Areas::BaseArea& area, const Engine::Vector2& screen);

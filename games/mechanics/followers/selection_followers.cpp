@@ -14,13 +14,6 @@
 
 namespace Games::Mechanics {
 
-namespace {
-bool Selected(const Engine::Ref<Engine::TouchSelectable>& selectable) {
-  auto s = selectable;
-  return s && s->IsSelected();
-}
-}  // namespace
-
 FingerHandlers PlayTweenAnimOnSelect::EnabledHandlers() {
   FingerHandlers handlers;
   handlers.down = AfterSelection(this, &PlayTweenAnimOnSelect::FingerDownHandler);
@@ -29,7 +22,7 @@ FingerHandlers PlayTweenAnimOnSelect::EnabledHandlers() {
 }
 
 void PlayTweenAnimOnSelect::FingerDownHandler(Engine::Finger& /*finger*/) {
-  if (!Selected(selectable)) return;
+  if (!PickedBySelection(selectable)) return;
   if (auto animation = tweenAnimation) animation->Play();
   PlaySound(moveSFX);
 }
@@ -44,7 +37,7 @@ void MoveOnSelected::FingerDownHandler(Engine::Finger& /*finger*/) {}
 void MoveOnSelected::FingerUpHandler(Engine::Finger& /*finger*/) {}
 
 void MoveOnSelected::FingerUpdateHandler(Engine::Finger& finger) {
-  if (!Selected(selectable)) return;
+  if (!PickedBySelection(selectable)) return;
   auto target = targetTransform;
   if (!target) return;
   Engine::Vector3 point;
@@ -60,7 +53,7 @@ void ObjectReturnOnDeselect::FingerDownHandler(Engine::Finger& /*finger*/) {}
 void ObjectReturnOnDeselect::FingerUpdateHandler(Engine::Finger& /*finger*/) {}
 
 void ObjectReturnOnDeselect::FingerUpHandler(Engine::Finger& /*finger*/) {
-  if (finished || !Selected(selectable)) return;
+  if (finished || !PickedBySelection(selectable)) return;
   auto moved = objectToReturn;
   auto rest = positionToReturn;
   if (!moved || !rest) return;

@@ -14,11 +14,6 @@ namespace Games::Mechanics {
 namespace {
 constexpr float kProbeLength = 5.0f;
 
-bool Selected(const Engine::Ref<Engine::TouchSelectable>& selectable) {
-  auto s = selectable;
-  return s && s->IsSelected();
-}
-
 }  // namespace
 
 Engine::Task<> MoveGameObject::OnExecuting(Engine::CancellationToken /*token*/) {
@@ -60,7 +55,7 @@ FingerHandlers RestoreOrderLayerMultiTarget::EnabledHandlers() {
 }
 
 void RestoreOrderLayerMultiTarget::FingerUpHandler(Engine::Finger& /*finger*/) {
-  if (!Selected(selectable)) return;
+  if (!PickedBySelection(selectable)) return;
   const Engine::Transform& own = GetSceneObject().GetTransform();
   auto hit = ColliderUnder(own.Position(), own, kProbeLength, layerMask);
   const auto* collider = hit.TryGet();
@@ -77,7 +72,7 @@ FingerHandlers PlayCorrectSound::EnabledHandlers() {
 }
 
 void PlayCorrectSound::FingerUpHandler(Engine::Finger& /*finger*/) {
-  if (!Selected(targetTransform)) return;
+  if (!PickedBySelection(targetTransform)) return;
   auto selectable = targetTransform;
   const Engine::Vector3 position = selectable->GetSceneObject().GetTransform().Position();
   auto slot = TargetUnder(position, GetSceneObject().GetTransform(), kProbeLength, layerMask);

@@ -4,15 +4,9 @@
 #include "engine/animation/skeleton_data.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/tween/tween.hpp"
+#include "games/mechanics/picking.hpp"
 
 namespace Games::Mechanics {
-
-namespace {
-bool Selected(const Engine::Ref<Engine::TouchSelectable>& selectable) {
-  auto s = selectable;
-  return s && s->IsSelected();
-}
-}  // namespace
 
 FingerHandlers PlayAnimAfterSelect::EnabledHandlers() {
   FingerHandlers handlers;
@@ -29,7 +23,7 @@ void PlayAnimAfterSelect::Play(const std::string& animation, bool loop) {
 }
 
 void PlayAnimAfterSelect::FingerDownHandler(Engine::Finger& /*finger*/) {
-  if (!Selected(selectable)) return;
+  if (!PickedBySelection(selectable)) return;
   auto skeleton = skeletonAnim;
   if (!skeleton) return;
   const auto state = skeleton->GetAnimationState();
@@ -49,7 +43,7 @@ FingerHandlers RotateAfterSelectTool::EnabledHandlers() {
 }
 
 void RotateAfterSelectTool::FingerDownHandler(Engine::Finger& /*finger*/) {
-  if (!Selected(selectable)) return;
+  if (!PickedBySelection(selectable)) return;
   if (auto tool = targetTransform) Engine::Tweens::Rotate(*tool, {0.0f, 0.0f, rotateAngle}, duration);
 }
 
