@@ -20,6 +20,7 @@ struct SelectorModule final : IEngineModule {
   int layerMask = Physics2D::DefaultRaycastLayers;
   bool deselectOthers = false;
   bool deselectOnEmpty = false;
+  bool deselectLifted = true;
   bool ignoreStartedOverGui = true;
   std::function<std::optional<int64_t>(const SceneObject&)> sortingProvider;
   std::vector<TouchSelectableByFinger*> byFinger;  // enabled
@@ -38,6 +39,7 @@ struct SelectorModule final : IEngineModule {
 
   void OnDown(Finger& finger) {
     if (ignoreStartedOverGui && finger.startedOverGui) return;
+    if (deselectLifted) DeselectLifted();
     Ref<TouchSelectableByFinger> top = Selector::PickAt(finger.screenPosition);
     if (!top) {
       if (deselectOnEmpty) DeselectByFinger(nullptr);
@@ -45,6 +47,15 @@ struct SelectorModule final : IEngineModule {
     }
     if (deselectOthers) DeselectByFinger(top.Get());
     top->Select(&finger);
+  }
+
+  // Selections whose finger has lifted end at the next touch; those of fingers still down stay,
+  // so two fingers can hold two objects. One touched again is selected afresh by its new finger.
+  void DeselectLifted() {
+    ScratchVector<TouchSelectableByFinger*> all;
+    all->assign(byFinger.begin(), byFinger.end());
+    for (TouchSelectableByFinger* s : *all)
+      if (!s->IsDestroyed() && s->SelectedByFinger() && !s->SelectingFinger()) s->Deselect();
   }
 
   void DeselectByFinger(const TouchSelectable* keep) {
@@ -139,6 +150,7 @@ void Selector::SetCamera(const Ref<Camera>& camera) { SelectorModule::Get().came
 void Selector::SetLayerMask(int mask) { SelectorModule::Get().layerMask = mask; }
 void Selector::SetDeselectOthers(bool value) { SelectorModule::Get().deselectOthers = value; }
 void Selector::SetDeselectOnEmpty(bool value) { SelectorModule::Get().deselectOnEmpty = value; }
+void Selector::SetDeselectLifted(bool value) { SelectorModule::Get().deselectLifted = value; }
 void Selector::SetIgnoreStartedOverGui(bool value) { SelectorModule::Get().ignoreStartedOverGui = value; }
 void Selector::SetSortingOrderProvider(std::function<std::optional<int64_t>(const SceneObject&)> provider) {
   SelectorModule::Get().sortingProvider = std::move(provider);

@@ -76,6 +76,10 @@ class Selector {
   static void SetDeselectOthers(bool value);
   // A touch on nothing deselects every finger-selectable (off by default).
   static void SetDeselectOnEmpty(bool value);
+  // A new touch deselects the finger-selectables whose selecting finger has lifted (on by
+  // default): a tap's selection lasts until the next touch, so a tap elsewhere, on nothing or on
+  // another object, ends it. Selections of fingers still down are kept.
+  static void SetDeselectLifted(bool value);
   // Ignore fingers that went down over the UI (on by default).
   static void SetIgnoreStartedOverGui(bool value);
   // Replaces the default drawing order of objects (null: back to the default); nothing when the

@@ -93,6 +93,48 @@ TEST_F(SelectionTest, CodeSelectionRaisesEventsOnlyOnChange) {
   EXPECT_FALSE(item->IsSelected());
 }
 
+// A selection by a finger that has lifted ends at the next touch, wherever it lands; one held by
+// a finger still down stays. Without the rule a tapped object stays selected until code deselects
+// it, and a later tap anywhere reads it as selected.
+TEST_F(SelectionTest, ASelectionByALiftedFingerEndsAtTheNextTouch) {
+  auto a = Item("a", {-2, 0, 0});
+  auto b = Item("b", {2, 0, 0});
+  int aSelects = 0, aUps = 0, bSelects = 0, bUps = 0;
+  a->OnSelect().Add([&](Finger*) { ++aSelects; });
+  a->OnSelectUp().Add([&](Finger&) { ++aUps; });
+  b->OnSelect().Add([&](Finger*) { ++bSelects; });
+  b->OnSelectUp().Add([&](Finger&) { ++bUps; });
+  const auto tap = [this](int id, const Vector2& at) { fingers.Press(id, at).Step().Release(id).Step(); };
+
+  tap(0, Screen(-2, 0));
+  EXPECT_TRUE(a->IsSelected()) << "a tap's selection outlasts the tap";
+  tap(0, Screen(0, 3));
+  EXPECT_FALSE(a->IsSelected()) << "a touch on nothing";
+  tap(0, Screen(-2, 0));
+  tap(0, Screen(2, 0));
+  EXPECT_FALSE(a->IsSelected()) << "a touch on another object";
+  EXPECT_TRUE(b->IsSelected());
+  // Touched again, an object still selected by a lifted finger is selected afresh, so its new
+  // finger's release is its own.
+  tap(0, Screen(2, 0));
+  EXPECT_TRUE(b->IsSelected());
+  EXPECT_EQ(bSelects, 2);
+  EXPECT_EQ(bUps, 2);
+
+  // Two fingers hold two objects.
+  fingers.Press(0, Screen(-2, 0)).Step();
+  fingers.Press(1, Screen(2, 0)).Step();
+  EXPECT_TRUE(a->IsSelected());
+  EXPECT_TRUE(b->IsSelected());
+  fingers.Release(0).Release(1).Step();
+  EXPECT_EQ(aSelects, 3);
+  EXPECT_EQ(aUps, 3);
+
+  Selector::SetDeselectLifted(false);
+  tap(0, Screen(0, 3));
+  EXPECT_TRUE(a->IsSelected()) << "switched off, selections stay until deselected";
+}
+
 class DragTranslateTest : public SelectionTest {};
 
 struct LockCase {

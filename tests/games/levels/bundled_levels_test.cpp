@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/paths.hpp"
@@ -60,6 +62,21 @@ TEST_F(BundledLevelsTest, EveryLevelIsWonByItsScript) {
     EXPECT_TRUE(result.Won()) << "level " << level->Order() << " '" << level->Id() << "' (" << level->PrefabAddress()
                               << "): " << result.failure;
   }
+}
+
+// L11: the bottom plank, tapped while covered, only shakes; once the planks above it are gone a
+// tap on nothing must not take it (its selection ended with the next touch).
+TEST_F(BundledLevelsTest, ACoveredPlankTappedEarlyIsNotTakenByATapElsewhere) {
+  std::string error;
+  const auto levels = LoadBundledOrder(error);
+  const auto l11 = std::find_if(levels.begin(), levels.end(), [](const auto& l) { return l->Id() == "L11"; });
+  ASSERT_NE(l11, levels.end()) << error;
+  auto script = FingerScript::Parse(R"({"steps": [{"wait": 20}, {"tap": [0.8, -2.39]}, {"wait": 30},
+      {"tap": [1.6, -1]}, {"wait": 45}, {"tap": [0.8, 0.39]}, {"wait": 45}, {"tap": [4, 4]}, {"wait": 45}]})",
+                                    "elsewhere.json", error);
+  ASSERT_TRUE(script) << error;
+  const auto result = PlayBundledLevel(**l11, *script, 60);
+  EXPECT_FALSE(result.Won()) << "the tap on nothing took the last plank";
 }
 
 // Every level offers a hint for its main step, with a text the player can read.
