@@ -42,27 +42,29 @@ struct SelectorModule final : IEngineModule {
     if (deselectLifted) DeselectLifted();
     Ref<TouchSelectableByFinger> top = Selector::PickAt(finger.screenPosition);
     if (!top) {
-      if (deselectOnEmpty) DeselectByFinger(nullptr);
+      if (deselectOnEmpty) DeselectAllBut(nullptr);
       return;
     }
-    if (deselectOthers) DeselectByFinger(top.Get());
+    if (deselectOthers) DeselectAllBut(top.Get());
     top->Select(&finger);
   }
 
+  // Deselects the selected finger-selectables that `ends` picks, over a snapshot: a deselect
+  // handler may switch others on or off.
+  template <class Ends>
+  void DeselectByFinger(Ends ends) {
+    ScratchVector<TouchSelectableByFinger*> all;
+    all->assign(byFinger.begin(), byFinger.end());
+    for (TouchSelectableByFinger* s : *all)
+      if (!s->IsDestroyed() && s->IsSelected() && ends(*s)) s->Deselect();
+  }
   // Selections whose finger has lifted end at the next touch; those of fingers still down stay,
   // so two fingers can hold two objects. One touched again is selected afresh by its new finger.
   void DeselectLifted() {
-    ScratchVector<TouchSelectableByFinger*> all;
-    all->assign(byFinger.begin(), byFinger.end());
-    for (TouchSelectableByFinger* s : *all)
-      if (!s->IsDestroyed() && s->SelectedByFinger() && !s->SelectingFinger()) s->Deselect();
+    DeselectByFinger([](const TouchSelectable& s) { return s.SelectedByFinger() && !s.SelectingFinger(); });
   }
-
-  void DeselectByFinger(const TouchSelectable* keep) {
-    ScratchVector<TouchSelectableByFinger*> all;
-    all->assign(byFinger.begin(), byFinger.end());
-    for (TouchSelectableByFinger* s : *all)
-      if (s != keep && !s->IsDestroyed() && s->IsSelected()) s->Deselect();
+  void DeselectAllBut(const TouchSelectable* keep) {
+    DeselectByFinger([keep](const TouchSelectable& s) { return &s != keep; });
   }
 
   void OnUp(Finger& finger) {

@@ -135,6 +135,21 @@ TEST_F(SelectionTest, ASelectionByALiftedFingerEndsAtTheNextTouch) {
   EXPECT_TRUE(a->IsSelected()) << "switched off, selections stay until deselected";
 }
 
+// The stricter rules end selections still held by a finger too.
+TEST_F(SelectionTest, DeselectOthersAndOnEmptyEndHeldSelections) {
+  auto a = Item("a", {-2, 0, 0});
+  auto b = Item("b", {2, 0, 0});
+  Selector::SetDeselectOthers(true);
+  fingers.Press(0, Screen(-2, 0)).Step();
+  fingers.Press(1, Screen(2, 0)).Step();
+  EXPECT_FALSE(a->IsSelected()) << "selecting b ends a's selection";
+  EXPECT_TRUE(b->IsSelected());
+  Selector::SetDeselectOnEmpty(true);
+  fingers.Press(2, Screen(0, 3)).Step();
+  EXPECT_FALSE(b->IsSelected()) << "a touch on nothing ends every selection";
+  fingers.Release(0).Release(1).Release(2).Step();
+}
+
 class DragTranslateTest : public SelectionTest {};
 
 struct LockCase {
