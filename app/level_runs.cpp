@@ -4,38 +4,17 @@
 #include <memory>
 
 #include "engine/core/application.hpp"
-#include "engine/core/player.hpp"
-#include "engine/core/scene_object.hpp"
-#include "engine/templates/instantiate.hpp"
-#include "engine/templates/template.hpp"
+#include "engine/tasks/async.hpp"
 #include "games/game_road/game_road.hpp"
 #include "games/game_scene/game_scene.hpp"
-#include "games/level_auto_play/level_auto_play.hpp"
-#include "games/level_scripts/bundled_levels.hpp"
 #include "games/level_scripts/scene_scripted_play.hpp"
-#include "games/register_game_types.hpp"
+#include "kel/event_system/messenger.hpp"
 #include "kel/localization/i_localization_service.hpp"
 #include "kel/services/service_locator.hpp"
 
 namespace App {
 
 namespace {
-
-using Games::LevelScripts::LoadBundledOrder;
-
-// What a level needs that the boot scene does not give: the game's types and the services its
-// steps look up.
-void PrepareLevelPlay() {
-  Games::RegisterGameTypes();
-  Games::LevelScripts::RegisterBundledLevelServices();
-}
-
-std::vector<Games::RemoteLevel::LevelPtr> BundledOrder() {
-  std::string error;
-  auto levels = LoadBundledOrder(error);
-  if (levels.empty()) std::printf("No bundled levels: %s\n", error.c_str());
-  return levels;
-}
 
 std::string TitleOf(const Games::LevelRuntime& level) {
   const auto texts = Kel::Services::ServiceLocator::GetService<Kel::Localization::ILocalizationService>();
@@ -112,27 +91,34 @@ int RunLevelHeadless(const HostOptions& options, int order) {
 }
 
 bool StartInteractiveLevel(int order) {
-  PrepareLevelPlay();
-  const auto levels = BundledOrder();
+  // The level is played through the game scene, as a player's start plays it (its HUD, hearts and
+  // end of level), and the window closes when it ends.
+  auto boot = Games::GameRoad::BootGameScene();
+  if (!boot) {
+    std::printf("The game could not boot: %s\n", boot.error.c_str());
+    return false;
+  }
+  Games::GameScene* scene = boot.scene.TryGet();
+  const auto levels = scene ? SceneOrder(*scene) : std::vector<Games::RemoteLevel::LevelPtr>{};
   if (order < 1 || static_cast<std::size_t>(order) > levels.size()) {
     std::printf("There is no level %d (the game has %zu).\n", order, levels.size());
     return false;
   }
   const auto& level = *levels[static_cast<std::size_t>(order - 1)];
-  auto prefab = Engine::Template::Load(level.PrefabAddress());
-  if (!prefab) {
-    std::printf("Level %d (%s) could not be loaded; see the log above.\n", order, level.PrefabAddress().c_str());
-    return false;
-  }
-  Games::LevelScripts::PutUpLevelCamera();
-  Games::LevelScripts::PutUpLevelSounds();
   std::printf("Level %d %s: play it with the mouse.\n", order, level.Id().c_str());
-  [](Engine::Ref<Engine::SceneObject> root, std::string id) -> Engine::Task<> {
-    const auto outcome = co_await Games::AutoPlayLevel(root);
-    std::printf("Level %s %s.\n", id.c_str(), outcome.Won() ? "won" : "ended without a win");
+  [](Engine::Ref<Games::GameScene> played, Games::GameScene::Counters before, std::string id) -> Engine::Task<> {
+    bool won = false;
+    co_await Engine::Async::WaitUntil([&played, &before, &won] {
+      auto held = played.Lock();
+      if (!held) return true;
+      won = held->Stats().wins > before.wins;
+      return won || held->Stats().failures > before.failures;
+    });
+    std::printf("Level %s %s.\n", id.c_str(), won ? "won" : "ended without a win");
     Engine::Application::Quit();
-  }(Engine::Instantiate(*prefab), level.Id())
-                                                                   .Forget();
+  }(boot.scene, scene->Stats(), level.Id())
+                                                                                                     .Forget();
+  Kel::EventSystem::Messenger::Broadcast<int>("playlv", order);
   return true;
 }
 

@@ -97,4 +97,21 @@ TEST_F(WindowHostIntegration, AClickOnTheToggleHidesItsMarkInTheWindow) {
   }
 }
 
+// A level started from the command line is played through the game scene with the mouse: a
+// click on the star wins level 1, and the window closes when the level ends.
+TEST_F(WindowHostIntegration, ALevelFromTheCommandLineIsPlayedThroughTheSceneAndEndsTheRun) {
+  const auto logPath = DataFolder() / "level.log";
+  const std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 timeout 60 xvfb-run -a -s '-screen 0 800x1000x24' '" + std::string(KEL_GAME_BINARY) +
+      "' --quiet --frames 600 --data '" + (DataFolder() / "data").string() +
+      "' --width 540 --height 960 --level 1 --click 360,357,60 > '" + logPath.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream logFile(logPath);
+  const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("Level 1 L01: play it with the mouse."), std::string::npos) << log;
+  EXPECT_NE(log.find("Level L01 won."), std::string::npos) << log;
+  EXPECT_EQ(log.find("Ran 600 frames"), std::string::npos) << "the run went on after the level ended:\n" << log;
+}
+
 }  // namespace
