@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/component_type_bits.hpp"
 #include "engine/core/object.hpp"
 
 namespace Engine {
@@ -64,8 +65,11 @@ class Component : public Object {
   static std::shared_ptr<T> Make(Args&&... args) {
     auto component = std::make_shared<T>(std::forward<Args>(args)...);
     component->hooks_ = HooksOf<T>();
+    component->typeBits_ = ComponentTypeBits<T>::value;
     return component;
   }
+  // What Make recorded of the type (see ComponentTypeBits); kAllTypeBits when made otherwise.
+  uint8_t TypeBits() const { return typeBits_; }
 
   // Whether the engine should call Update/LateUpdate/FixedUpdate at all; a component that returns
   // false is left out of the frame lists. Asked once per component, when it first joins them, so
@@ -125,6 +129,7 @@ class Component : public Object {
   bool frameStepsAsked_ = false;               // WantsFrameSteps was asked (its false sets lacksStep_)
   bool outOfFrameLists_ = false;               // lacks every step: enabling it joins no frame list
   uint8_t hooks_ = kAllHooks;                  // the switch hooks the type overrides (see Make)
+  uint8_t typeBits_ = kAllTypeBits;
 };
 
 }  // namespace Engine

@@ -127,6 +127,7 @@ class Collider2D : public Component {
   mutable uint64_t listenStamp_ = 0;
   mutable const Rigidbody2D* listenBody_ = nullptr;
   mutable bool listens_ = false;
+  mutable uint8_t listenerStays_ = 0;  // the stay callbacks its listeners have (kListens...Stay2D)
   // Those listeners (on this object first, then on the body's), as of the same stamp and body.
   mutable std::vector<ListenerEntry2D> listeners_;
 };

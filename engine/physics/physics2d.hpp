@@ -1,7 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
+#include "engine/core/component_type_bits.hpp"
 #include "engine/core/object.hpp"
 #include "engine/math/ray.hpp"
 #include "engine/math/vector.hpp"
@@ -43,6 +46,27 @@ class IPhysicsListener2D {
   virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
   virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
   virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+};
+
+// The stay callbacks a listener type overrides, recorded when the component is made (see
+// ComponentTypeBits): a resting contact is reported every step, so the engine builds and sends a
+// stay only to colliders with a listener that has the callback. A callback the type does not
+// declare names the interface's own, of the interface's member type; an override anywhere below,
+// or one that cannot be named from here, counts as overridden.
+inline constexpr uint8_t kListensCollisionStay2D = 1;
+inline constexpr uint8_t kListensTriggerStay2D = 2;
+template <class T>
+requires std::is_base_of_v<IPhysicsListener2D, T>
+struct ComponentTypeBits<T> {
+  static constexpr uint8_t value =
+      (requires {
+        requires std::is_same_v<decltype(&T::OnCollisionStay2D), void (IPhysicsListener2D::*)(const Collision2D&)>;
+      }
+           ? 0
+           : kListensCollisionStay2D) |
+      (requires { requires std::is_same_v<decltype(&T::OnTriggerStay2D), void (IPhysicsListener2D::*)(Collider2D&)>; }
+           ? 0
+           : kListensTriggerStay2D);
 };
 
 struct RaycastHit2D {

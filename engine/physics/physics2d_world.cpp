@@ -776,6 +776,8 @@ bool Physics2DWorld::Listens(const Collider2D& c) {
   c.listenStamp_ = stamp;
   c.listenBody_ = rb;
   c.listens_ = !c.listeners_.empty();
+  c.listenerStays_ = 0;
+  for (const ListenerEntry2D& entry : c.listeners_) c.listenerStays_ |= entry.component->TypeBits();
   return c.listens_;
 }
 
@@ -795,6 +797,11 @@ void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, boo
   // destroys until the delivery has ended, so no hold is taken per listener.
   const size_t count = fresh ? selfSide.listeners : self.listeners_.size();
   if (count == 0) return;
+  // No listener has the stay callback: nothing would read the collision (the list is current
+  // here, so its record of the callbacks is too).
+  if (static_cast<ContactPhase>(phase) == ContactPhase::Stay &&
+      !(self.listenerStays_ & (st.trigger ? kListensTriggerStay2D : kListensCollisionStay2D)))
+    return;
   constexpr size_t kInlineListeners = 4;
   ListenerEntry2D inlineListeners[kInlineListeners];
   std::vector<ListenerEntry2D>* spilled = nullptr;  // a slot of the scratch stack, stable while held

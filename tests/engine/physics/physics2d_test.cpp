@@ -601,6 +601,51 @@ TEST_F(Physics2DTest, ARestingStayReportsItsOwnPairsPoints) {
   EXPECT_GT(rightLog->point.x, 2.0f);
 }
 
+// Stays go only to colliders with a listener that has the stay callback; what a type has is
+// recorded when it is made. An override the engine cannot name (a private one) or one inherited
+// from a listener base counts, and a listener without one beside it changes nothing.
+struct EntersOnly : Component, IPhysicsListener2D {
+  bool WantsFrameSteps() const override { return false; }
+  int enters = 0;
+  void OnCollisionEnter2D(const Collision2D&) override { ++enters; }
+};
+struct PrivateStays : Component, IPhysicsListener2D {
+  bool WantsFrameSteps() const override { return false; }
+  int stays = 0;
+
+ private:
+  void OnCollisionStay2D(const Collision2D&) override { ++stays; }
+};
+struct InheritedStays : ContactLog {};
+static_assert(ComponentTypeBits<EntersOnly>::value == 0);
+static_assert(ComponentTypeBits<InheritedStays>::value == (kListensCollisionStay2D | kListensTriggerStay2D));
+static_assert(ComponentTypeBits<PrivateStays>::value & kListensCollisionStay2D);
+
+TEST_F(Physics2DTest, StaysReachEveryListenerThatHasTheCallback) {
+  auto ground = Make<BoxCollider2D>("ground", {0, -0.5f, 0});
+  ground->SetSize({10, 1});
+  auto makeBox = [&](float x) {
+    auto box = Make<BoxCollider2D>("box", {x, 0.25f, 0});
+    box->SetSize({0.5f, 0.5f});
+    box->GetSceneObject().AddComponent<Rigidbody2D>();
+    return box->SceneObjectRef();
+  };
+  auto quiet = makeBox(-3.0f);
+  auto privateOne = makeBox(0.0f);
+  auto inherited = makeBox(3.0f);
+  auto quietEnters = quiet->AddComponent<EntersOnly>();
+  auto privateStays = privateOne->AddComponent<PrivateStays>();
+  auto besideEnters = inherited->AddComponent<EntersOnly>();
+  auto inheritedStays = inherited->AddComponent<InheritedStays>();
+  Time::SetFixedDeltaTime(0.02f);
+  StepFrames(30, 0.02f);
+  EXPECT_EQ(quietEnters->enters, 1);
+  EXPECT_EQ(besideEnters->enters, 1);
+  EXPECT_GT(privateStays->stays, 10);
+  EXPECT_GT(inheritedStays->stays, 10);
+  EXPECT_EQ(inheritedStays->events, (std::vector<std::string>{"enter ground"}));
+}
+
 // A listener that destroys the other side and steps the world again from inside a delivery: the
 // inner step reports the exit, and the outer delivery goes on with colliders it still holds.
 struct SteppingDestroyer : Component, IPhysicsListener2D {
