@@ -22,7 +22,17 @@ namespace {
 
 using namespace Engine;
 
-class Physics2DTest : public PhysicsTests::PhysicsTest {};
+class Physics2DTest : public PhysicsTests::PhysicsTest {
+ protected:
+  // A wide ground with its top at y 0, and small boxes with bodies that come to rest on it.
+  void MakeGround() { Make<BoxCollider2D>("ground", {0, -0.5f, 0})->SetSize({10, 1}); }
+  Ref<SceneObject> RestingBox(float x) {
+    auto box = Make<BoxCollider2D>("box", {x, 0.25f, 0});
+    box->SetSize({0.5f, 0.5f});
+    box->GetSceneObject().AddComponent<Rigidbody2D>();
+    return box->SceneObjectRef();
+  }
+};
 
 TEST_F(Physics2DTest, OverlapPointFollowsShapesAndTransforms) {
   auto box = Make<BoxCollider2D>("box", {0, 0, 0});
@@ -580,16 +590,9 @@ TEST_F(Physics2DTest, AScaledStaticColliderIsReshapedWhereItIs) {
 // A resting stay's collision keeps its contact points from step to step; a record let go by an
 // ended pair and taken by another must carry the new pair's points, not the old one's.
 TEST_F(Physics2DTest, ARestingStayReportsItsOwnPairsPoints) {
-  auto ground = Make<BoxCollider2D>("ground", {0, -0.5f, 0});
-  ground->SetSize({10, 1});
-  auto makeBox = [&](float x) {
-    auto box = Make<BoxCollider2D>("box", {x, 0.25f, 0});
-    box->SetSize({0.5f, 0.5f});
-    box->GetSceneObject().AddComponent<Rigidbody2D>();
-    return box->SceneObjectRef();
-  };
-  auto left = makeBox(-3.0f);
-  auto right = makeBox(3.0f);
+  MakeGround();
+  auto left = RestingBox(-3.0f);
+  auto right = RestingBox(3.0f);
   auto leftLog = left->AddComponent<ContactLog>();
   Time::SetFixedDeltaTime(0.02f);
   StepFrames(100, 0.02f);
@@ -622,17 +625,10 @@ static_assert(ComponentTypeBits<InheritedStays>::value == (kListensCollisionStay
 static_assert(ComponentTypeBits<PrivateStays>::value & kListensCollisionStay2D);
 
 TEST_F(Physics2DTest, StaysReachEveryListenerThatHasTheCallback) {
-  auto ground = Make<BoxCollider2D>("ground", {0, -0.5f, 0});
-  ground->SetSize({10, 1});
-  auto makeBox = [&](float x) {
-    auto box = Make<BoxCollider2D>("box", {x, 0.25f, 0});
-    box->SetSize({0.5f, 0.5f});
-    box->GetSceneObject().AddComponent<Rigidbody2D>();
-    return box->SceneObjectRef();
-  };
-  auto quiet = makeBox(-3.0f);
-  auto privateOne = makeBox(0.0f);
-  auto inherited = makeBox(3.0f);
+  MakeGround();
+  auto quiet = RestingBox(-3.0f);
+  auto privateOne = RestingBox(0.0f);
+  auto inherited = RestingBox(3.0f);
   auto quietEnters = quiet->AddComponent<EntersOnly>();
   auto privateStays = privateOne->AddComponent<PrivateStays>();
   auto besideEnters = inherited->AddComponent<EntersOnly>();
