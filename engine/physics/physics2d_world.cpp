@@ -781,6 +781,11 @@ bool Physics2DWorld::Listens(const Collider2D& c) {
   return c.listens_;
 }
 
+bool Physics2DWorld::HearsStays(const Collider2D& c, bool trigger) {
+  return !c.IsDestroyed() && Listens(c) &&
+         (c.listenerStays_ & (trigger ? kListensTriggerStay2D : kListensCollisionStay2D)) != 0;
+}
+
 void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh, uint64_t kept) {
   const PairData& st = e.data;
   Collider2D& self = selfIsA ? *e.a : *e.b;
@@ -797,8 +802,8 @@ void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, boo
   // destroys until the delivery has ended, so no hold is taken per listener.
   const size_t count = fresh ? selfSide.listeners : self.listeners_.size();
   if (count == 0) return;
-  // No listener has the stay callback: nothing would read the collision (the list is current
-  // here, so its record of the callbacks is too).
+  // No listener has the stay callback (the list changed since the stay was queued): nothing
+  // would read the collision. The list is current here, so its record of the callbacks is too.
   if (static_cast<ContactPhase>(phase) == ContactPhase::Stay &&
       !(self.listenerStays_ & (st.trigger ? kListensTriggerStay2D : kListensCollisionStay2D)))
     return;
@@ -1020,8 +1025,10 @@ void Physics2DWorld::QueueEvent(std::vector<ContactEvent>& events, int phase, Pa
   e.data = st;
   e.a = st.a.get();
   e.b = st.b.get();
-  e.listens[0] = !e.a->IsDestroyed() && Listens(*e.a);
-  e.listens[1] = !e.b->IsDestroyed() && Listens(*e.b);
+  // A stay is heard only where a listener has the callback; that side alone takes a record.
+  const bool stayPhase = phase == static_cast<int>(ContactPhase::Stay);
+  e.listens[0] = stayPhase ? HearsStays(*e.a, st.trigger) : !e.a->IsDestroyed() && Listens(*e.a);
+  e.listens[1] = stayPhase ? HearsStays(*e.b, st.trigger) : !e.b->IsDestroyed() && Listens(*e.b);
   for (int i = 0; i < 2; ++i) {
     const Collider2D& c = i == 0 ? *e.a : *e.b;
     ContactSide& side = e.sides[i];
@@ -1056,13 +1063,17 @@ void Physics2DWorld::DispatchContacts(bool quiet) {
     // of those stays is kept while nothing it was built from changed.
     const bool keep = !staysInUse_;
     std::vector<ContactEvent>& stays = keep ? stays_ : events_;
-    if (!keep || !staysValid_ || stays.empty() || stays.front().structure != Object::StructureStamp() ||
-        stays.front().attach != attachChanges_) {
+    if (!keep || !staysValid_ || staysStructure_ != Object::StructureStamp() || staysAttach_ != attachChanges_) {
       stays.clear();
       if (keep) ++staysGeneration_;
       for (PairState& st : touching_)
-        if (Listens(*st.a) || Listens(*st.b)) QueueEvent(stays, static_cast<int>(ContactPhase::Stay), st, true);
-      staysValid_ = keep && !stays.empty();
+        if (HearsStays(*st.a, st.trigger) || HearsStays(*st.b, st.trigger))
+          QueueEvent(stays, static_cast<int>(ContactPhase::Stay), st, true);
+      // Kept even when empty (no pair has a listener with a stay callback): a pile at rest beside
+      // enter-only listeners then finds nothing to do without walking its pairs again.
+      staysValid_ = keep;
+      staysStructure_ = Object::StructureStamp();
+      staysAttach_ = attachChanges_;
     }
     if (!keep) {
       std::vector<ContactEvent> events = std::move(events_);
@@ -1131,7 +1142,7 @@ void Physics2DWorld::DispatchContacts(bool quiet) {
       st.a = std::static_pointer_cast<Collider2D>(st.first->SharedFromThis());
       st.b = std::static_pointer_cast<Collider2D>(st.second->SharedFromThis());
     }
-    if (Listens(*st.a) || Listens(*st.b))
+    if (stay ? HearsStays(*st.a, st.trigger) || HearsStays(*st.b, st.trigger) : Listens(*st.a) || Listens(*st.b))
       QueueEvent(events_, stay ? static_cast<int>(ContactPhase::Stay) : static_cast<int>(ContactPhase::Enter), st,
                  false);
   }

@@ -148,6 +148,9 @@ class Physics2DWorld final : public IEngineModule {
   // Runs the listeners of one side of a pair (none looked up further when its objects have none).
   void Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh, uint64_t kept);
   static bool Listens(const Collider2D& c);
+  // Whether a listener of the collider has the stay callback of a pair of this kind (Listens,
+  // and the callbacks its listeners' types override): a stay is queued only for such a side.
+  static bool HearsStays(const Collider2D& c, bool trigger);
   // What AttachedRigidbody names, read without taking a handle.
   static const Rigidbody2D* AttachedBody(const Collider2D& c);
 
@@ -198,6 +201,8 @@ class Physics2DWorld final : public IEngineModule {
   // structure count and the body-change count stay as they were.
   std::vector<ContactEvent> stays_;
   bool staysValid_ = false;
+  uint64_t staysStructure_ = 0;   // Object::StructureStamp() and `attachChanges_` when `stays_` was
+  uint64_t staysAttach_ = 0;      // built: it holds while neither moved
   uint64_t staysGeneration_ = 0;  // counts rebuilds of `stays_`
   bool staysInUse_ = false;
   uint64_t attachChanges_ = 0;  // counts changes of any collider's body
