@@ -21,14 +21,11 @@ std::string TitleOf(const Games::LevelRuntime& level) {
   return texts ? texts->GetLocalizedString("level_" + level.Id()) : level.Id();
 }
 
-// Boots the game scene as a player's start does; null (with a line printed) when it cannot.
-Games::GameScene* BootForLevels() {
+// Boots the game scene as a player's start does; empty (with a line printed) when it cannot.
+Engine::Ref<Games::GameScene> BootForLevels() {
   auto boot = Games::GameRoad::BootGameScene();
-  if (!boot) {
-    std::printf("The game could not boot: %s\n", boot.error.c_str());
-    return nullptr;
-  }
-  return boot.scene.TryGet();
+  if (!boot) std::printf("The game could not boot: %s\n", boot.error.c_str());
+  return boot.scene;
 }
 
 std::vector<Games::RemoteLevel::LevelPtr> SceneOrder(Games::GameScene& scene) {
@@ -59,7 +56,7 @@ bool PlayAndReport(Games::GameScene& scene, const Games::LevelRuntime& level, st
 
 int RunAutoplay(const HostOptions& options) {
   if (!StartRun(options, "autoplay", true)) return 1;
-  auto* scene = BootForLevels();
+  Games::GameScene* scene = BootForLevels().TryGet();
   if (!scene) {
     EndRun();
     return 1;
@@ -76,7 +73,7 @@ int RunAutoplay(const HostOptions& options) {
 
 int RunLevelHeadless(const HostOptions& options, int order) {
   if (!StartRun(options, "headless", true)) return 1;
-  auto* scene = BootForLevels();
+  Games::GameScene* scene = BootForLevels().TryGet();
   const auto levels = scene ? SceneOrder(*scene) : std::vector<Games::RemoteLevel::LevelPtr>{};
   bool won = false;
   if (!scene) {
@@ -93,20 +90,19 @@ int RunLevelHeadless(const HostOptions& options, int order) {
 bool StartInteractiveLevel(int order) {
   // The level is played through the game scene, as a player's start plays it (its HUD, hearts and
   // end of level), and the window closes when it ends.
-  auto boot = Games::GameRoad::BootGameScene();
-  if (!boot) {
-    std::printf("The game could not boot: %s\n", boot.error.c_str());
-    return false;
-  }
-  Games::GameScene* scene = boot.scene.TryGet();
-  const auto levels = scene ? SceneOrder(*scene) : std::vector<Games::RemoteLevel::LevelPtr>{};
+  const Engine::Ref<Games::GameScene> booted = BootForLevels();
+  Games::GameScene* scene = booted.TryGet();
+  if (!scene) return false;
+  const auto levels = SceneOrder(*scene);
   if (order < 1 || static_cast<std::size_t>(order) > levels.size()) {
     std::printf("There is no level %d (the game has %zu).\n", order, levels.size());
     return false;
   }
   const auto& level = *levels[static_cast<std::size_t>(order - 1)];
   std::printf("Level %d %s: play it with the mouse.\n", order, level.Id().c_str());
-  [](Engine::Ref<Games::GameScene> played, Games::GameScene::Counters before, std::string id) -> Engine::Task<> {
+  // Captures nothing, so the coroutine owns all it reads once the lambda object is gone.
+  const auto watch = [](Engine::Ref<Games::GameScene> played, Games::GameScene::Counters before,
+                        std::string id) -> Engine::Task<> {
     bool won = false;
     co_await Engine::Async::WaitUntil([&played, &before, &won] {
       auto held = played.Lock();
@@ -116,8 +112,8 @@ bool StartInteractiveLevel(int order) {
     });
     std::printf("Level %s %s.\n", id.c_str(), won ? "won" : "ended without a win");
     Engine::Application::Quit();
-  }(boot.scene, scene->Stats(), level.Id())
-                                                                                                     .Forget();
+  };
+  watch(booted, scene->Stats(), level.Id()).Forget();
   Kel::EventSystem::Messenger::Broadcast<int>("playlv", order);
   return true;
 }

@@ -17,9 +17,7 @@ bool ScreenToWorld(const Engine::Vector2& screen, Engine::Vector3& world) {
 
 bool PickedBySelection(const Engine::TouchSelectable& selectable) { return selectable.IsSelected(); }
 bool PickedBySelection(const Engine::Ref<Engine::TouchSelectable>& selectable) {
-  // A copy: the check holds the selectable for the call.
-  auto s = selectable;
-  return s && s->IsSelected();
+  return selectable && selectable->IsSelected();
 }
 
 bool PickedByArea(const VisualFlow::Areas::BaseArea& area, const Engine::Vector2& screen) {
