@@ -44,6 +44,11 @@ DQuat NormalizeD(const DQuat& q) {
 // Rounding a quarter count in [0, 4) by truncating q + 0.5 differs from std::round only half-way
 // between quarters, where neither is close enough to count.
 void SinCosDeg(double degrees, double& s, double& c) {
+  if (degrees == 0.0) {  // either zero: what the quarter road below gives, without its division
+    s = 0;
+    c = 1;
+    return;
+  }
   double d = std::abs(degrees) < 360.0 ? degrees : std::fmod(degrees, 360.0);
   if (d < 0) d += 360.0;
   const double quarter = d / 90.0;
@@ -155,6 +160,14 @@ Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
 Quaternion Euler(const Vector3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
 
 Quaternion Euler(float x, float y, float z) {
+  // A turn about z alone (every 2D rotation): qy and qx are then exactly (1, +0, +0, +0), and the
+  // products below give exactly (c, +0, +0, s) of qz for a finite z, zeros' signs included (a
+  // non-finite z makes every component NaN there, so it keeps that road).
+  if (x == 0.0f && y == 0.0f && std::isfinite(z)) {
+    double s = 0, c = 1;
+    SinCosDeg(z * 0.5, s, c);
+    return ToF({c, 0.0, 0.0, s});
+  }
   // z first, then x, then y: q = qy * qx * qz.
   const DQuat qx = AxisD(x, 1, 0, 0);
   const DQuat qy = AxisD(y, 0, 1, 0);
@@ -221,7 +234,16 @@ Quaternion Inverse(const Quaternion& q) {
   return ToF({d.w / n, -d.x / n, -d.y / n, -d.z / n});
 }
 
-Quaternion Normalize(const Quaternion& q) { return ToF(NormalizeD(ToD(q))); }
+// A quaternion already of unit length comes back as it is, without the square root and the
+// divisions every SetRotation would pay: with the squared norm within 2^-26 of one, the norm is
+// within 2^-27 of one, so dividing by it moves each component by less than a quarter of the
+// float spacing around it (2^-25 of it at the least, below a power of two) and the rounding back
+// to float gives the same bits. Zeros keep their sign either way; NaN and infinity fail the test.
+Quaternion Normalize(const Quaternion& q) {
+  const DQuat d = ToD(q);
+  if (std::abs(DotD(d, d) - 1.0) < 0x1p-26) return q;
+  return ToF(NormalizeD(d));
+}
 
 float Dot(const Quaternion& a, const Quaternion& b) { return static_cast<float>(DotD(ToD(a), ToD(b))); }
 

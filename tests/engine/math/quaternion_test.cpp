@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -110,6 +115,64 @@ TEST(Quaternion, RotateTowardsStepsWithoutOvershoot) {
   EXPECT_TRUE(Quat::Approximately(Quat::Slerp(a, b, 2.0f), b));
   EXPECT_TRUE(Quat::Approximately(Quat::Slerp(a, b, 0.5f), Quat::Euler(0, 45, 0)));
   EXPECT_TRUE(Quat::Approximately(Quat::Inverse(b) * b, a));
+}
+
+// Normalize keeps a unit quaternion as it is instead of dividing it by its norm; the kept one must
+// have the very bits the division would give, near powers of two and for zeros of either sign too.
+TEST(Quaternion, NormalizeGivesTheBitsOfTheDivisionForNearUnitQuaternions) {
+  const auto divided = [](const Quaternion& q) {
+    const double w = q.w, x = q.x, y = q.y, z = q.z;
+    const double n = std::sqrt(w * w + x * x + y * y + z * z);
+    return Quaternion(static_cast<float>(w / n), static_cast<float>(x / n), static_cast<float>(y / n),
+                      static_cast<float>(z / n));
+  };
+  const auto bits = [](const Quaternion& q) {
+    return std::array<uint32_t, 4>{std::bit_cast<uint32_t>(q.w), std::bit_cast<uint32_t>(q.x),
+                                   std::bit_cast<uint32_t>(q.y), std::bit_cast<uint32_t>(q.z)};
+  };
+  std::vector<Quaternion> cases = {Quaternion(1, 0, 0, 0),
+                                   Quaternion(-1, -0.0f, 0, -0.0f),
+                                   Quaternion(0.5f, 0.5f, 0.5f, 0.5f),
+                                   Quaternion(0.5f, -0.5f, 0.5f, -0.5f),
+                                   Quaternion(0, 0, 0, 1),
+                                   Quaternion(std::nextafter(1.0f, 0.0f), 0, 0, 0),
+                                   Quaternion(std::nextafter(1.0f, 2.0f), 0, 0, 0)};
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> angle(-720.0f, 720.0f);
+  std::uniform_int_distribution<int> nudge(-64, 64);
+  for (int i = 0; i < 20000; ++i) {
+    const Quaternion q = Quat::Euler(angle(rng), angle(rng), angle(rng));
+    cases.push_back(q);
+    // Off unit length by a few float steps, on either side of the kept range's edge.
+    const float k = 1.0f + static_cast<float>(nudge(rng)) * 0x1p-30f;
+    cases.push_back(Quaternion(q.w * k, q.x * k, q.y * k, q.z * k));
+  }
+  for (const Quaternion& q : cases) ASSERT_EQ(bits(Quat::Normalize(q)), bits(divided(q))) << q.w << " " << q.x;
+  // Far from unit length, and the degenerate ones, still take the division's road.
+  EXPECT_EQ(bits(Quat::Normalize(Quaternion(2, 0, 0, 0))), bits(Quaternion(1, 0, 0, 0)));
+  EXPECT_EQ(bits(Quat::Normalize(Quaternion(0, 0, 0, 0))), bits(Quaternion(1, 0, 0, 0)));
+  EXPECT_EQ(bits(Quat::Normalize(Quaternion(NAN, 0, 0, 0))), bits(Quaternion(1, 0, 0, 0)));
+}
+
+// A turn about z alone takes a road of its own; it must give what the full product of the three
+// axis turns gives: the z turn's cosine and sine, and +0 in x and y whatever the angle's sign.
+TEST(Quaternion, ATurnAboutZAloneHasTheBitsOfTheFullProduct) {
+  const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> angle(-1000.0f, 1000.0f);
+  std::vector<float> angles = {0.0f, -0.0f, 90.0f, -90.0f, 180.0f, 270.0f, 360.0f, -540.0f, 1e-30f, 45.0f};
+  for (int i = 0; i < 2000; ++i) angles.push_back(angle(rng));
+  for (float z : angles) {
+    const Quaternion axis = Quat::AngleAxis(z, Vector3(0, 0, 1));  // (cos, sin) of the same half angle
+    for (const Quaternion& q : {Quat::Euler(0, 0, z), Quat::Euler(-0.0f, -0.0f, z)}) {
+      ASSERT_EQ(bits(q.w), bits(axis.w)) << z;
+      ASSERT_EQ(bits(q.z), bits(axis.z)) << z;
+      ASSERT_EQ(bits(q.x), bits(0.0f)) << z;
+      ASSERT_EQ(bits(q.y), bits(0.0f)) << z;
+    }
+  }
+  const Quaternion nan = Quat::Euler(0, 0, NAN);
+  EXPECT_TRUE(std::isnan(nan.w) && std::isnan(nan.x) && std::isnan(nan.y) && std::isnan(nan.z));
 }
 
 }  // namespace
