@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Engine::Quat {
 namespace {
@@ -39,43 +40,57 @@ DQuat NormalizeD(const DQuat& q) {
 }
 
 // Sine and cosine of an angle in degrees, exact at multiples of 90 so that quarter and half turns
-// produce clean zeros instead of 6e-17 residues.
-// Within one turn fmod returns its argument, so the call (a tenth of a tween frame) is skipped there.
-// Rounding a quarter count in [0, 4) by truncating q + 0.5 differs from std::round only half-way
-// between quarters, where neither is close enough to count.
-void SinCosDeg(double degrees, double& s, double& c) {
-  if (degrees == 0.0) {  // either zero: what the quarter road below gives, without its division
+// produce clean zeros instead of 6e-17 residues. The angle is reduced to within 45 degrees of the
+// nearest quarter turn, exactly: a float angle or its half has few enough bits, and the quarter
+// is an integer multiple of 90. The half angles of most turns are within 45 degrees already and
+// skip that step, which every rotation tween would otherwise pay each frame.
+[[gnu::always_inline]] inline void SinCosDeg(double degrees, double& s, double& c) {
+  if (degrees == 0.0) {  // either zero
     s = 0;
     c = 1;
     return;
   }
-  double d = std::abs(degrees) < 360.0 ? degrees : std::fmod(degrees, 360.0);
-  if (d < 0) d += 360.0;
-  const double quarter = d / 90.0;
-  const bool inTurn = quarter >= 0.0 && quarter <= 4.0;  // false for NaN
-  const double nearest = inTurn ? static_cast<double>(static_cast<int64_t>(quarter + 0.5)) : quarter;
-  if (std::abs(quarter - nearest) < 1e-12) {
-    switch (static_cast<int>(nearest) % 4) {
-      case 0:
-        s = 0;
-        c = 1;
-        return;
-      case 1:
-        s = 1;
-        c = 0;
-        return;
-      case 2:
-        s = 0;
-        c = -1;
-        return;
-      default:
-        s = -1;
-        c = 0;
-        return;
-    }
+  if (!std::isfinite(degrees)) {
+    s = c = std::numeric_limits<double>::quiet_NaN();
+    return;
   }
-  s = std::sin(d * kDeg2Rad);
-  c = std::cos(d * kDeg2Rad);
+  double r = degrees;  // within 45 degrees of the quarter turn `quadrant`
+  int quadrant = 0;
+  if (!(std::abs(degrees) <= 45.0)) {
+    const double d = std::abs(degrees) < 360.0 ? degrees : std::fmod(degrees, 360.0);
+    // The nearest quarter count, rounded half to even by the 1.5 * 2^52 shift (|d / 90| < 4).
+    constexpr double kShift = 0x1.8p52;
+    const double quarters = (d * (1.0 / 90.0) + kShift) - kShift;
+    r = d - quarters * 90.0;  // exact: both are multiples of d's last place
+    quadrant = static_cast<int>(quarters) & 3;
+  }
+  double rs = 0, rc = 1;
+  if (std::abs(r) >= 90.0 * 1e-12) {  // closer than that counts as the quarter turn itself
+    const double x = r * kDeg2Rad;
+    rs = std::sin(x);
+    rc = std::cos(x);
+  }
+  switch (quadrant) {
+    case 0:
+      s = rs;
+      c = rc;
+      return;
+    case 1:
+      s = rc;
+      c = -rs;
+      break;
+    case 2:
+      s = -rs;
+      c = -rc;
+      break;
+    default:
+      s = -rc;
+      c = rs;
+      break;
+  }
+  // A quarter turn's zero is +0, as 0 - 0 would give.
+  if (s == 0.0) s = 0.0;
+  if (c == 0.0) c = 0.0;
 }
 
 DQuat AxisD(double degrees, double ax, double ay, double az) {
@@ -234,16 +249,7 @@ Quaternion Inverse(const Quaternion& q) {
   return ToF({d.w / n, -d.x / n, -d.y / n, -d.z / n});
 }
 
-// A quaternion already of unit length comes back as it is, without the square root and the
-// divisions every SetRotation would pay: with the squared norm within 2^-26 of one, the norm is
-// within 2^-27 of one, so dividing by it moves each component by less than a quarter of the
-// float spacing around it (2^-25 of it at the least, below a power of two) and the rounding back
-// to float gives the same bits. Zeros keep their sign either way; NaN and infinity fail the test.
-Quaternion Normalize(const Quaternion& q) {
-  const DQuat d = ToD(q);
-  if (std::abs(DotD(d, d) - 1.0) < 0x1p-26) return q;
-  return ToF(NormalizeD(d));
-}
+Quaternion Detail::NormalizeOffUnit(const Quaternion& q) { return ToF(NormalizeD(ToD(q))); }
 
 float Dot(const Quaternion& a, const Quaternion& b) { return static_cast<float>(DotD(ToD(a), ToD(b))); }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "engine/math/vector.hpp"
 
 namespace Engine::Quat {
@@ -13,7 +15,20 @@ Vector3 EulerAngles(const Quaternion& q);
 Quaternion AngleAxis(float degrees, const Vector3& axis);
 Vector3 Rotate(const Quaternion& q, const Vector3& v);
 Quaternion Inverse(const Quaternion& q);
-Quaternion Normalize(const Quaternion& q);
+namespace Detail {
+Quaternion NormalizeOffUnit(const Quaternion& q);
+}
+// Inline, so that a rotation set every frame (a tween's) keeps its quaternion in registers: one
+// already of unit length comes back as it is, without the square root and the divisions. With
+// the squared norm within 2^-26 of one, the norm is within 2^-27 of one, so dividing by it would
+// move each component by less than a quarter of the float spacing around it (2^-25 of it at the
+// least, below a power of two), and rounding back to float would give the same bits. Zeros keep
+// their sign either way; NaN and infinity fail the test and take the division's road.
+inline Quaternion Normalize(const Quaternion& q) {
+  const double w = q.w, x = q.x, y = q.y, z = q.z;
+  if (std::abs(w * w + x * x + y * y + z * z - 1.0) < 0x1p-26) return q;
+  return Detail::NormalizeOffUnit(q);
+}
 float Angle(const Quaternion& a, const Quaternion& b);                // degrees
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);  // t clamped to [0, 1]
 Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);

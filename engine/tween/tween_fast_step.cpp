@@ -91,6 +91,10 @@ struct PoseWriter {
     t.localScale_ = Vector3(v[0], v[1], v[2]);
     t.StampPose();
   }
+  static void SetLocalRotation(Transform& t, const Quaternion& q) {
+    t.localRotation_ = Quat::Normalize(q);
+    t.StampPose();
+  }
 };
 
 namespace {
@@ -129,10 +133,14 @@ inline StepResult Render(const FastMove& m, uint8_t flags, float e) {
     }
   } else if constexpr (K == Kind::AnchorPosition) {
     static_cast<RectTransform*>(t)->SetAnchoredPosition(Vector2(r[0], r[1]));
-  } else if constexpr (K == Kind::Rotation) {
-    t->SetRotation(Quat::Euler(Vector3(r[0], r[1], r[2])));
-  } else if constexpr (K == Kind::LocalRotation) {
-    t->SetLocalRotation(Quat::Euler(Vector3(r[0], r[1], r[2])));
+  } else if constexpr (K == Kind::Rotation || K == Kind::LocalRotation) {
+    const Quaternion q = Quat::Euler(Vector3(r[0], r[1], r[2]));
+    if (Plain && (K == Kind::LocalRotation || !t->Parent()))  // a root's world rotation is its local one
+      PoseWriter::SetLocalRotation(*t, q);
+    else if constexpr (K == Kind::Rotation)
+      t->SetRotation(q);
+    else
+      t->SetLocalRotation(q);
   } else if constexpr (K == Kind::Scale) {
     if constexpr (Plain)
       PoseWriter::SetLocalScale(*t, r);

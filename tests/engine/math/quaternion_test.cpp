@@ -175,4 +175,29 @@ TEST(Quaternion, ATurnAboutZAloneHasTheBitsOfTheFullProduct) {
   EXPECT_TRUE(std::isnan(nan.w) && std::isnan(nan.x) && std::isnan(nan.y) && std::isnan(nan.z));
 }
 
+// Rotations reduce their angles to within 45 degrees of a quarter turn themselves; whatever the
+// quarter, sign or size of the angle, the turn must agree with the library's sine and cosine of the
+// whole angle to the float the quaternion keeps, within one float step.
+TEST(Quaternion, TurnsAgreeWithTheLibrarySineAndCosine) {
+  const auto steps = [](float a, float b) {
+    const auto key = [](float f) {
+      const int32_t i = std::bit_cast<int32_t>(f);
+      return i < 0 ? static_cast<int64_t>(INT32_MIN) - i : static_cast<int64_t>(i);
+    };
+    return std::abs(key(a) - key(b));
+  };
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> angle(-1080.0f, 1080.0f);
+  std::vector<float> angles = {1.0f, -1.0f, 30.0f, 45.0f, 89.999f, 90.001f, 135.0f, -135.0f, 1e-3f, 1e6f, -2.5e7f};
+  for (int i = 0; i < 100000; ++i) angles.push_back(angle(rng));
+  int64_t worst = 0;
+  for (float degrees : angles) {
+    const Quaternion q = Quat::AngleAxis(degrees, Vector3(0, 0, 1));
+    const double half = std::fmod(static_cast<double>(degrees) * 0.5, 360.0) * (3.14159265358979323846 / 180.0);
+    worst = std::max(
+        {worst, steps(q.w, static_cast<float>(std::cos(half))), steps(q.z, static_cast<float>(std::sin(half)))});
+    ASSERT_LE(worst, 1) << degrees;
+  }
+}
+
 }  // namespace
