@@ -58,17 +58,6 @@ Vector3 Transform::Up() const { return Quat::Rotate(Rotation(), Vector3(0, 1, 0)
 // 4x4 products, which world-space tweens and drags pay every frame.
 namespace {
 
-// A level that neither turns nor scales: its rotation is exactly the identity and its scale
-// exactly one, as most containers' are.
-bool Unturned(const Quaternion& q, const Vector3& scale) { return Quat::IsExactIdentity(q) && scale == Vector3(1.0f); }
-
-// Rotating by the identity adds only zeros, which leaves a finite non-zero component exactly as it
-// is; a zero component may change sign there, so a vector with one takes the general road.
-bool RotatesToItself(const Vector3& v) {
-  const auto plain = [](float c) { return c != 0.0f && std::isfinite(c); };
-  return plain(v.x) && plain(v.y) && plain(v.z);
-}
-
 // Quat::Rotate(q, v) for such a q (vector part u) and a finite v, with the same operations in
 // float: every product and sum after v is a zero, exact in either width and signed by the same
 // rules, so the result has the same bits, zero components' signs included, without the double
@@ -95,7 +84,7 @@ Vector3 RotateByZeroVector(float w, const Vector3& u, const Vector3& v) {
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   Vector3 p;
-  if (Unturned(localRotation_, localScale_) && RotatesToItself(local)) {
+  if (IsUnturned(localRotation_, localScale_) && RotatesToItself(local)) {
     p = localPosition_ + local;  // what the general road gives, without the double rotation
   } else if (const Vector3 scaled = localScale_ * local; Quat::IsExactIdentity(localRotation_) && IsFinite(scaled)) {
     const Quaternion& q = localRotation_;
@@ -105,9 +94,9 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
   }
   return parent_ ? parent_->TransformPoint(p) : p;
 }
-Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+Vector3 Transform::InverseTransformPointOnAnyLevel(const Vector3& world) const {
   const Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  if (Unturned(localRotation_, localScale_)) {
+  if (IsUnturned(localRotation_, localScale_)) {
     const Vector3 d = p - localPosition_;
     if (RotatesToItself(d)) return d;  // the rotation adds zeros and the division by one keeps it
   }

@@ -1,11 +1,13 @@
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/math/quaternion.hpp"
 #include "engine/math/vector.hpp"
 
 namespace Engine {
@@ -68,7 +70,15 @@ class Transform : public Component {
   Matrix4x4 LocalToWorldMatrix() const;
   Matrix4x4 WorldToLocalMatrix() const;
   Vector3 TransformPoint(const Vector3& local) const;
-  Vector3 InverseTransformPoint(const Vector3& world) const;
+  // Under an unturned root (the usual container of a level's objects) the mapping is a
+  // subtraction, inline so that a world-space write under such a parent pays no call for it.
+  [[gnu::always_inline]] Vector3 InverseTransformPoint(const Vector3& world) const {
+    if (!parent_ && IsUnturned(localRotation_, localScale_)) {
+      const Vector3 d = world - localPosition_;
+      if (RotatesToItself(d)) return d;
+    }
+    return InverseTransformPointOnAnyLevel(world);
+  }
   Vector3 TransformDirection(const Vector3& local) const;  // rotation only
   Vector3 InverseTransformDirection(const Vector3& world) const;
   Vector3 TransformVector(const Vector3& local) const;  // rotation and scale
@@ -140,6 +150,19 @@ class Transform : public Component {
   friend class World;
   friend class RectTransform;
   friend struct TweenDetail::PoseWriter;
+
+  // A level that neither turns nor scales: its rotation is exactly the identity and its scale
+  // exactly one, as most containers' are.
+  static bool IsUnturned(const Quaternion& q, const Vector3& scale) {
+    return Quat::IsExactIdentity(q) && scale == Vector3(1.0f);
+  }
+  // Rotating by the identity adds only zeros, which leaves a finite non-zero component exactly as
+  // it is; a zero component may change sign there, so a vector with one takes the general road.
+  static bool RotatesToItself(const Vector3& v) {
+    const auto plain = [](float c) { return c != 0.0f && std::isfinite(c); };
+    return plain(v.x) && plain(v.y) && plain(v.z);
+  }
+  Vector3 InverseTransformPointOnAnyLevel(const Vector3& world) const;
 
   void CopyHierarchyFrom(Transform& other);
   Vector3 PositionUnderParent() const;

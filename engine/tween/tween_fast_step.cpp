@@ -91,6 +91,12 @@ struct PoseWriter {
     t.localScale_ = Vector3(v[0], v[1], v[2]);
     t.StampPose();
   }
+  // What SetPosition does for a child: the world point mapped into the parent's space. Out of
+  // line, with the point in a register, so the roots' road keeps its small frame.
+  [[gnu::noinline]] static void SetPositionUnderParent(Transform& t, Float4 world) {
+    t.localPosition_ = t.parent_->InverseTransformPoint(Vector3(world[0], world[1], world[2]));
+    t.StampPose();
+  }
   static void SetLocalRotation(Transform& t, const Quaternion& q) {
     t.localRotation_ = Quat::Normalize(q);
     t.StampPose();
@@ -152,6 +158,8 @@ inline StepResult Render(const FastMove& m, uint8_t flags, float e) {
       PoseWriter::SetLocalPosition(*t, r);
     else
       t->SetLocalPosition(Vector3(r[0], r[1], r[2]));
+  } else if constexpr (Plain) {
+    PoseWriter::SetPositionUnderParent(*t, r);
   } else {
     t->SetPosition(Vector3(r[0], r[1], r[2]));
   }
