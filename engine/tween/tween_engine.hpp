@@ -3,6 +3,7 @@
 // module's parts: the record table and update list (tween_records.cpp), playing one record
 // (tween_engine.cpp), paths (tween_path.cpp), sequences (tween_sequence.cpp) and the update loop
 // with its fast step (tween_fast_step.cpp).
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -145,24 +146,31 @@ struct Extras {
   Object* fastTarget = nullptr;  // a fast value tween's target (its destroyed flag is read per frame)
   double seqLocal = -1.0;        // local time the children were last rendered at (-1: never)
   // A fast sequence's running child (one at a time): its item, its record and its own fast move.
-  // Beside seqLocal, which a fast sequence writes every frame.
-  struct SequenceFast {
-    Record* child = nullptr;
-    SequenceItem* item = nullptr;
+  // What a frame reads and writes comes first, on two cache lines of their own.
+  struct alignas(64) SequenceFast {
+    FastMove move;
     Object* target = nullptr;  // the sequence's own target, read every frame
     double limit = 0.0;        // the first local time at which anything else on the timeline acts
     // Copies of what the frame reads of the item and the child's record (nothing changes them
-    // while the sequence stays fast), so those are only written: one cache line read fewer each.
+    // while the sequence stays fast), so those are not read.
     double itemStart = 0.0;
     double itemSpan = 0.0;
     double childDelay = 0.0;
-    double lastLocal = -1.0;  // mirrors item->lastLocal
-    FastMove move;
+    double lastLocal = -1.0;  // item->lastLocal, as the frames left it
     Kind kind = Kind::Value;
     Ease ease = Eases::kDefault;
     uint8_t flags = 0;
     bool plain = false;
+    // The frames keep the sequence's local time, the item's and the child's elapsed time here
+    // and in the sequence's entry only; WriteBackFastSequence writes them where they belong
+    // (three cache lines a frame fewer) whenever anything may read them: the record is read or
+    // demoted, or the full step takes over.
+    bool unwritten = false;
+    Record* child = nullptr;
+    SequenceItem* item = nullptr;
   } seqFast;
+  // `elapsed` and `m`: the fast sequence's entry.
+  void WriteBackFastSequence(double elapsed, const FastMove& m);
   std::unique_ptr<PathData> path;
   std::vector<SequenceItem> items;
   double lastJoinStart = 0.0;
@@ -207,6 +215,15 @@ struct Record {
   uint32_t parent = 0;
   std::unique_ptr<Extras> extras;
 };
+// What SequenceStep would have written each frame: the same clamp of the sequence's local time.
+inline void Extras::WriteBackFastSequence(double elapsed, const FastMove& m) {
+  SequenceFast& f = seqFast;
+  if (!f.unwritten) return;
+  seqLocal = std::clamp(elapsed - m.loopStart, 0.0, m.duration);
+  f.item->lastLocal = f.lastLocal;
+  f.child->elapsed = f.lastLocal - f.childDelay;
+  f.unwritten = false;
+}
 static_assert(sizeof(Record) <= 128);
 
 struct ActiveList {
@@ -238,9 +255,16 @@ class TweenModule final : public IEngineModule {
   // Moves a fast record's state back into it; the next update step decides whether it returns.
   void Demote(Record& r) {
     if (!r.fast) return;
-    r.elapsed = active_.elapsed[r.activeIndex];
+    Refresh(r);
     active_.entries[r.activeIndex].road = 0;
     r.fast = false;
+  }
+  // Brings what a fast record's frames keep elsewhere back into it, and into a fast sequence's
+  // running child; the record stays fast.
+  void Refresh(Record& r) {
+    if (!r.fast) return;
+    r.elapsed = active_.elapsed[r.activeIndex];
+    if (r.extras) r.extras->WriteBackFastSequence(r.elapsed, active_.moves[r.activeIndex]);
   }
   Extras& ExtrasOf(Record& r);
 
@@ -272,8 +296,8 @@ class TweenModule final : public IEngineModule {
       if (!r.alive || r.nested || (target && r.target.get() != target)) continue;
       if (!reads)
         Demote(r);
-      else if (r.fast)
-        r.elapsed = active_.elapsed[r.activeIndex];
+      else
+        Refresh(r);
       if (f(slot, r)) ++count;
     }
     --depth_;

@@ -235,8 +235,8 @@ StepResult RenderChild(Kind kind, bool plain, const FastMove& m, uint8_t flags, 
 
 // One frame of a fast sequence: what RenderSequence, RenderLocal and the child's Goto do while one
 // child runs within one of its loops, nothing else on the timeline is reached and the sequence
-// stays in one forward loop. The child's record, its item and the sequence's local time are
-// written as the full step writes them, so only the sequence's elapsed time lives in its entry.
+// stays in one forward loop. The sequence's local time, the child's elapsed time and its item's
+// local time are kept in the fast state until something may read them (WriteBackFastSequence).
 StepResult SequenceStep(const ActiveEntry& a, const FastMove& m, double& elapsed, const double* step,
                         bool checkDeaths) {
   Extras& x = *m.value;
@@ -262,14 +262,12 @@ StepResult SequenceStep(const ActiveEntry& a, const FastMove& m, double& elapsed
   if (!(childTime >= 0.0 && childTime < f.move.loopEnd)) [[unlikely]]
     return kFull;
   elapsed = to;
+  f.unwritten = true;
   StepResult result = kDone;
   if (lt != f.lastLocal) {
     f.lastLocal = lt;
-    f.item->lastLocal = lt;
-    f.child->elapsed = childTime;
     result = RenderChild(f.kind, f.plain, f.move, f.flags, FastEase(f.ease, LoopFraction(f.move, f.flags, childTime)));
   }
-  x.seqLocal = local;
   return result;
 }
 

@@ -94,7 +94,12 @@ const Record* TweenModule::Peek(uint32_t slot, uint32_t generation) {
   if (slot == 0 || slot >= nextFresh_ || shuttingDown_) return nullptr;
   Record& r = At(slot);
   if (!r.alive || r.generation != generation) return nullptr;
-  if (r.fast) r.elapsed = active_.elapsed[r.activeIndex];
+  Refresh(r);
+  // A nested tween may be the running child of a fast sequence, which keeps its elapsed time.
+  for (Record* p = &r; p->nested && p->parent;) {
+    p = &At(p->parent);
+    Refresh(*p);
+  }
   return &r;
 }
 

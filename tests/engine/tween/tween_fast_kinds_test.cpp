@@ -294,4 +294,22 @@ TEST_F(TweenFastKindsTest, RunningSequenceSeesChangesToItsChildAndItsChildsDeath
   EXPECT_EQ(updates, 3);
 }
 
+// A fast sequence keeps its child's and its item's times to itself until something may read them;
+// going back to a time the child was rendered at before (when the sequence went fast) must still
+// move the child back, which it would not if the item kept that earlier time.
+TEST_F(TweenFastKindsTest, ASequenceSentBackToWhereItWentFastMovesItsChildBack) {
+  for (const float back : {0.1f, 0.2f, 0.3f, 0.4f}) {
+    SCOPED_TRACE(back);
+    Transform& t = NewTransform();
+    Sequence seq = Sequence::Create().Append(Tweens::Move(t, Vector3(10.0f, 0.0f, 0.0f), 1.0f).SetEase(Ease::Linear));
+    StepFrames(7, 0.1f);  // on the short road for most of these
+    EXPECT_NEAR(t.Position().x, 7.0f, 1e-4f);
+    seq.Goto(back, true);
+    EXPECT_NEAR(t.Position().x, 10.0f * back, 1e-4f);
+    StepFrames(1, 0.1f);
+    EXPECT_NEAR(t.Position().x, 10.0f * back + 1.0f, 1e-4f);
+    seq.Kill();
+  }
+}
+
 }  // namespace
