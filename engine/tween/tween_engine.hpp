@@ -146,8 +146,9 @@ struct Extras {
   Object* fastTarget = nullptr;  // a fast value tween's target (its destroyed flag is read per frame)
   double seqLocal = -1.0;        // local time the children were last rendered at (-1: never)
   // A fast sequence's running child (one at a time): its item, its record and its own fast move.
-  // What a frame reads and writes comes first, on two cache lines of their own.
-  struct alignas(64) SequenceFast {
+  // What a frame reads and writes comes first, together. (Aligning it to a cache line makes every
+  // Extras an aligned allocation, which spread paths' data and cost them more than it saved.)
+  struct SequenceFast {
     FastMove move;
     Object* target = nullptr;  // the sequence's own target, read every frame
     double limit = 0.0;        // the first local time at which anything else on the timeline acts
