@@ -300,17 +300,14 @@ Vector2 RectTransform::ParentSize() const {
   return Vector2(0.0f);
 }
 
-Vector2 RectTransform::ParentRectMin() const {
-  if (const RectTransform* rect = Parent() ? Parent()->AsRect() : nullptr) {
-    auto r = rect->Rect();
-    return Vector2(r.x, r.y);
-  }
-  return Vector2(0.0f);
-}
-
+// The parent rectangle's lower-left corner (Rect's x and y) plus the anchor's share of its size,
+// with the parent's size (a walk up the rect chain) worked out once for both.
 Vector2 RectTransform::AnchorReference() const {
-  Vector2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
-  return ParentRectMin() + anchor * ParentSize();
+  const Vector2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
+  const RectTransform* rect = Parent() ? Parent()->AsRect() : nullptr;
+  if (!rect) return Vector2(0.0f) + anchor * Vector2(0.0f);
+  const Vector2 size = rect->Size();
+  return Vector2(-rect->pivot_.x * size.x, -rect->pivot_.y * size.y) + anchor * size;
 }
 
 Vector2 RectTransform::Size() const { return ParentSize() * (anchorMax_ - anchorMin_) + sizeDelta_; }
@@ -322,10 +319,7 @@ RectTransform::LocalRect RectTransform::Rect() const {
 
 Vector2 RectTransform::AnchoredPosition() const { return Vector2(LocalPosition()) - AnchorReference(); }
 
-void RectTransform::SetAnchoredPosition(const Vector2& v) {
-  Vector2 local = AnchorReference() + v;
-  SetLocalPosition(Vector3(local, LocalPosition().z));
-}
+void RectTransform::SetAnchoredPosition(const Vector2& v) { SetLocalPosition(AnchoredToLocal(v)); }
 
 // Anchors, pivot and size move the anchor reference; the anchored position stays as it was.
 void RectTransform::SetKeepingAnchoredPosition(Vector2& field, const Vector2& v) {

@@ -134,8 +134,9 @@ class Transform : public Component {
   }
 
  protected:
-  // Empty here: the tween fast path writes the pose of exact Transforms without calling it
-  // (TweenDetail::PoseWriter), so a body added here must also end that shortcut.
+  // Empty here and in RectTransform: the tween fast path writes the pose of exact Transforms and
+  // RectTransforms without calling it (TweenDetail::PoseWriter), so a body added to either must
+  // also end that shortcut.
   virtual void OnPoseChanged() {}
   virtual void OnParentChanged() {}
   void PoseChanged() {
@@ -191,6 +192,8 @@ class Transform : public Component {
 // Layout box of a UI object inside its parent's rectangle. anchoredPosition is the pivot's offset
 // from the anchor reference point; the local position is kept in step with it.
 class RectTransform : public Transform {
+  friend struct TweenDetail::PoseWriter;
+
  public:
   RectTransform() { rect_ = true; }
   Vector2 AnchorMin() const { return anchorMin_; }
@@ -221,8 +224,9 @@ class RectTransform : public Transform {
 
  private:
   Vector2 ParentSize() const;
-  Vector2 ParentRectMin() const;
   Vector2 AnchorReference() const;
+  // The local position that puts the pivot at anchored position v.
+  Vector3 AnchoredToLocal(const Vector2& v) const { return Vector3(AnchorReference() + v, LocalPosition().z); }
   void SetKeepingAnchoredPosition(Vector2& field, const Vector2& v);
 
   Vector2 anchorMin_{0.5f, 0.5f};

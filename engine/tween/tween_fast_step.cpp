@@ -97,6 +97,10 @@ struct PoseWriter {
     t.localPosition_ = t.parent_->InverseTransformPoint(Vector3(world[0], world[1], world[2]));
     t.StampPose();
   }
+  static void SetAnchoredPosition(RectTransform& t, const Vector2& v) {
+    t.localPosition_ = t.AnchoredToLocal(v);
+    t.StampPose();
+  }
   static void SetLocalRotation(Transform& t, const Quaternion& q) {
     t.localRotation_ = Quat::Normalize(q);
     t.StampPose();
@@ -138,7 +142,10 @@ inline StepResult Render(const FastMove& m, uint8_t flags, float e) {
       return kThrew;
     }
   } else if constexpr (K == Kind::AnchorPosition) {
-    static_cast<RectTransform*>(t)->SetAnchoredPosition(Vector2(r[0], r[1]));
+    if constexpr (Plain)
+      PoseWriter::SetAnchoredPosition(*static_cast<RectTransform*>(t), Vector2(r[0], r[1]));
+    else
+      static_cast<RectTransform*>(t)->SetAnchoredPosition(Vector2(r[0], r[1]));
   } else if constexpr (K == Kind::Rotation || K == Kind::LocalRotation) {
     const Quaternion q = Quat::Euler(Vector3(r[0], r[1], r[2]));
     if (Plain && (K == Kind::LocalRotation || !t->Parent()))  // a root's world rotation is its local one
@@ -189,7 +196,7 @@ inline bool TargetDied(const FastMove& m, bool checkDeaths) {
 }
 
 // One frame of one fast entry. Specialised per kind, curve and transform type (Plain: exactly a
-// Transform) so the common case runs straight through.
+// Transform, or a RectTransform for anchor moves) so the common case runs straight through.
 template <Kind K, int E, bool Plain>
 inline StepResult FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, const double* step,
                            bool checkDeaths) {
@@ -211,7 +218,7 @@ inline StepResult FastStep(const ActiveEntry& a, const FastMove& m, double& elap
   return Render<K, Plain>(m, a.flags, e);
 }
 
-// A sequence's running child, by its kind (plain: an exact Transform).
+// A sequence's running child, by its kind (plain: see FillFast).
 StepResult RenderChild(Kind kind, bool plain, const FastMove& m, uint8_t flags, float e) {
   switch (kind) {
 #define KEL_CHILD_KIND(k) \
@@ -223,9 +230,8 @@ StepResult RenderChild(Kind kind, bool plain, const FastMove& m, uint8_t flags, 
     KEL_CHILD_KIND(Kind::Rotation)
     KEL_CHILD_KIND(Kind::LocalRotation)
     KEL_CHILD_KIND(Kind::Path)
+    KEL_CHILD_KIND(Kind::AnchorPosition)
 #undef KEL_CHILD_KIND
-    case Kind::AnchorPosition:
-      return Render<Kind::AnchorPosition, false>(m, flags, e);
     case Kind::Value:
       return Render<Kind::Value, false>(m, flags, e);
     default:
@@ -310,6 +316,7 @@ void TweenModule::Update() {
       KEL_FAST_KIND(1, 0)
       KEL_FAST_KIND(1, 1)
       KEL_FAST_KIND(1, 2)
+      KEL_FAST_KIND(1, 3)
       KEL_FAST_KIND(1, 4)
       KEL_FAST_KIND(1, 5)
       KEL_FAST_KIND(1, 6)
@@ -384,8 +391,9 @@ bool TweenModule::FillFast(Record& r, FastMove& m, uint8_t& flags, bool& plain) 
     r.transform->WatchDestruction();
     m.transform = r.transform;
     if (r.kind == Kind::Path) m.SetPath(r.extras->path.get());
-    // Exact Transforms have their pose written directly (anchor moves go through the layout).
-    plain = r.kind != Kind::AnchorPosition && typeid(*r.transform) == typeid(Transform);
+    // Exact Transforms (exact RectTransforms for anchor moves), whose change hook is empty, have
+    // their pose written directly.
+    plain = typeid(*r.transform) == (r.kind == Kind::AnchorPosition ? typeid(RectTransform) : typeid(Transform));
   }
   flags = static_cast<uint8_t>((r.unscaled ? ActiveEntry::kUnscaled : 0) | (back ? ActiveEntry::kBackwards : 0) |
                                (r.kind == Kind::Value ? r.axisMask << ActiveEntry::kMaskShift : 0));
