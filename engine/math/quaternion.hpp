@@ -19,14 +19,15 @@ namespace Detail {
 Quaternion NormalizeOffUnit(const Quaternion& q);
 }
 // Inline, so that a rotation set every frame (a tween's) keeps its quaternion in registers: one
-// already of unit length comes back as it is, without the square root and the divisions. With
-// the squared norm within 2^-26 of one, the norm is within 2^-27 of one, so dividing by it would
-// move each component by less than a quarter of the float spacing around it (2^-25 of it at the
-// least, below a power of two), and rounding back to float would give the same bits. Zeros keep
-// their sign either way; NaN and infinity fail the test and take the division's road.
+// already of unit length comes back as it is, without the square root and the divisions. With the
+// squared norm 1 + e, dividing by the norm moves a component c by about |c e| / 2 (plus e^2 and
+// rounding terms near 2^-50 of c). For |e| under 2^-24, less a 2^-20 share for those terms, that
+// is under half the float spacing on either side of c, even below a power of two, where the
+// spacing halves: the rounding back to float gives the same bits. Zeros keep their sign either
+// way; NaN and infinity fail the test. (Nearly every quaternion built from float turns passes.)
 inline Quaternion Normalize(const Quaternion& q) {
   const double w = q.w, x = q.x, y = q.y, z = q.z;
-  if (std::abs(w * w + x * x + y * y + z * z - 1.0) < 0x1p-26) return q;
+  if (std::abs(w * w + x * x + y * y + z * z - 1.0) < 0x1p-24 * (1.0 - 0x1p-20)) return q;
   return Detail::NormalizeOffUnit(q);
 }
 float Angle(const Quaternion& a, const Quaternion& b);                // degrees

@@ -117,8 +117,9 @@ TEST(Quaternion, RotateTowardsStepsWithoutOvershoot) {
   EXPECT_TRUE(Quat::Approximately(Quat::Inverse(b) * b, a));
 }
 
-// Normalize keeps a unit quaternion as it is instead of dividing it by its norm; the kept one must
-// have the very bits the division would give, near powers of two and for zeros of either sign too.
+// Normalize keeps a quaternion as it is where dividing it by its norm would change no bit; the kept
+// one must have the very bits the division gives, near powers of two, for subnormal components and
+// for zeros of either sign too.
 TEST(Quaternion, NormalizeGivesTheBitsOfTheDivisionForNearUnitQuaternions) {
   const auto divided = [](const Quaternion& q) {
     const double w = q.w, x = q.x, y = q.y, z = q.z;
@@ -136,16 +137,27 @@ TEST(Quaternion, NormalizeGivesTheBitsOfTheDivisionForNearUnitQuaternions) {
                                    Quaternion(0.5f, -0.5f, 0.5f, -0.5f),
                                    Quaternion(0, 0, 0, 1),
                                    Quaternion(std::nextafter(1.0f, 0.0f), 0, 0, 0),
-                                   Quaternion(std::nextafter(1.0f, 2.0f), 0, 0, 0)};
+                                   Quaternion(std::nextafter(1.0f, 2.0f), 0, 0, 0),
+                                   Quaternion(1, 1e-40f, 0, 0)};
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> angle(-720.0f, 720.0f);
   std::uniform_int_distribution<int> nudge(-64, 64);
   for (int i = 0; i < 20000; ++i) {
     const Quaternion q = Quat::Euler(angle(rng), angle(rng), angle(rng));
     cases.push_back(q);
+    cases.push_back(Quat::Euler(0.0f, 0.0f, angle(rng)));  // the 2D turns, kept by the test per component
     // Off unit length by a few float steps, on either side of the kept range's edge.
     const float k = 1.0f + static_cast<float>(nudge(rng)) * 0x1p-30f;
     cases.push_back(Quaternion(q.w * k, q.x * k, q.y * k, q.z * k));
+  }
+  // A fine sweep of the squared norm across the kept range's edge, for a component at the top of
+  // its binade, one at a power of two (which moves down into a finer spacing) and one between.
+  for (const float c : {std::nextafter(1.0f, 0.0f), 1.0f, 0.5f, std::nextafter(0.5f, 0.0f), 0.70710677f}) {
+    for (int i = 0; i <= 20000; ++i) {
+      const float small = static_cast<float>(i) * 0x1p-24f;  // up to 2^-9.7: |n^2 - 1| up to ~2^-19
+      cases.push_back(Quaternion(c, small, 0, 0));
+      cases.push_back(Quaternion(small, 0, c, -small));
+    }
   }
   for (const Quaternion& q : cases) ASSERT_EQ(bits(Quat::Normalize(q)), bits(divided(q))) << q.w << " " << q.x;
   // Far from unit length, and the degenerate ones, still take the division's road.
