@@ -15,6 +15,9 @@ struct QueueState {
   // Set with every post, so a frame with nothing posted (nearly all) takes no lock.
   std::atomic<bool> posted{false};
   std::thread::id mainThread = std::this_thread::get_id();
+  // Main thread only: the last drained batch's storage, empty, handed to `pending` at the next
+  // drain, so work posted every frame reuses two buffers instead of growing a fresh one.
+  std::vector<std::function<void()>> spare;
 };
 QueueState& State() {
   static QueueState state;
@@ -33,7 +36,8 @@ int MainThreadQueue::Drain() {
   auto& s = State();
   // A post that lands after this check is drained next frame, as one after the swap always was.
   if (!s.posted.load(std::memory_order_acquire)) return 0;
-  std::vector<std::function<void()>> batch;
+  std::vector<std::function<void()>> batch = std::move(s.spare);
+  s.spare.clear();
   {
     std::lock_guard lock(s.mutex);
     batch.swap(s.pending);
@@ -46,7 +50,10 @@ int MainThreadQueue::Drain() {
       Log::Exception(e);
     }
   }
-  return static_cast<int>(batch.size());
+  const int count = static_cast<int>(batch.size());
+  batch.clear();
+  s.spare = std::move(batch);  // an action that drained again left its own batch there: this one wins
+  return count;
 }
 
 void MainThreadQueue::Clear() {

@@ -6,6 +6,7 @@
 
 #include "bench/level_scene.hpp"
 #include "engine/core/inline_function.hpp"
+#include "engine/core/main_thread.hpp"
 #include "engine/core/player.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
@@ -75,6 +76,25 @@ TEST_F(ZeroAllocationTest, IdleFrameOfUpdatingComponents) {
   AllocationScope scope;
   StepFrames(60);
   EXPECT_EQ(scope.Count(), 0);
+}
+
+// Work posted every frame (as a worker's results are) reuses the queue's buffers once warm.
+TEST_F(ZeroAllocationTest, ActionsPostedEveryFrame) {
+  int ran = 0;
+  const auto postSome = [&ran] {
+    for (int i = 0; i < 4; ++i) Engine::MainThreadQueue::Post([&ran] { ++ran; });
+  };
+  for (int i = 0; i < 3; ++i) {
+    postSome();
+    StepFrames(1);
+  }
+  AllocationScope scope;
+  for (int i = 0; i < 60; ++i) {
+    postSome();
+    StepFrames(1);
+  }
+  EXPECT_EQ(scope.Count(), 0);
+  EXPECT_EQ(ran, 4 * 63);
 }
 
 TEST_F(ZeroAllocationTest, WarmTweensAdvancing) {
