@@ -45,11 +45,6 @@ DQuat NormalizeD(const DQuat& q) {
 // is an integer multiple of 90. The half angles of most turns are within 45 degrees already and
 // skip that step, which every rotation tween would otherwise pay each frame.
 [[gnu::always_inline]] inline void SinCosDeg(double degrees, double& s, double& c) {
-  if (degrees == 0.0) {  // either zero
-    s = 0;
-    c = 1;
-    return;
-  }
   if (!std::isfinite(degrees)) {
     s = c = std::numeric_limits<double>::quiet_NaN();
     return;

@@ -55,6 +55,8 @@ class IPhysicsListener2D {
 // or one that cannot be named from here, counts as overridden.
 inline constexpr uint8_t kListensCollisionStay2D = 1;
 inline constexpr uint8_t kListensTriggerStay2D = 2;
+// The bit of the stay callback a pair of this kind calls.
+constexpr uint8_t StayCallbackBit(bool trigger) { return trigger ? kListensTriggerStay2D : kListensCollisionStay2D; }
 template <class T>
 requires std::is_base_of_v<IPhysicsListener2D, T>
 struct ComponentTypeBits<T> {

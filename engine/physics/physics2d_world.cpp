@@ -782,8 +782,7 @@ bool Physics2DWorld::Listens(const Collider2D& c) {
 }
 
 bool Physics2DWorld::HearsStays(const Collider2D& c, bool trigger) {
-  return !c.IsDestroyed() && Listens(c) &&
-         (c.listenerStays_ & (trigger ? kListensTriggerStay2D : kListensCollisionStay2D)) != 0;
+  return !c.IsDestroyed() && Listens(c) && (c.listenerStays_ & StayCallbackBit(trigger)) != 0;
 }
 
 void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, bool fresh, uint64_t kept) {
@@ -804,8 +803,7 @@ void Physics2DWorld::Deliver(int phase, const ContactEvent& e, bool selfIsA, boo
   if (count == 0) return;
   // No listener has the stay callback (the list changed since the stay was queued): nothing
   // would read the collision. The list is current here, so its record of the callbacks is too.
-  if (static_cast<ContactPhase>(phase) == ContactPhase::Stay &&
-      !(self.listenerStays_ & (st.trigger ? kListensTriggerStay2D : kListensCollisionStay2D)))
+  if (static_cast<ContactPhase>(phase) == ContactPhase::Stay && !(self.listenerStays_ & StayCallbackBit(st.trigger)))
     return;
   constexpr size_t kInlineListeners = 4;
   ListenerEntry2D inlineListeners[kInlineListeners];

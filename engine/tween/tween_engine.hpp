@@ -216,11 +216,15 @@ struct Record {
   uint32_t parent = 0;
   std::unique_ptr<Extras> extras;
 };
-// What SequenceStep would have written each frame: the same clamp of the sequence's local time.
+// A fast sequence's local time at `elapsed`, within the loop its entry `m` is in.
+inline double FastSequenceLocal(double elapsed, const FastMove& m) {
+  return std::clamp(elapsed - m.loopStart, 0.0, m.duration);
+}
+// What SequenceStep would have written each frame.
 inline void Extras::WriteBackFastSequence(double elapsed, const FastMove& m) {
   SequenceFast& f = seqFast;
   if (!f.unwritten) return;
-  seqLocal = std::clamp(elapsed - m.loopStart, 0.0, m.duration);
+  seqLocal = FastSequenceLocal(elapsed, m);
   f.item->lastLocal = f.lastLocal;
   f.child->elapsed = f.lastLocal - f.childDelay;
   f.unwritten = false;

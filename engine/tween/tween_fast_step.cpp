@@ -258,7 +258,7 @@ StepResult SequenceStep(const ActiveEntry& a, const FastMove& m, double& elapsed
   const double to = elapsed + dt;
   if (!(to < m.loopEnd)) [[unlikely]]
     return kFull;
-  const double local = std::clamp(to - m.loopStart, 0.0, m.duration);
+  const double local = FastSequenceLocal(to, m);
   if (!(local < f.limit)) [[unlikely]]
     return kFull;
   const double lt = std::clamp(local - f.itemStart, 0.0, f.itemSpan);
