@@ -1,6 +1,7 @@
 #include "engine/tasks/async.hpp"
 
 #include <cmath>
+#include <new>
 #include <utility>
 
 #include "engine/core/main_thread.hpp"
@@ -104,12 +105,43 @@ NextFrameWait::operator FrameWait() && {
   return FrameWait(yield_ ? FrameWait::Kind::Yield : FrameWait::Kind::NextFrame, phase_);
 }
 
+// A cancel reaches a frame's slot while the frame waits with this token, or after (it stays
+// linked between waits): only a waiting one is ended.
 void TokenNextFrameWait::OnCancel(Detail::RegistrationNode& node) {
-  TokenNextFrameWait& w = *static_cast<TokenNextFrameWait*>(node.context);
-  if (w.place_.queue < 0) return;
-  w.place_.module->RemoveStep(w.place_);
-  w.canceled_ = true;
-  Detail::Resume(w.handle_);
+  auto& slot = static_cast<Detail::TokenStepSlot&>(node);
+  const std::coroutine_handle<> frame = std::exchange(slot.waiting, {});
+  if (!frame) return;
+  if (slot.place.queue >= 0) slot.place.module->RemoveStep(slot.place);
+  Detail::Resume(frame);
+}
+
+void TokenNextFrameWait::Register(Detail::TokenStepSlot& slot, Detail::CancellationState& state) {
+  if (slot.id != 0) static_cast<Detail::CancellationState*>(slot.context)->Unlink(&slot);
+  slot.run = &TokenNextFrameWait::OnCancel;
+  slot.context = &state;
+  state.Link(&slot);
+}
+
+Detail::TokenStepSlot* TokenNextFrameWait::AcquireSlot() {
+  return ::new (Detail::AllocateFrame(sizeof(Detail::TokenStepSlot))) Detail::TokenStepSlot;
+}
+
+void TokenNextFrameWait::Release(Detail::TokenStepSlot& slot, bool waiting) noexcept {
+  if (slot.id != 0) static_cast<Detail::CancellationState*>(slot.context)->Unlink(&slot);
+  if (slot.place.queue >= 0) {
+    if (waiting)
+      slot.place.module->RemoveStep(slot.place);
+    else
+      slot.place.module->ForgetStep(slot.place);
+  }
+  Detail::FreeFrame(&slot, sizeof(Detail::TokenStepSlot));
+}
+
+void TokenNextFrameWait::Abandon() noexcept {
+  Detail::TokenStepSlot* const slot = std::exchange(slot_, nullptr);
+  slot->waiting = {};
+  // A task's slot is the frame's, which its end takes down (ReleaseFrame).
+  if (ownSlot_) Release(*slot, true);
 }
 
 Task<> TokenNextFrameWait::AsTask() && { return RunTokenStep(std::move(*this)); }

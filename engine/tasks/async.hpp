@@ -176,7 +176,10 @@ class [[nodiscard]] NextFrameWait {
     else
       TaskModule::Get().EnqueueStep(place_, handle, queue, yield);
   }
-  void await_resume() noexcept { place_.queue = -1; }
+  void await_resume() noexcept {
+    // Another coroutine's wait: its entry lets go of the place, which ends with this wait.
+    if (place_.queue >= 0) place_.module->ForgetStep(place_);
+  }
 
   Task<> AsTask() &&;
   operator Task<>() &&;     // NOLINT(google-explicit-constructor)
@@ -188,13 +191,19 @@ class [[nodiscard]] NextFrameWait {
   bool yield_;
 };
 
-// The awaitable of NextFrame and Yield with a token: on the step lists like the token-less form,
-// with a place a cancel uses to take it off, and only the link of its registration. A frame that
-// waits with its token every frame so keeps to the token-less form's lists and a small frame. It
-// converts to a FrameWait or a Task<> like any other wait; awaiting behaves as the FrameWait would.
+// The awaitable of NextFrame and Yield with a token: on the step lists like the token-less form.
+// A task keeps its entry's place and its registration in its frame between waits
+// (Detail::TokenStepSlot), so a frame loop that waits with its token every frame keeps its entry,
+// renews its registration's id and marks itself waiting, and pays no link, no unlink and no place
+// bookkeeping. Another coroutine, whose frame may end while it waits, takes a slot from the frame
+// pool for the wait and gives it back when the wait ends. It converts to a FrameWait or a Task<>
+// like any other wait; awaiting behaves as the FrameWait would. Made from the token itself (not a
+// WaitToken) so the wait is built in the awaiting frame with no temporary beside it.
 class [[nodiscard]] TokenNextFrameWait {
  public:
-  TokenNextFrameWait(FramePhase phase, bool yield, WaitToken token)
+  TokenNextFrameWait(FramePhase phase, bool yield, const CancellationToken& token)
+      : token_(token), phase_(phase), yield_(yield) {}
+  TokenNextFrameWait(FramePhase phase, bool yield, CancellationToken&& token)
       : token_(std::move(token)), phase_(phase), yield_(yield) {}
   // Only an unstarted wait is ever moved; it may outlive the token it borrowed, so it owns one.
   TokenNextFrameWait(TokenNextFrameWait&& other) noexcept
@@ -204,30 +213,58 @@ class [[nodiscard]] TokenNextFrameWait {
   TokenNextFrameWait& operator=(TokenNextFrameWait&&) = delete;
   TokenNextFrameWait(const TokenNextFrameWait&) = delete;
   ~TokenNextFrameWait() {
-    // Destroyed while waiting (its frame destroyed at reset): off the list and the token.
-    if (place_.queue >= 0) [[unlikely]]
-      place_.module->RemoveStep(place_);
-    if (cancelNode_.id != 0) [[unlikely]]
-      token_.State()->Unlink(&cancelNode_);
+    // Destroyed while waiting (its frame destroyed at reset).
+    if (slot_) [[unlikely]]
+      Abandon();
   }
 
-  bool await_ready() {
-    canceled_ = token_.IsCancellationRequested();
-    return canceled_;
-  }
-  void await_suspend(std::coroutine_handle<> handle) {
-    handle_ = handle;
-    TaskModule::Get().WaitStep(place_, handle, Detail::QueueOf(phase_), yield_);
-    if (Detail::CancellationState* state = token_.State()) {
-      cancelNode_.run = &TokenNextFrameWait::OnCancel;
-      cancelNode_.context = this;
-      state->Link(&cancelNode_);
+  bool await_ready() const { return token_.IsCancellationRequested(); }
+  template <class Promise>
+  void await_suspend(std::coroutine_handle<Promise> handle) {
+    const Detail::WaitQueue queue = Detail::QueueOf(phase_);
+    const bool yield = yield_;
+    Detail::CancellationState* const state = token_.State();
+    Detail::TokenStepSlot* slot;
+    if constexpr (std::is_base_of_v<Detail::PromiseBase, Promise>) {
+      // A task with the None token waits as the token-less form does.
+      if (!state) [[unlikely]]
+        return TaskModule::PushStepOnCurrent(handle, queue, yield);
+      if constexpr (requires { handle.promise().frameTokenStep; }) {
+        slot = &handle.promise().frameTokenStep;
+      } else {
+        Detail::TokenStepSlot*& kept = handle.promise().tokenStep;
+        if (!kept) [[unlikely]]
+          kept = AcquireSlot();
+        slot = kept;
+      }
+      TaskModule::WaitPlacedStepOnCurrent(slot->place, handle, queue, yield);
+    } else {
+      slot = AcquireSlot();
+      ownSlot_ = true;
+      TaskModule::Get().WaitStep(slot->place, handle, queue, yield);
+    }
+    slot_ = slot;
+    slot->waiting = handle;
+    if (state) {
+      if (slot->id != 0 && slot->context == state) [[likely]]
+        slot->id = state->nextId++;  // linked already: only the registration order moves
+      else
+        Register(*slot, *state);
     }
   }
   void await_resume() {
-    if (cancelNode_.id != 0) token_.State()->Unlink(&cancelNode_);
-    if (place_.queue >= 0) place_.module->ForgetStep(place_);
-    if (canceled_) throw OperationCanceledException();
+    if (Detail::TokenStepSlot* const slot = slot_) [[likely]] {
+      slot_ = nullptr;
+      // A cancel clears the frame from the slot before it resumes it.
+      const bool canceled = !slot->waiting;
+      slot->waiting = {};
+      if (ownSlot_) [[unlikely]]
+        Release(*slot, false);
+      if (canceled) throw OperationCanceledException();
+      return;
+    }
+    // Not suspended through a slot: cancelled before the wait, or a task's wait on the None token.
+    if (token_.State()) throw OperationCanceledException();
   }
 
   Task<> AsTask() &&;
@@ -236,14 +273,19 @@ class [[nodiscard]] TokenNextFrameWait {
 
  private:
   static void OnCancel(Detail::RegistrationNode& node);
+  static void Register(Detail::TokenStepSlot& slot, Detail::CancellationState& state);
+  static Detail::TokenStepSlot* AcquireSlot();
+  // Takes a slot of this wait's own off the token and its entry (out of the list when the wait is
+  // destroyed while waiting, else the entry, which the drain resumed, only forgets it) and gives
+  // it back to the pool.
+  static void Release(Detail::TokenStepSlot& slot, bool waiting) noexcept;
+  void Abandon() noexcept;
 
   WaitToken token_;
-  Detail::RegistrationNode cancelNode_;  // linked on the token while the wait is suspended
-  Detail::StepPlace place_;
-  std::coroutine_handle<> handle_;
+  Detail::TokenStepSlot* slot_ = nullptr;  // while suspended: the frame's slot, or one of its own
   FramePhase phase_;
   bool yield_;
-  bool canceled_ = false;
+  bool ownSlot_ = false;  // the awaiter is not a task
 };
 
 namespace Async {
@@ -252,15 +294,26 @@ namespace Async {
 // draining yet, otherwise next frame (so a continuation that the stage itself resumed waits a frame).
 // (The overloads without a token take the fast path of NextFrameWait.)
 inline NextFrameWait Yield(FramePhase phase = FramePhase::Update) { return NextFrameWait(phase, true); }
-inline TokenNextFrameWait Yield(FramePhase phase, WaitToken token) {
+inline TokenNextFrameWait Yield(FramePhase phase, const CancellationToken& token) {
+  return TokenNextFrameWait(phase, true, token);
+}
+inline TokenNextFrameWait Yield(FramePhase phase, CancellationToken&& token) {
   return TokenNextFrameWait(phase, true, std::move(token));
 }
 // Resumes at `phase` of a later frame, never the current one.
 inline NextFrameWait NextFrame(FramePhase phase = FramePhase::Update) { return NextFrameWait(phase, false); }
-inline TokenNextFrameWait NextFrame(FramePhase phase, WaitToken token) {
+inline TokenNextFrameWait NextFrame(FramePhase phase, const CancellationToken& token) {
+  return TokenNextFrameWait(phase, false, token);
+}
+inline TokenNextFrameWait NextFrame(FramePhase phase, CancellationToken&& token) {
   return TokenNextFrameWait(phase, false, std::move(token));
 }
-inline TokenNextFrameWait NextFrame(WaitToken token) { return NextFrame(FramePhase::Update, std::move(token)); }
+inline TokenNextFrameWait NextFrame(const CancellationToken& token) {
+  return TokenNextFrameWait(FramePhase::Update, false, token);
+}
+inline TokenNextFrameWait NextFrame(CancellationToken&& token) {
+  return TokenNextFrameWait(FramePhase::Update, false, std::move(token));
+}
 // Resumes once `seconds` of scaled time (unscaled with ignoreTimeScale) have passed, counted from
 // the next frame's delta; stands still while the time scale is 0. Checked in the update phase.
 // Negative or NaN seconds throw std::invalid_argument at the call.

@@ -237,7 +237,39 @@ struct ManualSlot {
   ~ManualSlot() {}
 };
 
-// The promise holds only its state: everything else a frame needs lives there.
+}  // namespace Detail
+class TaskModule;
+namespace Detail {
+
+// Where a NextFrame/Yield wait sits on the step lists when its entry must be found again: a wait
+// made by a coroutine that is not a task (its frame may be destroyed while waiting), or one with
+// a token (a cancel takes it off). It lives in the wait, or in the task's frame (TokenStepSlot).
+struct StepPlace {
+  TaskModule* module;
+  uint32_t slot;
+  int8_t queue = -1;  // -1: in no queue
+  uint8_t buffer;
+};
+
+// What a task's NextFrame/Yield waits with a token keep from one wait to the next
+// (TokenNextFrameWait, async.hpp), so a loop that waits with its token every frame finds its list
+// entry and its registration where the last wait left them. A task takes one from the frame pool
+// at its first such wait and gives it back when its frame ends (ReleaseFrame); a frame that never
+// waits with a token pays one pointer for it. The registration (the base; its `context` is the
+// state it is linked on) stays linked between waits on one token: a wait renews its id, and a
+// cancel runs the registrations of a state in id order (CancelState), so the order is the one an
+// unlink and a link at the tail would give. The place follows the frame's entry while it has one
+// (keep-in-place, task_module.hpp). `waiting` is the frame while it waits with this slot's token;
+// a cancel clears it before it resumes the frame, which is how the wait tells a cancel from its
+// turn. One cache line.
+struct TokenStepSlot : RegistrationNode {
+  StepPlace place;
+  std::coroutine_handle<> waiting;
+};
+static_assert(sizeof(void*) != 8 || sizeof(TokenStepSlot) == 64, "a token wait's slot is one cache line");
+
+// The promise holds its state and the slot of its token waits: everything else a frame needs lives
+// in the state.
 struct PromiseBase {
   PromiseBase() = default;
   PromiseBase(const PromiseBase&) = delete;
@@ -259,6 +291,7 @@ struct PromiseBase {
   }
 
   ManualSlot<std::shared_ptr<TaskStateBase>> state;
+  TokenStepSlot* tokenStep = nullptr;
 };
 
 // Everything a frame does besides running its body stays out of line: inlined into every
@@ -279,13 +312,16 @@ struct FinalAwaiter {
   void await_resume() const noexcept {}
 };
 
+// Tells a promise's constructor that a derived promise starts the frame (it must name itself).
+struct DeferStart {};
+
 template <class T>
 struct TaskPromise : PromiseBase {
   template <class... Args>
-  explicit TaskPromise(Args&... args) {
-    state.value = MakeState<TaskState<T>>();
+  explicit TaskPromise(Args&... args) : TaskPromise(DeferStart{}) {
     Start(*this, args...);
   }
+  explicit TaskPromise(DeferStart) { state.value = MakeState<TaskState<T>>(); }
   TaskState<T>& State() { return static_cast<TaskState<T>&>(*state.value); }
   Task<T> get_return_object() noexcept;
   FinalAwaiter final_suspend() noexcept { return {}; }
@@ -301,15 +337,41 @@ struct TaskPromise : PromiseBase {
 template <>
 struct TaskPromise<void> : PromiseBase {
   template <class... Args>
-  explicit TaskPromise(Args&... args) {
-    state.value = MakeState<TaskState<void>>();
+  explicit TaskPromise(Args&... args) : TaskPromise(DeferStart{}) {
     Start(*this, args...);
   }
+  explicit TaskPromise(DeferStart) { state.value = MakeState<TaskState<void>>(); }
   Task<void> get_return_object() noexcept;
   FinalAwaiter final_suspend() noexcept { return {}; }
   void return_void() noexcept { state.value->status = TaskStatus::Succeeded; }
   void unhandled_exception() noexcept { FailFrame(*this); }
 };
+
+// Takes a token wait's slot off the step list and its token (ReleaseFrame, ~FrameTokenPromise).
+[[gnu::noinline]] void TakeDownTokenStep(TokenStepSlot& slot) noexcept;
+
+// The promise of a task whose coroutine takes a CancellationToken (std::coroutine_traits, below):
+// such a task most likely waits with it, so the slot of its token waits lives in its frame,
+// beside the rest of what a wait touches, and no frame pays for a slot it never uses.
+template <class T>
+struct FrameTokenPromise : TaskPromise<T> {
+  template <class... Args>
+  explicit FrameTokenPromise(Args&... args) : TaskPromise<T>(DeferStart{}) {
+    this->tokenStep = &frameTokenStep;
+    this->Start(*this, args...);
+  }
+  FrameTokenPromise(const FrameTokenPromise&) = delete;
+  FrameTokenPromise& operator=(const FrameTokenPromise&) = delete;
+  ~FrameTokenPromise() {
+    TakeDownTokenStep(frameTokenStep);
+    this->tokenStep = nullptr;  // not the pool's to take back
+  }
+
+  TokenStepSlot frameTokenStep;
+};
+
+template <class... Args>
+inline constexpr bool kTakesToken = (std::is_same_v<std::remove_cvref_t<Args>, CancellationToken> || ...);
 
 struct TaskAccess;
 
@@ -547,3 +609,12 @@ Task<T> FromCallback(std::function<void(std::function<void(T)>)> start) requires
 }
 
 }  // namespace Engine
+
+// A Task coroutine that takes a CancellationToken (by value or reference) keeps the slot of its
+// token waits in its frame (Detail::FrameTokenPromise); every other one takes it from the frame
+// pool at its first token wait.
+template <class T, class... Args>
+struct std::coroutine_traits<Engine::Task<T>, Args...> {
+  using promise_type = std::conditional_t<Engine::Detail::kTakesToken<Args...>, Engine::Detail::FrameTokenPromise<T>,
+                                          Engine::Detail::TaskPromise<T>>;
+};

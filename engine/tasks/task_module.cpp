@@ -150,7 +150,9 @@ uint32_t TaskModule::FollowStep(Detail::ResumeDriver& driver, Detail::StepEntry&
     if (!driver.current) keeper = next;
   }
   if (!keeper) {
-    entry.handle = {};
+    // A frame's place still on the entry (a task's token wait) holds nothing now.
+    if (entry.place) entry.place->queue = -1;
+    entry = Detail::StepEntry{};
     return 1;
   }
   // A placed keeper recorded its place when it kept the entry; a bare one left none.
@@ -186,6 +188,14 @@ void TaskModule::Grow(StepBuffer& buffer) {
 
 void TaskModule::CreateAndPushStep(std::coroutine_handle<> handle, Detail::WaitQueue queue, bool yield) {
   Create().PushStep(handle, queue, yield);
+}
+
+void TaskModule::EnqueuePlacedStep(Detail::StepPlace& place, std::coroutine_handle<> handle, Detail::WaitQueue queue,
+                                   bool yield) {
+  TaskModule& module = Get();
+  // The frame's place may still hold the entry it was resumed from (on another queue).
+  module.ForgetStep(place);
+  module.EnqueueStep(place, handle, queue, yield);
 }
 
 void TaskModule::GrowAndPush(StepBuffer& buffer, std::coroutine_handle<> handle) {
@@ -335,7 +345,17 @@ void ReleasePredicateState(PredicateState* state) noexcept {
 
 void RegisterFrame(FrameLink& link) { TaskModule::Get().RegisterFrame(link); }
 
+void TakeDownTokenStep(TokenStepSlot& slot) noexcept {
+  if (slot.place.queue >= 0) slot.place.module->RemoveStep(slot.place);
+  if (slot.id != 0) static_cast<CancellationState*>(slot.context)->Unlink(&slot);
+}
+
 void ReleaseFrame(PromiseBase& promise) noexcept {
+  // The pool's slot of the frame's token waits: taken down and given back.
+  if (TokenStepSlot* slot = promise.tokenStep) {
+    TakeDownTokenStep(*slot);
+    FreeFrame(slot, sizeof(TokenStepSlot));
+  }
   if (TaskStateBase* state = promise.state.value.get()) {
     FrameLink& link = state->frame;
     if (link.registry) static_cast<TaskModule*>(link.registry)->UnregisterFrame(link);

@@ -34,16 +34,6 @@ struct PredicateState {
 PredicateState* AcquirePredicateState();
 void ReleasePredicateState(PredicateState* state) noexcept;
 
-// Where a NextFrame/Yield wait sits on the step lists when its entry must be found again: a wait
-// made by a coroutine that is not a task (its frame may be destroyed while waiting), or one with
-// a token (a cancel takes it off). It lives in the wait, in the awaiting frame.
-struct StepPlace {
-  TaskModule* module;
-  uint32_t slot;
-  int8_t queue = -1;  // -1: in no queue
-  uint8_t buffer;
-};
-
 struct DelayData {
   double target;
   double accumulated;
@@ -90,14 +80,18 @@ struct StepEntry {
 //   (TokenNextFrameWait, or a FrameWait NextFrame/Yield), and any wait of another coroutine, whose
 //   frame may be destroyed while it waits, records its place (Detail::StepPlace): a cancel or one
 //   destroyed while suspended clears its own entry, and the place is told whenever it moves.
+//   A place lives in its wait, except a task's token wait's, which lives in the frame
+//   (Detail::TokenStepSlot) and stays with the entry after the resume, so waiting again costs
+//   nothing for it; the frame's end or an entry cleared takes it out (ReleaseFrame, FollowStep).
 // - The mark. While a queue drains, drainDrivers_ publishes the drain's resume driver, and before
 //   each resume the drain sets the driver's `current` to the frame it resumes (an idle driver,
 //   whose `current` matches no frame, stands in otherwise).
 // - Keeping. A task that waits again on the queue that is resuming it finds its own frame in the
 //   mark: it clears the mark and enqueues nothing, so its entry stays where it is and the drain
-//   moves on. A placed wait that keeps the entry (the driver's `entry`) records its place in it;
-//   a placed wait that the drain resumed takes its place out of the entry first, so a bare keep
-//   after it leaves no stale place behind. A mark still set after the resume means the frame did
+//   moves on. A placed wait that keeps the entry (the driver's `entry`) records its place in it
+//   (a frame's place that is already there stays); a placed wait that the drain resumed takes a
+//   place of its own wait out of the entry first, so a bare keep after it leaves no stale place
+//   behind (a frame's place may stay: it is the same frame's). A mark still set after the resume means the frame did
 //   not wait again here: it waited elsewhere, or it finished and handed an awaiter back to the
 //   driver (FinishFrame puts it in the driver's `next` instead of resuming it nested). FollowStep
 //   resumes those awaiters under the same mark; the last of them to wait again on this queue
@@ -193,6 +187,20 @@ class TaskModule final : public IEngineModule {
     }
     EnqueueStep(place, handle, queue, yield);
   }
+  // A task's token wait, with the place in its frame: keeps the entry that is resuming the frame,
+  // where the place of the frame's last token wait usually still is, else enqueues.
+  static void WaitPlacedStepOnCurrent(Detail::StepPlace& place, std::coroutine_handle<> handle, Detail::WaitQueue queue,
+                                      bool yield) {
+    Detail::ResumeDriver* const d = drainDrivers_[static_cast<int>(queue)];
+    if (d->current == handle.address()) [[likely]] {
+      d->current = nullptr;  // kept in place
+      auto& entry = *static_cast<Detail::StepEntry*>(d->entry);
+      if (entry.place != &place) [[unlikely]]
+        current_.load(std::memory_order_relaxed)->KeepStep(place, entry, queue);
+      return;
+    }
+    return EnqueuePlacedStep(place, handle, queue, yield);
+  }
   // A placed wait resumed by its drain: its entry (now under the mark) forgets the place.
   void ForgetStep(Detail::StepPlace& place) noexcept {
     if (place.queue < 0) return;
@@ -201,7 +209,7 @@ class TaskModule final : public IEngineModule {
   }
   void RemoveStep(Detail::StepPlace& place) noexcept {
     if (place.queue < 0) return;
-    steps_[place.queue].buffers[place.buffer].data[place.slot].handle = {};
+    steps_[place.queue].buffers[place.buffer].data[place.slot] = Detail::StepEntry{};
     place.queue = -1;
   }
 
@@ -248,6 +256,8 @@ class TaskModule final : public IEngineModule {
   [[gnu::noinline, gnu::cold]] static void CreateAndPushStep(std::coroutine_handle<> handle, Detail::WaitQueue queue,
                                                              bool yield);
   [[gnu::noinline, gnu::cold]] static void GrowAndPush(StepBuffer& buffer, std::coroutine_handle<> handle);
+  [[gnu::noinline]] static void EnqueuePlacedStep(Detail::StepPlace& place, std::coroutine_handle<> handle,
+                                                  Detail::WaitQueue queue, bool yield);
   void Drain(Detail::WaitQueue which);
   void DrainSteps(Detail::WaitQueue which);
   void RunTimers();
@@ -256,6 +266,10 @@ class TaskModule final : public IEngineModule {
   void KeepStep(Detail::StepPlace& place, Detail::StepEntry& entry, Detail::WaitQueue queue) {
     StepQueue& q = steps_[static_cast<int>(queue)];
     const int drained = q.next ^ 1;  // flipped when the drain began
+    // A frame's place left on the entry (a token wait before a token-less keep) or one that still
+    // holds another entry lets go of it: each place holds one entry and each entry one place.
+    if (entry.place && entry.place != &place) entry.place->queue = -1;
+    ForgetStep(place);
     entry.place = &place;
     place.module = this;
     place.slot = static_cast<uint32_t>(&entry - q.buffers[drained].data.get());

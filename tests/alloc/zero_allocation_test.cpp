@@ -275,11 +275,15 @@ TEST_F(ZeroAllocationTest, FingerDragsOnSelectableTiles) {
 
 Engine::Task<> SubWait(Engine::CancellationToken token) { co_await Engine::Async::NextFrame(token); }
 
+// Reads its token through a pointer, so its token waits take their slot from the frame pool.
+Engine::Task<> SubWaitVia(const Engine::CancellationToken* token) { co_await Engine::Async::NextFrame(*token); }
+
 Engine::Task<> TokenWaits(Engine::CancellationToken token, long* steps) {
   for (;;) {
     co_await Engine::Async::NextFrame(token);
     co_await Engine::Async::Delay(0.02, token);
     co_await SubWait(token);
+    co_await SubWaitVia(&token);
     ++*steps;
   }
 }

@@ -616,4 +616,148 @@ TEST_F(AsyncWaitTest, TokenNextFrameWaitsKeepTheirPlaceAndLeaveItWhenCancelled) 
   EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 0u);
 }
 
+// A task's token wait stays registered between waits and only renews its place in the order, so
+// a cancel still runs everything in the order the registrations (the latest wait of each task)
+// were made: a callback registered between two waits of a task runs before that task's end.
+Task<> LoggedTokenLoop(std::string name, CancellationToken token, std::vector<std::string>& log) {
+  try {
+    for (;;) co_await Async::NextFrame(token);
+  } catch (const OperationCanceledException&) {
+    log.push_back(name);
+  }
+}
+
+TEST_F(AsyncWaitTest, ACancelEndsWaitsAndCallbacksInTheOrderOfTheirLatestRegistration) {
+  CancellationTokenSource cts;
+  std::vector<std::string> log;
+  auto first = cts.Token().Register([&] { log.push_back("first"); });
+  Task<> a = LoggedTokenLoop("a", cts.Token(), log);
+  auto dropped = cts.Token().Register([&] { log.push_back("dropped"); });
+  Task<> b = LoggedTokenLoop("b", cts.Token(), log);
+  auto second = cts.Token().Register([&] { log.push_back("second"); });
+  StepFrames(1);  // a and b wait again, after "second"
+  auto third = cts.Token().Register([&] { log.push_back("third"); });
+  Task<> c = LoggedTokenLoop("c", cts.Token(), log);
+  dropped.Dispose();
+  cts.Cancel();
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "a", "b", "third", "c"}));
+  for (Task<>* t : {&a, &b, &c}) EXPECT_TRUE(t->IsCompletedSuccessfully());
+}
+
+// What a task's token wait leaves registered after it resumed ends nothing: a cancel while the
+// task waits without the token or with another one leaves it alone, and a token, a source or a
+// task that ends first leaves nothing behind (the sanitizer builds check the memory). A task
+// whose coroutine takes a token (`Slot` is CancellationToken) keeps the slot in its frame; one
+// that reads its tokens through pointers only takes it from the pool.
+template <class Slot>
+Task<> SwitchingWaits(Slot, const CancellationToken* tokens, std::vector<std::string>& log) {
+  try {
+    co_await Async::NextFrame(tokens[0]);
+    log.push_back("a");
+    co_await Async::NextFrame();
+    log.push_back("no token");
+    co_await Async::NextFrame(tokens[1]);
+    log.push_back("b");
+    co_await Async::NextFrame(FramePhase::LateUpdate, tokens[2]);
+    log.push_back("c");
+    co_await Async::Yield(FramePhase::Update, tokens[2]);
+    log.push_back("c again");
+  } catch (const OperationCanceledException&) {
+    log.push_back("canceled");
+  }
+}
+
+TEST_F(AsyncWaitTest, ARegistrationLeftFromAnEarlierTokenWaitEndsNothing) {
+  for (bool frameSlot : {false, true}) {
+    SCOPED_TRACE(frameSlot ? "slot in the frame" : "slot from the pool");
+    CancellationTokenSource sources[3];
+    const CancellationToken tokens[3] = {sources[0].Token(), sources[1].Token(), sources[2].Token()};
+    std::vector<std::string> log;
+    Task<> t = frameSlot ? SwitchingWaits(tokens[0], tokens, log) : SwitchingWaits(0, tokens, log);
+    StepFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+    sources[0].Cancel();  // waiting without a token now
+    StepFrames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "no token", "b"}));
+    sources[1].Cancel();  // waiting with the third token now
+    StepFrames(1);
+    EXPECT_EQ(log.back(), "c");
+    sources[2].Cancel();  // this one it waits with
+    EXPECT_EQ(log.back(), "canceled");
+    EXPECT_TRUE(t.IsCompletedSuccessfully());
+    EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 0u);
+  }
+  // A task that ends while still registered, then its token's cancel; and a token whose state
+  // ends while a task is registered on it.
+  auto source = std::make_unique<CancellationTokenSource>();
+  auto token = std::make_unique<CancellationToken>(source->Token());
+  std::vector<std::string> log;
+  auto once = [](CancellationToken t, std::vector<std::string>& out) -> Task<> {
+    co_await Async::NextFrame(t);
+    out.push_back("once");
+  };
+  Task<> ended = once(*token, log);
+  auto longer = [](const CancellationToken* t, std::vector<std::string>& out) -> Task<> {
+    co_await Async::NextFrame(*t);
+    out.push_back("longer");
+    co_await Async::NextFrame();
+    co_await Async::NextFrame();
+    out.push_back("longer end");
+  };
+  Task<> outlives = longer(token.get(), log);
+  StepFrames(1);
+  EXPECT_TRUE(ended.IsCompletedSuccessfully());
+  source->Cancel();
+  token.reset();
+  source.reset();  // `longer` is still registered on the state that ends here
+  StepFrames(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"once", "longer", "longer end"}));
+  EXPECT_TRUE(outlives.IsCompletedSuccessfully());
+}
+
+// A coroutine that is not a task waits with a token on a slot of its own: a cancel ends it, and
+// one destroyed while it waits leaves neither its entry nor its registration behind.
+struct OwnedTokenLoop {
+  struct promise_type {
+    OwnedTokenLoop get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+  };
+  std::coroutine_handle<promise_type> handle;
+};
+OwnedTokenLoop CountTokenFrames(CancellationToken token, int& frames, bool& canceled) {
+  try {
+    for (;;) {
+      co_await Async::NextFrame(token);
+      ++frames;
+    }
+  } catch (const OperationCanceledException&) {
+    canceled = true;
+  }
+}
+
+TEST_F(AsyncWaitTest, AnotherCoroutinesTokenWaitEndsOnCancelAndLeavesNothingWhenDestroyed) {
+  CancellationTokenSource cts;
+  int frames[2] = {0, 0};
+  bool canceled[2] = {false, false};
+  OwnedTokenLoop ended = CountTokenFrames(cts.Token(), frames[0], canceled[0]);
+  OwnedTokenLoop destroyed = CountTokenFrames(cts.Token(), frames[1], canceled[1]);
+  StepFrames(2);
+  EXPECT_EQ(frames[0], 2);
+  EXPECT_EQ(frames[1], 2);
+  destroyed.handle.destroy();
+  StepFrames(1);
+  EXPECT_EQ(frames[0], 3);
+  cts.Cancel();
+  EXPECT_TRUE(canceled[0]);
+  EXPECT_FALSE(canceled[1]);
+  EXPECT_TRUE(ended.handle.done());
+  ended.handle.destroy();
+  StepFrames(1);
+  EXPECT_EQ(frames[1], 2);
+  EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 0u);
+}
+
 }  // namespace
