@@ -376,6 +376,18 @@ inline constexpr bool kTakesToken = (std::is_same_v<std::remove_cvref_t<Args>, C
 struct TaskAccess;
 
 }  // namespace Detail
+}  // namespace Engine
+
+// A Task coroutine that takes a CancellationToken (by value or reference) keeps the slot of its
+// token waits in its frame (Detail::FrameTokenPromise); every other one takes it from the frame
+// pool at its first token wait.
+template <class T, class... Args>
+struct std::coroutine_traits<Engine::Task<T>, Args...> {
+  using promise_type = std::conditional_t<Engine::Detail::kTakesToken<Args...>, Engine::Detail::FrameTokenPromise<T>,
+                                          Engine::Detail::TaskPromise<T>>;
+};
+
+namespace Engine {
 
 // An eager coroutine task: calling a Task-returning coroutine runs its body synchronously up to
 // the first real suspension. Copies share one result; any number of coroutines may await it and
@@ -609,12 +621,3 @@ Task<T> FromCallback(std::function<void(std::function<void(T)>)> start) requires
 }
 
 }  // namespace Engine
-
-// A Task coroutine that takes a CancellationToken (by value or reference) keeps the slot of its
-// token waits in its frame (Detail::FrameTokenPromise); every other one takes it from the frame
-// pool at its first token wait.
-template <class T, class... Args>
-struct std::coroutine_traits<Engine::Task<T>, Args...> {
-  using promise_type = std::conditional_t<Engine::Detail::kTakesToken<Args...>, Engine::Detail::FrameTokenPromise<T>,
-                                          Engine::Detail::TaskPromise<T>>;
-};
