@@ -127,13 +127,9 @@ Detail::TokenStepSlot* TokenNextFrameWait::AcquireSlot() {
 }
 
 void TokenNextFrameWait::Release(Detail::TokenStepSlot& slot, bool waiting) noexcept {
-  if (slot.id != 0) static_cast<Detail::CancellationState*>(slot.context)->Unlink(&slot);
-  if (slot.place.queue >= 0) {
-    if (waiting)
-      slot.place.module->RemoveStep(slot.place);
-    else
-      slot.place.module->ForgetStep(slot.place);
-  }
+  // The entry the drain resumed stays for the drain to close up; it only lets go of the place.
+  if (!waiting && slot.place.queue >= 0) slot.place.module->ForgetStep(slot.place);
+  Detail::TakeDownTokenStep(slot);
   Detail::FreeFrame(&slot, sizeof(Detail::TokenStepSlot));
 }
 

@@ -715,19 +715,10 @@ TEST_F(AsyncWaitTest, ARegistrationLeftFromAnEarlierTokenWaitEndsNothing) {
   EXPECT_TRUE(outlives.IsCompletedSuccessfully());
 }
 
-// A coroutine that is not a task waits with a token on a slot of its own: a cancel ends it, and
-// one destroyed while it waits leaves neither its entry nor its registration behind.
-struct OwnedTokenLoop {
-  struct promise_type {
-    OwnedTokenLoop get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
-    std::suspend_never initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
-    void return_void() {}
-    void unhandled_exception() { std::terminate(); }
-  };
-  std::coroutine_handle<promise_type> handle;
-};
-OwnedTokenLoop CountTokenFrames(CancellationToken token, int& frames, bool& canceled) {
+// A coroutine that is not a task (OwnedLoop, above) waits with a token on a slot of its own: a
+// cancel ends it, and one destroyed while it waits leaves neither its entry nor its registration
+// behind.
+OwnedLoop CountTokenFrames(CancellationToken token, int& frames, bool& canceled) {
   try {
     for (;;) {
       co_await Async::NextFrame(token);
@@ -742,8 +733,8 @@ TEST_F(AsyncWaitTest, AnotherCoroutinesTokenWaitEndsOnCancelAndLeavesNothingWhen
   CancellationTokenSource cts;
   int frames[2] = {0, 0};
   bool canceled[2] = {false, false};
-  OwnedTokenLoop ended = CountTokenFrames(cts.Token(), frames[0], canceled[0]);
-  OwnedTokenLoop destroyed = CountTokenFrames(cts.Token(), frames[1], canceled[1]);
+  OwnedLoop ended = CountTokenFrames(cts.Token(), frames[0], canceled[0]);
+  OwnedLoop destroyed = CountTokenFrames(cts.Token(), frames[1], canceled[1]);
   StepFrames(2);
   EXPECT_EQ(frames[0], 2);
   EXPECT_EQ(frames[1], 2);
