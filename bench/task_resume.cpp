@@ -73,7 +73,8 @@ Engine::Task<> TokenLoop(int& counter, Engine::CancellationToken token) {
   }
 }
 
-// The same wait with a cancellation token: each wait registers on the token and unregisters.
+// The same wait with a cancellation token. The loop takes its token as a parameter, as a level's
+// routines do, so the slot its waits keep between frames lives in its frame.
 void BM_TaskTokenNextFrameResume(benchmark::State& state) {
   Engine::Player::Reset();
   int counter = 0;
@@ -87,6 +88,34 @@ void BM_TaskTokenNextFrameResume(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTasks);
 }
 BENCHMARK(BM_TaskTokenNextFrameResume);
+
+struct Owner {
+  Engine::CancellationToken token;
+};
+
+Engine::Task<> OwnerTokenLoop(int& counter, const Owner* owner) {
+  for (;;) {
+    ++counter;
+    co_await Engine::Async::NextFrame(owner->token);
+  }
+}
+
+// The same with the token read from an object the loop is given (a component's or a screen's own
+// token): the loop takes no token parameter, so its waits' slot comes from the frame pool.
+void BM_TaskOwnerTokenNextFrameResume(benchmark::State& state) {
+  Engine::Player::Reset();
+  int counter = 0;
+  Engine::CancellationTokenSource cts;
+  const Owner owner{cts.Token()};
+  for (int i = 0; i < kTasks; ++i) OwnerTokenLoop(counter, &owner).Forget();
+  for (auto _ : state) {
+    Engine::Player::Step(1.0f / 60.0f);
+    benchmark::DoNotOptimize(counter);
+  }
+  Engine::Player::Reset();
+  state.SetItemsProcessed(state.iterations() * kTasks);
+}
+BENCHMARK(BM_TaskOwnerTokenNextFrameResume);
 
 Engine::Task<> SubStep() { co_await Engine::Async::NextFrame(); }
 

@@ -351,8 +351,10 @@ struct TaskPromise<void> : PromiseBase {
 [[gnu::noinline]] void TakeDownTokenStep(TokenStepSlot& slot) noexcept;
 
 // The promise of a task whose coroutine takes a CancellationToken (std::coroutine_traits, below):
-// such a task most likely waits with it, so the slot of its token waits lives in its frame,
-// beside the rest of what a wait touches, and no frame pays for a slot it never uses.
+// such a task is the one likely to wait with it, so the slot of its token waits lives in its frame,
+// beside the rest of what a wait touches, with no pointer to follow. One that only hands its token
+// to other waits carries the slot's 64 bytes unused; a task without a token parameter carries a
+// pointer only.
 template <class T>
 struct FrameTokenPromise : TaskPromise<T> {
   template <class... Args>
