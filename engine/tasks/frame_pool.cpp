@@ -97,13 +97,14 @@ void* FramePool::Carve(std::size_t c) {
     return orphans;
   }
   const std::size_t bytes = (c + 1) * FrameArena::kGranule;
-  if (static_cast<std::size_t>(bumpEnd_ - bump_) < bytes) {
+  Bump& bump = bump_[c];
+  if (static_cast<std::size_t>(bump.end - bump.next) < bytes) {
     // The rest of the old slab (less than one block of this class) is left unused.
-    bump_ = arena_->NewSlab();
-    bumpEnd_ = bump_ + FrameArena::kSlab;
+    bump.next = arena_->NewSlab();
+    bump.end = bump.next + FrameArena::kSlab;
   }
-  void* block = bump_;
-  bump_ += bytes;
+  void* block = bump.next;
+  bump.next += bytes;
   return block;
 }
 

@@ -5,8 +5,8 @@
 
 namespace Engine::Detail {
 
-// Memory for task coroutine frames. Frames of one size class come from the same slabs, one after
-// the other, so thousands of waiting tasks that a frame loop resumes in turn sit side by side in
+// Memory for task coroutine frames. Frames of one size class come from slabs of their own, one
+// after the other, so thousands of waiting tasks that a frame loop resumes in turn sit side by side in
 // memory instead of between every other allocation of the program; a freed frame is reused by
 // the next frame of its class. Blocks are 32-byte multiples up to kMaxBlock; larger frames go to
 // the global heap.
@@ -14,7 +14,8 @@ namespace Engine::Detail {
 // FramePool is one thread's cache (no locking); FrameArena hands out slabs and takes the free
 // blocks of pools that go away. A block may be freed on another thread than the one that
 // allocated it: it simply joins that thread's cache. Slabs are never returned to the system (the
-// peak of live frames is what a game keeps).
+// peak of live frames is what a game keeps); a pool holds at most one slab per class in use that
+// is not yet full.
 class FrameArena {
  public:
   static constexpr std::size_t kGranule = 32;
@@ -62,8 +63,14 @@ class FramePool {
 
   FrameArena* arena_;
   FrameArena::FreeBlock* free_[FrameArena::kClasses] = {};
-  char* bump_ = nullptr;
-  char* bumpEnd_ = nullptr;
+  // Each class carves from a slab of its own, so the frames a loop resumes in turn are not
+  // interleaved with the blocks of other classes (their task states, for one) allocated between
+  // them: a frame loop then streams through its frames' lines and nothing else.
+  struct Bump {
+    char* next = nullptr;
+    char* end = nullptr;
+  };
+  Bump bump_[FrameArena::kClasses];
 };
 
 // The frame allocation of every task: the calling thread's pool, or the plain heap in sanitizer

@@ -12,14 +12,15 @@ namespace {
 using Engine::Detail::FrameArena;
 using Engine::Detail::FramePool;
 
-// Frames of one class are carved side by side and a freed frame is the next one handed out; sizes
+// Frames of one class are carved side by side, also with blocks of another class carved between
+// them (a task's state after its frame), and a freed frame is the next one handed out; sizes
 // round up to their class, and blocks never overlap.
 TEST(FramePoolTest, SameClassFramesSitSideBySideAndAreReused) {
   FrameArena arena;
   FramePool pool(arena);
   auto* a = static_cast<char*>(pool.Allocate(100));  // class of 128 bytes
+  auto* c = static_cast<char*>(pool.Allocate(40));   // class of 64 bytes
   auto* b = static_cast<char*>(pool.Allocate(120));
-  auto* c = static_cast<char*>(pool.Allocate(40));  // class of 64 bytes
   EXPECT_EQ(b, a + 128);
   EXPECT_TRUE(c < a || c >= b + 128);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 16, 0u);
@@ -31,7 +32,7 @@ TEST(FramePoolTest, SameClassFramesSitSideBySideAndAreReused) {
   EXPECT_NE(pool.Allocate(64), a);   // other class
   pool.Free(b, 120);
   pool.Free(c, 40);
-  EXPECT_EQ(arena.SlabCount(), 1u);
+  EXPECT_EQ(arena.SlabCount(), 2u);  // one per class
 }
 
 // Frames too large for a class use the heap; many small ones take new slabs as needed.
