@@ -123,14 +123,14 @@ void TokenNextFrameWait::Register(Detail::TokenStepSlot& slot, Detail::Cancellat
 }
 
 Detail::TokenStepSlot* TokenNextFrameWait::AcquireSlot() {
-  return ::new (Detail::AllocateFrame(sizeof(Detail::TokenStepSlot))) Detail::TokenStepSlot;
+  return ::new (Detail::AllocateSideBlock(sizeof(Detail::TokenStepSlot))) Detail::TokenStepSlot;
 }
 
 void TokenNextFrameWait::Release(Detail::TokenStepSlot& slot, bool waiting) noexcept {
   // The entry the drain resumed stays for the drain to close up; it only lets go of the place.
   if (!waiting && slot.place.queue >= 0) slot.place.module->ForgetStep(slot.place);
   Detail::TakeDownTokenStep(slot);
-  Detail::FreeFrame(&slot, sizeof(Detail::TokenStepSlot));
+  Detail::FreeSideBlock(&slot, sizeof(Detail::TokenStepSlot));
 }
 
 void TokenNextFrameWait::Abandon() noexcept {

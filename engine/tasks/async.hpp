@@ -218,9 +218,10 @@ class [[nodiscard]] TokenNextFrameWait {
       Abandon();
   }
 
-  bool await_ready() const { return token_.IsCancellationRequested(); }
+  // Inline in every awaiting frame, whatever the inliner would weigh: a frame loop pays no call.
+  [[gnu::always_inline]] bool await_ready() const { return token_.IsCancellationRequested(); }
   template <class Promise>
-  void await_suspend(std::coroutine_handle<Promise> handle) {
+  [[gnu::always_inline]] void await_suspend(std::coroutine_handle<Promise> handle) {
     const Detail::WaitQueue queue = Detail::QueueOf(phase_);
     const bool yield = yield_;
     Detail::CancellationState* const state = token_.State();
@@ -252,7 +253,7 @@ class [[nodiscard]] TokenNextFrameWait {
         Register(*slot, *state);
     }
   }
-  void await_resume() {
+  [[gnu::always_inline]] void await_resume() {
     if (Detail::TokenStepSlot* const slot = slot_) [[likely]] {
       slot_ = nullptr;
       // A cancel clears the frame from the slot before it resumes it.

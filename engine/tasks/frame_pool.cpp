@@ -137,40 +137,42 @@ FrameArena& Arena() {
   return *arena;
 }
 
-// The pool itself is trivially destructible storage, so frames freed while the thread ends (after
-// its cache was handed back) still find it; `Exit` hands the cache back and marks it closed.
+// The pools themselves are trivially destructible storage, so frames freed while the thread ends
+// (after its cache was handed back) still find them; `Exit` hands the cache back and marks it
+// closed. Two pools: frames, and the blocks tasks keep beside them.
+enum PoolUse { kFrames = 0, kSide = 1, kUses = 2 };
 struct ThreadCache {
-  alignas(FramePool) unsigned char storage[sizeof(FramePool)];
-  FramePool* pool = nullptr;
+  alignas(FramePool) unsigned char storage[kUses][sizeof(FramePool)];
+  FramePool* pool[kUses] = {nullptr, nullptr};
   bool closed = false;
 };
 thread_local ThreadCache cache;
 
 struct ThreadExit {
   ~ThreadExit() {
-    if (cache.pool) cache.pool->Release();
+    for (FramePool* pool : cache.pool)
+      if (pool) pool->Release();
     cache.closed = true;
   }
 };
 
-FramePool* Pool() {
-  if (cache.pool && !cache.closed) [[likely]]
-    return cache.pool;
+FramePool* Pool(PoolUse use) {
+  if (cache.pool[use] && !cache.closed) [[likely]]
+    return cache.pool[use];
   if (cache.closed) return nullptr;
   thread_local ThreadExit exit;  // registers the hand-back at thread end
   (void)exit;
-  cache.pool = new (cache.storage) FramePool(Arena());
-  return cache.pool;
+  cache.pool[use] = new (cache.storage[use]) FramePool(Arena());
+  return cache.pool[use];
 }
-}  // namespace
 
-void* AllocateFrame(std::size_t size) {
-  if (FramePool* pool = Pool()) return pool->Allocate(size);
+void* Allocate(PoolUse use, std::size_t size) {
+  if (FramePool* pool = Pool(use)) return pool->Allocate(size);
   return ::operator new(size);
 }
 
-void FreeFrame(void* frame, std::size_t size) noexcept {
-  if (FramePool* pool = Pool()) {
+void Free(PoolUse use, void* frame, std::size_t size) noexcept {
+  if (FramePool* pool = Pool(use)) {
     pool->Free(frame, size);
     return;
   }
@@ -186,6 +188,12 @@ void FreeFrame(void* frame, std::size_t size) noexcept {
   } catch (...) {
   }
 }
+}  // namespace
+
+void* AllocateFrame(std::size_t size) { return Allocate(kFrames, size); }
+void FreeFrame(void* frame, std::size_t size) noexcept { Free(kFrames, frame, size); }
+void* AllocateSideBlock(std::size_t size) { return Allocate(kSide, size); }
+void FreeSideBlock(void* block, std::size_t size) noexcept { Free(kSide, block, size); }
 #else
 // malloc rather than operator new: the sanitizers see these blocks all the same, and a counted
 // allocator in tests sees only what a release build (where frames come from the pool) allocates.
@@ -194,6 +202,8 @@ void* AllocateFrame(std::size_t size) {
   throw std::bad_alloc();
 }
 void FreeFrame(void* frame, std::size_t) noexcept { std::free(frame); }
+void* AllocateSideBlock(std::size_t size) { return AllocateFrame(size); }
+void FreeSideBlock(void* block, std::size_t size) noexcept { FreeFrame(block, size); }
 #endif
 
 }  // namespace Engine::Detail

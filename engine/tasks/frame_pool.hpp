@@ -77,5 +77,10 @@ class FramePool {
 // builds (so they see every frame's lifetime exactly).
 void* AllocateFrame(std::size_t size);
 void FreeFrame(void* frame, std::size_t size) noexcept;
+// The same for what a task keeps beside its frame (its state, a token wait's slot), from a pool of
+// their own: a loop's frames, resumed one after the other, then sit side by side with nothing of
+// another kind between them, whichever size classes they share.
+void* AllocateSideBlock(std::size_t size);
+void FreeSideBlock(void* block, std::size_t size) noexcept;
 
 }  // namespace Engine::Detail

@@ -151,16 +151,16 @@ struct TaskState : TaskStateBase {
 template <>
 struct TaskState<void> : TaskStateBase {};
 
-// Task states come from the frame pool as well: a loop that awaits a fresh sub-task every frame
-// allocates nothing once warm.
+// Task states come from the frame pool's blocks beside frames: a loop that awaits a fresh sub-task
+// every frame allocates nothing once warm.
 template <class T>
 struct FrameAllocator {
   using value_type = T;
   FrameAllocator() = default;
   template <class U>
   FrameAllocator(const FrameAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
-  T* allocate(std::size_t n) { return static_cast<T*>(AllocateFrame(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) noexcept { FreeFrame(p, n * sizeof(T)); }
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateSideBlock(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { FreeSideBlock(p, n * sizeof(T)); }
   template <class U>
   bool operator==(const FrameAllocator<U>&) const noexcept {
     return true;

@@ -354,7 +354,7 @@ void ReleaseFrame(PromiseBase& promise) noexcept {
   // The pool's slot of the frame's token waits: taken down and given back.
   if (TokenStepSlot* slot = promise.tokenStep) {
     TakeDownTokenStep(*slot);
-    FreeFrame(slot, sizeof(TokenStepSlot));
+    FreeSideBlock(slot, sizeof(TokenStepSlot));
   }
   if (TaskStateBase* state = promise.state.value.get()) {
     FrameLink& link = state->frame;
