@@ -44,6 +44,16 @@ void BM_BareHandleResume(benchmark::State& state) {
 }
 BENCHMARK(BM_BareHandleResume);
 
+// One frame step per iteration with every task started, then the reset that ends them.
+void StepTasks(benchmark::State& state, const int& counter) {
+  for (auto _ : state) {
+    Engine::Player::Step(1.0f / 60.0f);
+    benchmark::DoNotOptimize(counter);
+  }
+  Engine::Player::Reset();
+  state.SetItemsProcessed(state.iterations() * kTasks);
+}
+
 Engine::Task<> NextFrameLoop(int& counter) {
   for (;;) {
     ++counter;
@@ -57,12 +67,7 @@ void BM_TaskNextFrameResume(benchmark::State& state) {
   Engine::Player::Reset();
   int counter = 0;
   for (int i = 0; i < kTasks; ++i) NextFrameLoop(counter).Forget();
-  for (auto _ : state) {
-    Engine::Player::Step(1.0f / 60.0f);
-    benchmark::DoNotOptimize(counter);
-  }
-  Engine::Player::Reset();
-  state.SetItemsProcessed(state.iterations() * kTasks);
+  StepTasks(state, counter);
 }
 BENCHMARK(BM_TaskNextFrameResume);
 
@@ -80,12 +85,7 @@ void BM_TaskTokenNextFrameResume(benchmark::State& state) {
   int counter = 0;
   Engine::CancellationTokenSource cts;
   for (int i = 0; i < kTasks; ++i) TokenLoop(counter, cts.Token()).Forget();
-  for (auto _ : state) {
-    Engine::Player::Step(1.0f / 60.0f);
-    benchmark::DoNotOptimize(counter);
-  }
-  Engine::Player::Reset();
-  state.SetItemsProcessed(state.iterations() * kTasks);
+  StepTasks(state, counter);
 }
 BENCHMARK(BM_TaskTokenNextFrameResume);
 
@@ -108,12 +108,7 @@ void BM_TaskOwnerTokenNextFrameResume(benchmark::State& state) {
   Engine::CancellationTokenSource cts;
   const Owner owner{cts.Token()};
   for (int i = 0; i < kTasks; ++i) OwnerTokenLoop(counter, &owner).Forget();
-  for (auto _ : state) {
-    Engine::Player::Step(1.0f / 60.0f);
-    benchmark::DoNotOptimize(counter);
-  }
-  Engine::Player::Reset();
-  state.SetItemsProcessed(state.iterations() * kTasks);
+  StepTasks(state, counter);
 }
 BENCHMARK(BM_TaskOwnerTokenNextFrameResume);
 
@@ -131,12 +126,7 @@ void BM_TaskSubTaskResume(benchmark::State& state) {
   Engine::Player::Reset();
   int counter = 0;
   for (int i = 0; i < kTasks; ++i) SubTaskLoop(counter).Forget();
-  for (auto _ : state) {
-    Engine::Player::Step(1.0f / 60.0f);
-    benchmark::DoNotOptimize(counter);
-  }
-  Engine::Player::Reset();
-  state.SetItemsProcessed(state.iterations() * kTasks);
+  StepTasks(state, counter);
 }
 BENCHMARK(BM_TaskSubTaskResume);
 
