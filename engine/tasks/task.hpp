@@ -253,15 +253,14 @@ struct StepPlace {
 
 // What a task's NextFrame/Yield waits with a token keep from one wait to the next
 // (TokenNextFrameWait, async.hpp), so a loop that waits with its token every frame finds its list
-// entry and its registration where the last wait left them. A task takes one from the frame pool
-// at its first such wait and gives it back when its frame ends (ReleaseFrame); a frame that never
-// waits with a token pays one pointer for it. The registration (the base; its `context` is the
-// state it is linked on) stays linked between waits on one token: a wait renews its id, and a
-// cancel runs the registrations of a state in id order (CancelState), so the order is the one an
-// unlink and a link at the tail would give. The place follows the frame's entry while it has one
-// (keep-in-place, task_module.hpp). `waiting` is the frame while it waits with this slot's token;
-// a cancel clears it before it resumes the frame, which is how the wait tells a cancel from its
-// turn. One cache line.
+// entry and its registration where the last wait left them. A task whose coroutine takes a token
+// keeps one in its frame (FrameTokenPromise); any other takes one from the side pool at its first
+// such wait and gives it back when its frame ends (ReleaseFrame), paying one pointer until then. The registration (the
+// base; its `context` is the state it is linked on) stays linked between waits on one token: a wait renews its id, and
+// a cancel runs the registrations of a state in id order (CancelState), so the order is the one an unlink and a link at
+// the tail would give. The place follows the frame's entry while it has one (keep-in-place, task_module.hpp). `waiting`
+// is the frame while it waits with this slot's token; a cancel clears it before it resumes the frame, which is how the
+// wait tells a cancel from its turn. One cache line.
 struct TokenStepSlot : RegistrationNode {
   StepPlace place;
   std::coroutine_handle<> waiting;

@@ -91,11 +91,11 @@ struct StepEntry {
 //   moves on. A placed wait that keeps the entry (the driver's `entry`) records its place in it
 //   (a frame's place that is already there stays); a placed wait that the drain resumed takes a
 //   place of its own wait out of the entry first, so a bare keep after it leaves no stale place
-//   behind (a frame's place may stay: it is the same frame's). A mark still set after the resume means the frame did
-//   not wait again here: it waited elsewhere, or it finished and handed an awaiter back to the
-//   driver (FinishFrame puts it in the driver's `next` instead of resuming it nested). FollowStep
-//   resumes those awaiters under the same mark; the last of them to wait again on this queue
-//   takes over the entry, else it is cleared.
+//   behind (a frame's place may stay: it is the same frame's). A mark still set after the resume
+//   means the frame did not wait again here: it waited elsewhere, or it finished and handed an
+//   awaiter back to the driver (FinishFrame puts it in the driver's `next` instead of resuming it
+//   nested). FollowStep resumes those awaiters under the same mark; the last of them to wait again
+//   on this queue takes over the entry, else it is cleared.
 // - Closing up. After the loop the cleared entries are closed up, and the entries of waits begun
 //   during the drain (in the other list) are appended behind, each wait with a place told where
 //   it went (the closed-up entries too).
