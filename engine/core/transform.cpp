@@ -300,21 +300,23 @@ Vector2 RectTransform::ParentSize() const {
   return Vector2(0.0f);
 }
 
-// The parent rectangle's lower-left corner (Rect's x and y) plus the anchor's share of its size,
-// with the parent's size (a walk up the rect chain) worked out once for both.
+// The parent rectangle's lower-left corner plus the anchor's share of its size, with the parent's
+// size (a walk up the rect chain) worked out once for both. Without a rect parent both are zero;
+// the sum is kept so a non-finite anchor still gives what it gave.
 Vector2 RectTransform::AnchorReference() const {
   const Vector2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
   const RectTransform* rect = Parent() ? Parent()->AsRect() : nullptr;
   if (!rect) return Vector2(0.0f) + anchor * Vector2(0.0f);
   const Vector2 size = rect->Size();
-  return Vector2(-rect->pivot_.x * size.x, -rect->pivot_.y * size.y) + anchor * size;
+  return rect->LowerLeft(size) + anchor * size;
 }
 
 Vector2 RectTransform::Size() const { return ParentSize() * (anchorMax_ - anchorMin_) + sizeDelta_; }
 
 RectTransform::LocalRect RectTransform::Rect() const {
-  Vector2 size = Size();
-  return LocalRect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  const Vector2 size = Size();
+  const Vector2 corner = LowerLeft(size);
+  return LocalRect{corner.x, corner.y, size.x, size.y};
 }
 
 Vector2 RectTransform::AnchoredPosition() const { return Vector2(LocalPosition()) - AnchorReference(); }

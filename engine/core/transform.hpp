@@ -225,6 +225,8 @@ class RectTransform : public Transform {
  private:
   Vector2 ParentSize() const;
   Vector2 AnchorReference() const;
+  // The lower-left corner of a rectangle of `size` around this pivot (Rect's x and y).
+  Vector2 LowerLeft(const Vector2& size) const { return Vector2(-pivot_.x * size.x, -pivot_.y * size.y); }
   // The local position that puts the pivot at anchored position v.
   Vector3 AnchoredToLocal(const Vector2& v) const { return Vector3(AnchorReference() + v, LocalPosition().z); }
   void SetKeepingAnchoredPosition(Vector2& field, const Vector2& v);
