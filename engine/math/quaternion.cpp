@@ -15,7 +15,6 @@ struct DQuat {
 };
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kDeg2Rad = kPi / 180.0;
 constexpr double kRad2Deg = 180.0 / kPi;
 // Cosine of the pitch below which the rotation counts as gimbal locked (x = +-90).
 constexpr double kGimbalCos = 1e-5;
@@ -39,59 +38,9 @@ DQuat NormalizeD(const DQuat& q) {
   return {q.w / n, q.x / n, q.y / n, q.z / n};
 }
 
-// Sine and cosine of an angle in degrees, exact at multiples of 90 so that quarter and half turns
-// produce clean zeros instead of 6e-17 residues. The angle is reduced to within 45 degrees of the
-// nearest quarter turn, exactly: a float angle or its half has few enough bits, and the quarter
-// is an integer multiple of 90. The half angles of most turns are within 45 degrees already and
-// skip that step, which every rotation tween would otherwise pay each frame.
-[[gnu::always_inline]] inline void SinCosDeg(double degrees, double& s, double& c) {
-  if (!std::isfinite(degrees)) {
-    s = c = std::numeric_limits<double>::quiet_NaN();
-    return;
-  }
-  double r = degrees;  // within 45 degrees of the quarter turn `quadrant`
-  int quadrant = 0;
-  if (!(std::abs(degrees) <= 45.0)) {
-    const double d = std::abs(degrees) < 360.0 ? degrees : std::fmod(degrees, 360.0);
-    // The nearest quarter count, rounded half to even by the 1.5 * 2^52 shift (|d / 90| < 4).
-    constexpr double kShift = 0x1.8p52;
-    const double quarters = (d * (1.0 / 90.0) + kShift) - kShift;
-    r = d - quarters * 90.0;  // exact: both are multiples of d's last place
-    quadrant = static_cast<int>(quarters) & 3;
-  }
-  double rs = 0, rc = 1;
-  if (std::abs(r) >= 90.0 * 1e-12) {  // closer than that counts as the quarter turn itself
-    const double x = r * kDeg2Rad;
-    rs = std::sin(x);
-    rc = std::cos(x);
-  }
-  switch (quadrant) {
-    case 0:
-      s = rs;
-      c = rc;
-      return;
-    case 1:
-      s = rc;
-      c = -rs;
-      break;
-    case 2:
-      s = -rs;
-      c = -rc;
-      break;
-    default:
-      s = -rc;
-      c = rs;
-      break;
-  }
-  // A quarter turn's zero is +0, as 0 - 0 would give.
-  if (s == 0.0) s = 0.0;
-  if (c == 0.0) c = 0.0;
-}
-
 DQuat AxisD(double degrees, double ax, double ay, double az) {
-  double s = 0, c = 1;
-  SinCosDeg(degrees * 0.5, s, c);
-  return {c, ax * s, ay * s, az * s};
+  const Detail::SinCos half = Detail::SinCosDegrees(degrees * 0.5);
+  return {half.c, ax * half.s, ay * half.s, az * half.s};
 }
 
 // Angle in [0, 360), snapped to a quarter turn when within tolerance, with -0 and 360 folded to 0.
@@ -167,23 +116,19 @@ void CrossD(const double a[3], const double b[3], double out[3]) {
 
 Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
 
-Quaternion Euler(const Vector3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
-
 Quaternion Euler(float x, float y, float z) {
-  // A turn about z alone (every 2D rotation): qy and qx are then exactly (1, +0, +0, +0), and the
-  // products below give exactly (c, +0, +0, s) of qz for a finite z, zeros' signs included (a
-  // non-finite z makes every component NaN there, so it keeps that road).
-  if (x == 0.0f && y == 0.0f && std::isfinite(z)) {
-    double s = 0, c = 1;
-    SinCosDeg(z * 0.5, s, c);
-    return ToF({c, 0.0, 0.0, s});
-  }
+  return Detail::IsTurnAboutZ(x, y, z) ? Detail::TurnAboutZ(z) : Detail::EulerProduct(x, y, z);
+}
+
+namespace Detail {
+Quaternion EulerProduct(float x, float y, float z) {
   // z first, then x, then y: q = qy * qx * qz.
   const DQuat qx = AxisD(x, 1, 0, 0);
   const DQuat qy = AxisD(y, 0, 1, 0);
   const DQuat qz = AxisD(z, 0, 0, 1);
   return ToF(Mul(Mul(qy, qx), qz));
 }
+}  // namespace Detail
 
 Vector3 EulerAngles(const Quaternion& qf) {
   const DQuat q = NormalizeD(ToD(qf));

@@ -1,6 +1,7 @@
 #pragma once
 #include <cmath>
 
+#include "engine/math/turns.hpp"
 #include "engine/math/vector.hpp"
 
 namespace Engine::Quat {
@@ -8,8 +9,21 @@ namespace Engine::Quat {
 // Rotation conventions follow the mobile engine the game was designed for: left-handed axes
 // (x right, y up, z forward), Euler angles in degrees applied z first, then x, then y.
 Quaternion Identity();
-Quaternion Euler(const Vector3& degrees);
 Quaternion Euler(float x, float y, float z);
+namespace Detail {
+Quaternion EulerProduct(float x, float y, float z);
+// A turn about z alone (every 2D rotation). The axis products would then give exactly
+// (c, +0, +0, s) of z's half turn for a finite z, zeros' signs included (a non-finite z makes every
+// component NaN there, so it is not such a turn).
+inline bool IsTurnAboutZ(float x, float y, float z) { return x == 0.0f && y == 0.0f && std::isfinite(z); }
+// What Euler(0, 0, z) gives, inline for a rotation built every frame (a tween's): as a call, its
+// quaternion came back in two halves that the caller joined through the stack.
+[[gnu::always_inline]] inline Quaternion TurnAboutZ(float z) {
+  const SinCos half = SinCosDegrees(z * 0.5);
+  return Quaternion(static_cast<float>(half.c), 0.0f, 0.0f, static_cast<float>(half.s));
+}
+}  // namespace Detail
+inline Quaternion Euler(const Vector3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }
 // Euler angles in degrees, each in [0, 360). Exact at quarter turns.
 Vector3 EulerAngles(const Quaternion& q);
 Quaternion AngleAxis(float degrees, const Vector3& axis);

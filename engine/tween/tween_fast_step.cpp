@@ -105,6 +105,16 @@ struct PoseWriter {
     t.localRotation_ = Quat::Normalize(q);
     t.StampPose();
   }
+  // The setters' road, out of line and taking the quaternion by value: a setter takes it by
+  // reference, and with that call in the step the quaternion went to the stack in two halves and
+  // came back as one load for the direct write, which waits for both stores to leave the core.
+  template <bool World>
+  [[gnu::noinline]] static void SetRotationBySetter(Transform& t, Quaternion q) {
+    if constexpr (World)
+      t.SetRotation(q);
+    else
+      t.SetLocalRotation(q);
+  }
 };
 
 namespace {
@@ -115,6 +125,14 @@ enum StepResult : uint8_t {
   kDone,
   kThrew,  // a value tween's setter threw: the tween cannot go on (as on the full step)
 };
+
+template <Kind K, bool Plain>
+[[gnu::always_inline]] inline void WriteRotation(Transform& t, const Quaternion& q) {
+  if (Plain && (K == Kind::LocalRotation || !t.Parent()))  // a root's world rotation is its local one
+    PoseWriter::SetLocalRotation(t, q);
+  else
+    PoseWriter::SetRotationBySetter<K == Kind::Rotation>(t, q);
+}
 
 // The pose of a fast entry at curve value e, written to its target: the same lerp as the full
 // step (start * (1 - e) + end * e), so either road reads the same.
@@ -147,13 +165,12 @@ inline StepResult Render(const FastMove& m, uint8_t flags, float e) {
     else
       static_cast<RectTransform*>(t)->SetAnchoredPosition(Vector2(r[0], r[1]));
   } else if constexpr (K == Kind::Rotation || K == Kind::LocalRotation) {
-    const Quaternion q = Quat::Euler(Vector3(r[0], r[1], r[2]));
-    if (Plain && (K == Kind::LocalRotation || !t->Parent()))  // a root's world rotation is its local one
-      PoseWriter::SetLocalRotation(*t, q);
-    else if constexpr (K == Kind::Rotation)
-      t->SetRotation(q);
+    // Each road writes its own quaternion: joined first, the two went through the stack, and a
+    // turn about z lost the zeros that make its unit test short.
+    if (Quat::Detail::IsTurnAboutZ(r[0], r[1], r[2]))
+      WriteRotation<K, Plain>(*t, Quat::Detail::TurnAboutZ(r[2]));
     else
-      t->SetLocalRotation(q);
+      WriteRotation<K, Plain>(*t, Quat::Detail::EulerProduct(r[0], r[1], r[2]));
   } else if constexpr (K == Kind::Scale) {
     if constexpr (Plain)
       PoseWriter::SetLocalScale(*t, r);

@@ -213,3 +213,22 @@ TEST(Quaternion, TurnsAgreeWithTheLibrarySineAndCosine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The turns' own sine and cosine are a short series, not the library's; within 45 degrees of a
+// quarter turn, where the series runs, it must round to the same floats as the library's does.
+TEST(Quaternion, TheSeriesRoundsToTheLibrarysFloatsWithinAnEighthTurn) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> angle(-45.0f, 45.0f);
+  std::vector<float> angles = {45.0f, -45.0f, 44.99999f, 1e-9f, -1e-9f, 0.5f, 30.0f};
+  for (int i = 0; i < 200000; ++i) angles.push_back(angle(rng));
+  for (float degrees : angles) {
+    const Quat::Detail::SinCos sc = Quat::Detail::SinCosDegrees(degrees);
+    const double x = static_cast<double>(degrees) * (3.14159265358979323846 / 180.0);
+    ASSERT_EQ(static_cast<float>(sc.s), static_cast<float>(std::sin(x))) << degrees;
+    ASSERT_EQ(static_cast<float>(sc.c), static_cast<float>(std::cos(x))) << degrees;
+  }
+}
+
+}  // namespace
