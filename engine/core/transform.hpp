@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -152,16 +153,31 @@ class Transform : public Component {
   friend class RectTransform;
   friend struct TweenDetail::PoseWriter;
 
+  // Four lanes compared at once: a child's world write asks both questions of its parent every
+  // frame, and as one compare and branch per component they were most of that write's work.
+  using Lanes = float __attribute__((vector_size(16)));
+  using LaneBits = uint32_t __attribute__((vector_size(16)));
+  static bool AllLanes(LaneBits m) {
+    uint64_t lo = 0, hi = 0;
+    std::memcpy(&lo, &m, 8);
+    std::memcpy(&hi, reinterpret_cast<const char*>(&m) + 8, 8);
+    return (lo & hi) == ~uint64_t{0};
+  }
   // A level that neither turns nor scales: its rotation is exactly the identity and its scale
-  // exactly one, as most containers' are.
+  // exactly one, as most containers' are (zeros of either sign, as == counts them).
   static bool IsUnturned(const Quaternion& q, const Vector3& scale) {
-    return Quat::IsExactIdentity(q) && scale == Vector3(1.0f);
+    const Lanes rotation = {q.x, q.y, q.z, q.w};
+    const Lanes size = {scale.x, scale.y, scale.z, 1.0f};
+    return AllLanes(reinterpret_cast<LaneBits>((rotation == Lanes{0.0f, 0.0f, 0.0f, 1.0f}) &
+                                               (size == Lanes{1.0f, 1.0f, 1.0f, 1.0f})));
   }
   // Rotating by the identity adds only zeros, which leaves a finite non-zero component exactly as
   // it is; a zero component may change sign there, so a vector with one takes the general road.
+  // A component is such when its magnitude's bits are above zero's and below infinity's.
   static bool RotatesToItself(const Vector3& v) {
-    const auto plain = [](float c) { return c != 0.0f && std::isfinite(c); };
-    return plain(v.x) && plain(v.y) && plain(v.z);
+    const Lanes lanes = {v.x, v.y, v.z, 1.0f};
+    const LaneBits magnitude = reinterpret_cast<LaneBits>(lanes) & 0x7fffffffu;
+    return AllLanes(reinterpret_cast<LaneBits>(magnitude - 1u < 0x7f7fffffu));
   }
   Vector3 InverseTransformPointOnAnyLevel(const Vector3& world) const;
 

@@ -64,7 +64,10 @@ constexpr Kind kFastKinds[] = {Kind::Position, Kind::LocalPosition, Kind::Scale,
 constexpr int kKindRoads = 8;
 
 constexpr int kSequenceRoad = 1 + 2 * kKindRoads * kEaseRoads;
-static_assert(kSequenceRoad < 256);
+// World moves of exact Transforms that had a parent when they went fast, one road per curve: the
+// mapping into the parent's space is inline there, and out of line on the roots' road.
+constexpr int kChildMoveRoad = kSequenceRoad + 1;
+static_assert(kChildMoveRoad + kEaseRoads <= 256);
 
 int KindRoad(Kind kind) {
   for (int k = 0; k < kKindRoads; ++k)
@@ -91,11 +94,15 @@ struct PoseWriter {
     t.localScale_ = Vector3(v[0], v[1], v[2]);
     t.StampPose();
   }
-  // What SetPosition does for a child: the world point mapped into the parent's space. Out of
-  // line, with the point in a register, so the roots' road keeps its small frame.
-  [[gnu::noinline]] static void SetPositionUnderParent(Transform& t, Float4 world) {
+  // What SetPosition does for a child: the world point mapped into the parent's space.
+  [[gnu::always_inline]] static void SetPositionUnderParent(Transform& t, Float4 world) {
     t.localPosition_ = t.parent_->InverseTransformPoint(Vector3(world[0], world[1], world[2]));
     t.StampPose();
+  }
+  // The same out of line, with the point in a register, for a root's road that meets a child (one
+  // given a parent since it went fast), so that road keeps its small frame.
+  [[gnu::noinline]] static void SetPositionUnderParentOutOfLine(Transform& t, Float4 world) {
+    SetPositionUnderParent(t, world);
   }
   static void SetAnchoredPosition(RectTransform& t, const Vector2& v) {
     t.localPosition_ = t.AnchoredToLocal(v);
@@ -136,7 +143,7 @@ template <Kind K, bool Plain>
 
 // The pose of a fast entry at curve value e, written to its target: the same lerp as the full
 // step (start * (1 - e) + end * e), so either road reads the same.
-template <Kind K, bool Plain>
+template <Kind K, bool Plain, bool Child = false>
 inline StepResult Render(const FastMove& m, uint8_t flags, float e) {
   Transform* t = m.transform;
   if constexpr (K == Kind::Path) {
@@ -176,6 +183,12 @@ inline StepResult Render(const FastMove& m, uint8_t flags, float e) {
       PoseWriter::SetLocalScale(*t, r);
     else
       t->SetLocalScale(Vector3(r[0], r[1], r[2]));
+  } else if constexpr (Child) {
+    static_assert(K == Kind::Position && Plain);
+    if (t->Parent()) [[likely]]
+      PoseWriter::SetPositionUnderParent(*t, r);
+    else
+      PoseWriter::SetLocalPosition(*t, r);
   } else if (K == Kind::LocalPosition || !t->Parent()) [[likely]] {
     // A root's world position is its local one.
     if constexpr (Plain)
@@ -183,7 +196,7 @@ inline StepResult Render(const FastMove& m, uint8_t flags, float e) {
     else
       t->SetLocalPosition(Vector3(r[0], r[1], r[2]));
   } else if constexpr (Plain) {
-    PoseWriter::SetPositionUnderParent(*t, r);
+    PoseWriter::SetPositionUnderParentOutOfLine(*t, r);
   } else {
     t->SetPosition(Vector3(r[0], r[1], r[2]));
   }
@@ -214,7 +227,7 @@ inline bool TargetDied(const FastMove& m, bool checkDeaths) {
 
 // One frame of one fast entry. Specialised per kind, curve and transform type (Plain: exactly a
 // Transform, or a RectTransform for anchor moves) so the common case runs straight through.
-template <Kind K, int E, bool Plain>
+template <Kind K, int E, bool Plain, bool Child = false>
 inline StepResult FastStep(const ActiveEntry& a, const FastMove& m, double& elapsed, const double* step,
                            bool checkDeaths) {
   const double dt = step[a.flags & ActiveEntry::kUnscaled];
@@ -232,7 +245,7 @@ inline StepResult FastStep(const ActiveEntry& a, const FastMove& m, double& elap
     e = FastEase(kFastEases[E], x);
   else
     e = Eases::Evaluate(a.ease, x);
-  return Render<K, Plain>(m, a.flags, e);
+  return Render<K, Plain, Child>(m, a.flags, e);
 }
 
 // A sequence's running child, by its kind (plain: see FillFast).
@@ -342,6 +355,18 @@ void TweenModule::Update() {
       case kSequenceRoad:
         done = SequenceStep(a, moves[i], elapsed[i], step, checkDeaths);
         break;
+#define KEL_CHILD_MOVE_ROAD(e)                                                                  \
+  case kChildMoveRoad + (e):                                                                    \
+    done = FastStep<Kind::Position, e, true, true>(a, moves[i], elapsed[i], step, checkDeaths); \
+    break;
+        KEL_CHILD_MOVE_ROAD(0)
+        KEL_CHILD_MOVE_ROAD(1)
+        KEL_CHILD_MOVE_ROAD(2)
+        KEL_CHILD_MOVE_ROAD(3)
+        KEL_CHILD_MOVE_ROAD(4)
+        KEL_CHILD_MOVE_ROAD(5)
+        KEL_CHILD_MOVE_ROAD(6)
+#undef KEL_CHILD_MOVE_ROAD
       default:
         done = kFull;
         break;
@@ -433,7 +458,11 @@ void TweenModule::TryPromote(size_t index) {
   a.kind = r.kind;
   a.ease = r.ease;
   a.flags = flags;
-  a.road = static_cast<uint8_t>(1 + ((plain ? 1 : 0) * kKindRoads + KindRoad(r.kind)) * kEaseRoads + EaseRoad(r.ease));
+  if (plain && r.kind == Kind::Position && r.transform->Parent())
+    a.road = static_cast<uint8_t>(kChildMoveRoad + EaseRoad(r.ease));
+  else
+    a.road =
+        static_cast<uint8_t>(1 + ((plain ? 1 : 0) * kKindRoads + KindRoad(r.kind)) * kEaseRoads + EaseRoad(r.ease));
   r.fast = true;
 }
 

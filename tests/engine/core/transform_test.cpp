@@ -103,7 +103,9 @@ TEST_F(TransformTest, IdentityLevelsMapPointsAsTheGeneralRoadDoes) {
                                    std::bit_cast<uint32_t>(v.z)};
   };
   const Vector3 scales[] = {{1, 1, 1}, {2, 2, 2}, {0.5f, 3, 1}, {-1, 1, 2}};
-  const Vector3 points[] = {{0, -0.0f, 3}, {-0.0f, -0.0f, -0.0f}, {1.5f, -2, 0}, {-0.0f, 0, -0.0f}, {1, 2, 3}};
+  // The last two sit at the ends of the plain finite range: the smallest subnormal and the largest float.
+  const Vector3 points[] = {{0, -0.0f, 3}, {-0.0f, -0.0f, -0.0f}, {1.5f, -2, 0},         {-0.0f, 0, -0.0f},
+                            {1, 2, 3},     {1e-45f, -2, 4},       {3.4028235e38f, 1, -1}};
   const Vector3 positions[] = {{-0.0f, 0, 1}, {2, -0.0f, 0}, {0, 0, 0}};
   auto go = SceneObject::Create("level");
   Transform& t = go->GetTransform();

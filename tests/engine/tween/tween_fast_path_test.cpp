@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/math/quaternion.hpp"
 #include "engine/tween/tween.hpp"
 #include "engine/tween/tween_engine.hpp"
 #include "tests/support/engine_fixture.hpp"
@@ -108,6 +109,49 @@ TEST_F(TweenFastPathTest, FastRoadMatchesTheFullStepForEveryKindAndCurve) {
         return c.kind == 3 ? t.LocalScale() : c.kind >= 2 ? t.LocalPosition() : t.Position();
       });
       EXPECT_FALSE(tween.IsActive());
+    }
+    EXPECT_EQ(roads[0], roads[1]);
+  }
+}
+
+// A world move takes a road by whether its target had a parent when it went fast; the target can
+// gain or lose one after that, under a parent that turns or scales or under one that does neither.
+TEST_F(TweenFastPathTest, AWorldMoveFollowsItsTargetAcrossAChangeOfParent) {
+  struct Case {
+    const char* name;
+    bool startsUnder, endsUnder, turnedParent;
+  };
+  const Case cases[] = {
+      {"child under a plain parent, then a root", true, false, false},
+      {"child under a turned parent, then a root", true, false, true},
+      {"root, then a child of a plain parent", false, true, false},
+      {"root, then a child of a turned parent", false, true, true},
+      {"child, then a child of the other parent", true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Vector3> roads[2];
+    for (int slow = 0; slow < 2; ++slow) {
+      Transform& plain = NewTransform("plain parent");
+      plain.SetPosition(Vector3(5.0f, -1.0f, 0.5f));
+      Transform& turned = NewTransform("turned parent");
+      turned.SetPosition(Vector3(-2.0f, 3.0f, 0.0f));
+      turned.SetRotation(Quat::Euler(0.0f, 0.0f, 30.0f));
+      turned.SetLocalScale(Vector3(2.0f));
+      Transform& t = NewTransform();
+      Transform& first = c.turnedParent && !c.endsUnder ? turned : plain;
+      Transform& second = c.turnedParent ? turned : plain;
+      if (c.startsUnder) t.SetParent(&first, false);
+      t.SetLocalPosition(Vector3(0.5f, 0.25f, -1.0f));
+      Tween tween = Tweens::Move(t, Vector3(3.0f, -2.0f, 4.0f), 1.0f).SetEase(Ease::InOutQuad);
+      if (slow) Slow(tween);
+      roads[slow] = Trajectory(4, [&] { return t.Position(); });
+      t.SetParent(c.endsUnder ? &second : nullptr, false);
+      const std::vector<Vector3> rest = Trajectory(7, [&] { return t.Position(); });
+      roads[slow].insert(roads[slow].end(), rest.begin(), rest.end());
+      EXPECT_FALSE(tween.IsActive());
+      // Exactly there under a plain level; through a turned one, to its rounding.
+      EXPECT_LT(glm::length(roads[slow].back() - Vector3(3.0f, -2.0f, 4.0f)), 1e-5f);
     }
     EXPECT_EQ(roads[0], roads[1]);
   }
