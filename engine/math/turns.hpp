@@ -10,18 +10,27 @@ struct SinCos {
   double s, c;
 };
 
-// Sine and cosine of |x| <= pi/4 radians, by their series to x^13 and x^14: each cut-off term is
+// Sine and cosine of |x| <= pi/4 radians, by their series to x^15 and x^14: each cut-off term is
 // under 2e-14 there, far below the float spacing the quaternions are rounded to (and over 40
-// million angles, none rounded to a float other than the library's sine and cosine).
+// million angles, none rounded to a float other than the library's sine and cosine). The two
+// series run side by side in the two lanes of one register, each a polynomial in x^2: half the
+// instructions of two, so more of a frame's tweens are in flight at once.
 [[gnu::always_inline]] inline SinCos SinCosQuarter(double x) {
+  using Lanes = double __attribute__((vector_size(16)));  // {sine's, cosine's}
+  constexpr Lanes c0 = {-1.0 / 6, -1.0 / 2};
+  constexpr Lanes c1 = {1.0 / 120, 1.0 / 24};
+  constexpr Lanes c2 = {-1.0 / 5040, -1.0 / 720};
+  constexpr Lanes c3 = {1.0 / 362880, 1.0 / 40320};
+  constexpr Lanes c4 = {-1.0 / 39916800, -1.0 / 3628800};
+  constexpr Lanes c5 = {1.0 / 6227020800, 1.0 / 479001600};
+  constexpr Lanes c6 = {-1.0 / 1307674368000, -1.0 / 87178291200};
   const double z = x * x;
   const double z2 = z * z;
   const double z4 = z2 * z2;
-  const double ps = (-1.0 / 6 + z * (1.0 / 120)) + z2 * (-1.0 / 5040 + z * (1.0 / 362880)) +
-                    z4 * (-1.0 / 39916800 + z * (1.0 / 6227020800));
-  const double pc = (-1.0 / 2 + z * (1.0 / 24)) + z2 * (-1.0 / 720 + z * (1.0 / 40320)) +
-                    z4 * ((-1.0 / 3628800 + z * (1.0 / 479001600)) + z2 * (-1.0 / 87178291200));
-  return {x + x * z * ps, 1.0 + z * pc};
+  const Lanes p = (c0 + c1 * z) + z2 * (c2 + c3 * z) + z4 * ((c4 + c5 * z) + c6 * z2);
+  // sin x = x + x^3 p_s(x^2), cos x = 1 + x^2 p_c(x^2)
+  const Lanes r = Lanes{x, 1.0} + Lanes{x * z, z} * p;
+  return {r[0], r[1]};
 }
 
 // Sine and cosine of an angle in degrees, exact at multiples of 90 so that quarter and half turns
