@@ -59,11 +59,17 @@ struct PathData {
   bool local = false;
   float length = 0.0f;
   // The segment the last evaluation found: progress moves a little each frame, so the next one
-  // is almost always that segment or the one after it, and the search is skipped.
-  mutable size_t lastSegment = 1;
+  // is almost always that segment or the one after it, and the search is skipped. Only a hint:
+  // any value gives the same point.
+  mutable uint32_t lastSegment = 1;
   // Samples the curve through `start` and the waypoints (tween_path.cpp).
   void Build(const Vector3& start);
-  Vector3 Evaluate(float fraction) const;
+  Vector3 Evaluate(float fraction) const {
+    return Evaluate(samples.data(), samples.size(), length, lastSegment, fraction);
+  }
+  // The same over samples [s, s + n) of total `length`, for a caller that keeps these fields (and
+  // its own hint) elsewhere.
+  static Vector3 Evaluate(const Sample* s, size_t n, float length, uint32_t& hint, float fraction);
 };
 
 struct Extras;
@@ -112,14 +118,24 @@ struct FastMove {
   double duration = 0.0;   // the record's, widened once here rather than every frame
   double loopStart = 0.0;  // elapsed time at which the current loop began
   double loopEnd = 0.0;    // the first elapsed time of the next loop (or the end): the full step takes over
-  Float4 start{};          // x, y, z (or x, y, or a value's lanes); a path's data instead (PathOf)
-  Float4 end{};
-  const PathData* PathOf() const {
-    const PathData* p;
-    std::memcpy(&p, &start, sizeof p);
-    return p;
-  }
-  void SetPath(const PathData* p) { std::memcpy(&start, &p, sizeof p); }
+  // What a path frame reads, so that it reads the path's samples and nothing else of its data. The
+  // samples are built when the tween starts, always on the full step, and a path goes fast again
+  // (and fills this again) only after that.
+  struct Path {
+    const PathData* data;
+    const PathData::Sample* samples;
+    uint32_t count;
+    float length;
+    mutable uint32_t hint;  // the fast road's own segment hint
+    bool direct;            // a world path without look-ahead: a root's pose is the point itself
+  };
+  struct Ends {
+    Float4 start, end;  // x, y, z (or x, y, or a value's lanes)
+  };
+  union {
+    Ends ends{};
+    Path path;
+  };
 };
 static_assert(sizeof(FastMove) == 64);
 

@@ -147,18 +147,18 @@ template <Kind K, bool Plain, bool Child = false>
 inline StepResult Render(const FastMove& m, uint8_t flags, float e) {
   Transform* t = m.transform;
   if constexpr (K == Kind::Path) {
-    const PathData& path = *m.PathOf();
-    if (Plain && !path.local && path.options.lookAhead < 0.0f && !t->Parent()) {
+    const FastMove::Path& path = m.path;
+    if (Plain && path.direct && !t->Parent()) {
       // A root's world position is its local one; what WritePath writes, without the call.
-      const Vector3 p = path.Evaluate(e);
+      const Vector3 p = PathData::Evaluate(path.samples, path.count, path.length, path.hint, e);
       PoseWriter::SetLocalPosition(*t, Float4{p.x, p.y, p.z, 0.0f});
     } else {
-      WritePath(*t, path, e);
+      WritePath(*t, *path.data, e);
     }
     return kDone;
   }
   const float u = 1.0f - e;
-  const Float4 r = m.start * Float4{u, u, u, u} + m.end * Float4{e, e, e, e};
+  const Float4 r = m.ends.start * Float4{u, u, u, u} + m.ends.end * Float4{e, e, e, e};
   if constexpr (K == Kind::Value) {
     try {
       WriteValue(*m.value, static_cast<uint8_t>(flags >> ActiveEntry::kMaskShift), Vector4(r[0], r[1], r[2], r[3]));
@@ -409,7 +409,8 @@ bool TweenModule::FillFast(Record& r, FastMove& m, uint8_t& flags, bool& plain) 
   } else if (!r.transform || r.target.get() != static_cast<Object*>(r.transform)) {
     return false;
   }
-  if (r.kind == Kind::Path && !(r.extras && r.extras->path)) return false;
+  if (r.kind == Kind::Path && !(r.extras && r.extras->path && r.extras->path->samples.size() <= UINT32_MAX))
+    return false;
   // The loop the record is in, as Locate finds it, and the first elapsed time that Locate puts in
   // a later loop (division is monotonic, so every time below it stays in this loop).
   const double d = r.duration;
@@ -423,8 +424,8 @@ bool TweenModule::FillFast(Record& r, FastMove& m, uint8_t& flags, bool& plain) 
   m.duration = d;
   m.loopStart = n * d;
   m.loopEnd = loopEnd;
-  m.start = Float4{r.start.x, r.start.y, r.start.z, r.start.w};
-  m.end = Float4{r.end.x, r.end.y, r.end.z, r.end.w};
+  m.ends.start = Float4{r.start.x, r.start.y, r.start.z, r.start.w};
+  m.ends.end = Float4{r.end.x, r.end.y, r.end.z, r.end.w};
   plain = false;
   if (r.kind == Kind::Value) {
     m.value = r.extras.get();
@@ -432,7 +433,11 @@ bool TweenModule::FillFast(Record& r, FastMove& m, uint8_t& flags, bool& plain) 
   } else {
     r.transform->WatchDestruction();
     m.transform = r.transform;
-    if (r.kind == Kind::Path) m.SetPath(r.extras->path.get());
+    if (r.kind == Kind::Path) {
+      const PathData& path = *r.extras->path;
+      m.path = FastMove::Path{&path,       path.samples.data(), static_cast<uint32_t>(path.samples.size()),
+                              path.length, path.lastSegment,    !path.local && path.options.lookAhead < 0.0f};
+    }
     // Exact Transforms (exact RectTransforms for anchor moves), whose change hook is empty, have
     // their pose written directly.
     plain = typeid(*r.transform) == (r.kind == Kind::AnchorPosition ? typeid(RectTransform) : typeid(Transform));

@@ -84,6 +84,26 @@ TEST_F(TweenFastKindsTest, ShortRoadMatchesTheFullStepBitForBit) {
            return Vector4(t.Position().x + q.x, t.Position().y + q.y, t.Position().z + q.z, q.w);
          };
        }},
+      {"world path of a root, catmull-rom, yoyo",
+       [&](TweenFastKindsTest& f, bool slow) -> std::function<Vector4()> {
+         // Many samples, walked forth and back: the road's own segment hint misses and searches.
+         Transform& t = f.NewTransform();
+         t.SetPosition(Vector3(-1.0f, 0.5f, 0.0f));
+         PathOptions options;
+         options.type = PathType::CatmullRom;
+         slowIf(
+             Tweens::Path(t, {Vector3(1, 2, 0), Vector3(3, 0, 1), Vector3(4, 1, 0), Vector3(6, -2, 0)}, 0.8f, options)
+                 .SetEase(Ease::InOutQuad)
+                 .SetLoops(3, LoopType::Yoyo),
+             slow);
+         return [&t] { return Vector4(t.Position(), 0.0f); };
+       }},
+      {"world linear path of a root, restart loops",
+       [&](TweenFastKindsTest& f, bool slow) -> std::function<Vector4()> {
+         Transform& t = f.NewTransform();
+         slowIf(Tweens::Path(t, {Vector3(1, 1, 0), Vector3(2, 0, 0), Vector3(3, 1, 0)}, 0.5f).SetLoops(3), slow);
+         return [&t] { return Vector4(t.Position(), 0.0f); };
+       }},
       {"local closed linear path, yoyo",
        [&](TweenFastKindsTest& f, bool slow) -> std::function<Vector4()> {
          Transform& parent = f.NewTransform("parent");
