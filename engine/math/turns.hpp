@@ -10,9 +10,9 @@ struct SinCos {
   double s, c;
 };
 
-// Sine and cosine of |x| <= pi/4 radians, by their series to x^15 and x^14: each cut-off term is
-// under 2e-14 there, far below the float spacing the quaternions are rounded to (and over 40
-// million angles, none rounded to a float other than the library's sine and cosine). The two
+// Sine and cosine of |x| <= pi/4 radians, by their series to x^15 and x^14: their error is under
+// 1.2e-15 there, far below the float spacing the quaternions are rounded to (and over 40 million
+// angles, none rounded to a float other than the library's sine and cosine). The two
 // series run side by side in the two lanes of one register, each a polynomial in x^2: half the
 // instructions of two, so more of a frame's tweens are in flight at once.
 [[gnu::always_inline]] inline SinCos SinCosQuarter(double x) {
