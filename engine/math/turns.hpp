@@ -11,8 +11,8 @@ struct SinCos {
 };
 
 // Sine and cosine of |x| <= pi/4 radians, by their series to x^15 and x^14: their error is under
-// 1.2e-15 there, far below the float spacing the quaternions are rounded to (and over 40 million
-// angles, none rounded to a float other than the library's sine and cosine). The two
+// 1.2e-15 there, far below the float spacing the quaternions are rounded to, so they round to the
+// floats the library's sine and cosine round to (a test holds 200,000 angles to that). The two
 // series run side by side in the two lanes of one register, each a polynomial in x^2: half the
 // instructions of two, so more of a frame's tweens are in flight at once.
 [[gnu::always_inline]] inline SinCos SinCosQuarter(double x) {

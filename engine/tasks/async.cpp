@@ -1,7 +1,6 @@
 #include "engine/tasks/async.hpp"
 
 #include <cmath>
-#include <new>
 #include <utility>
 
 #include "engine/core/main_thread.hpp"
@@ -122,15 +121,10 @@ void TokenNextFrameWait::Register(Detail::TokenStepSlot& slot, Detail::Cancellat
   state.Link(&slot);
 }
 
-Detail::TokenStepSlot* TokenNextFrameWait::AcquireSlot() {
-  return ::new (Detail::AllocateSideBlock(sizeof(Detail::TokenStepSlot))) Detail::TokenStepSlot;
-}
-
 void TokenNextFrameWait::Release(Detail::TokenStepSlot& slot, bool waiting) noexcept {
   // The entry the drain resumed stays for the drain to close up; it only lets go of the place.
   if (!waiting && slot.place.queue >= 0) slot.place.module->ForgetStep(slot.place);
-  Detail::TakeDownTokenStep(slot);
-  Detail::FreeSideBlock(&slot, sizeof(Detail::TokenStepSlot));
+  Detail::DeleteTokenStep(slot);
 }
 
 void TokenNextFrameWait::Abandon() noexcept {

@@ -235,12 +235,12 @@ class [[nodiscard]] TokenNextFrameWait {
       } else {
         Detail::TokenStepSlot*& kept = handle.promise().tokenStep;
         if (!kept) [[unlikely]]
-          kept = AcquireSlot();
+          kept = Detail::NewTokenStep();
         slot = kept;
       }
       TaskModule::WaitPlacedStepOnCurrent(slot->place, handle, queue, yield);
     } else {
-      slot = AcquireSlot();
+      slot = Detail::NewTokenStep();
       ownSlot_ = true;
       TaskModule::Get().WaitStep(slot->place, handle, queue, yield);
     }
@@ -275,7 +275,6 @@ class [[nodiscard]] TokenNextFrameWait {
  private:
   static void OnCancel(Detail::RegistrationNode& node);
   static void Register(Detail::TokenStepSlot& slot, Detail::CancellationState& state);
-  static Detail::TokenStepSlot* AcquireSlot();
   // Takes a slot of this wait's own off the token and its entry (out of the list when the wait is
   // destroyed while waiting, else the entry, which the drain resumed, only forgets it) and gives
   // it back to the pool.

@@ -8,8 +8,8 @@ namespace Engine::Detail {
 // Memory for task coroutine frames. Frames of one size class come from slabs of their own, one
 // after the other, so thousands of waiting tasks that a frame loop resumes in turn sit side by
 // side in memory instead of between every other allocation of the program; a freed frame is
-// reused by the next frame of its class. Blocks are 32-byte multiples up to kMaxBlock; larger frames go to
-// the global heap.
+// reused by the next frame of its class. Blocks are 32-byte multiples up to kMaxBlock; larger
+// frames go to the global heap.
 //
 // FramePool is one thread's cache (no locking); FrameArena hands out slabs and takes the free
 // blocks of pools that go away. A block may be freed on another thread than the one that

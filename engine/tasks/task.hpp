@@ -255,12 +255,13 @@ struct StepPlace {
 // (TokenNextFrameWait, async.hpp), so a loop that waits with its token every frame finds its list
 // entry and its registration where the last wait left them. A task whose coroutine takes a token
 // keeps one in its frame (FrameTokenPromise); any other takes one from the side pool at its first
-// such wait and gives it back when its frame ends (ReleaseFrame), paying one pointer until then. The registration (the
-// base; its `context` is the state it is linked on) stays linked between waits on one token: a wait renews its id, and
-// a cancel runs the registrations of a state in id order (CancelState), so the order is the one an unlink and a link at
-// the tail would give. The place follows the frame's entry while it has one (keep-in-place, task_module.hpp). `waiting`
-// is the frame while it waits with this slot's token; a cancel clears it before it resumes the frame, which is how the
-// wait tells a cancel from its turn. One cache line.
+// such wait and gives it back when its frame ends (ReleaseFrame), paying one pointer until then.
+// The registration (the base; its `context` is the state it is linked on) stays linked between
+// waits on one token: a wait renews its id, and a cancel runs the registrations of a state in id
+// order (CancelState), so the order is the one an unlink and a link at the tail would give. The
+// place follows the frame's entry while it has one (keep-in-place, task_module.hpp). `waiting` is
+// the frame while it waits with this slot's token; a cancel clears it before it resumes the frame,
+// which is how the wait tells a cancel from its turn. One cache line.
 struct TokenStepSlot : RegistrationNode {
   StepPlace place;
   std::coroutine_handle<> waiting;
@@ -348,6 +349,10 @@ struct TaskPromise<void> : PromiseBase {
 
 // Takes a token wait's slot off the step list and its token (ReleaseFrame, ~FrameTokenPromise).
 [[gnu::noinline]] void TakeDownTokenStep(TokenStepSlot& slot) noexcept;
+// A slot from the side pool, for a frame without one of its own, and its way back (taken down
+// first): the frame's end gives back a task's, the wait's end that of another coroutine.
+[[gnu::noinline]] TokenStepSlot* NewTokenStep();
+void DeleteTokenStep(TokenStepSlot& slot) noexcept;
 
 // The promise of a task whose coroutine takes a CancellationToken (std::coroutine_traits, below):
 // such a task is the one likely to wait with it, so the slot of its token waits lives in its frame,

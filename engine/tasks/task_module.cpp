@@ -1,6 +1,7 @@
 #include "engine/tasks/task_module.hpp"
 
 #include <atomic>
+#include <new>
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
@@ -350,12 +351,16 @@ void TakeDownTokenStep(TokenStepSlot& slot) noexcept {
   if (slot.id != 0) static_cast<CancellationState*>(slot.context)->Unlink(&slot);
 }
 
+TokenStepSlot* NewTokenStep() { return ::new (AllocateSideBlock(sizeof(TokenStepSlot))) TokenStepSlot; }
+
+void DeleteTokenStep(TokenStepSlot& slot) noexcept {
+  TakeDownTokenStep(slot);
+  FreeSideBlock(&slot, sizeof(TokenStepSlot));
+}
+
 void ReleaseFrame(PromiseBase& promise) noexcept {
-  // The pool's slot of the frame's token waits: taken down and given back.
-  if (TokenStepSlot* slot = promise.tokenStep) {
-    TakeDownTokenStep(*slot);
-    FreeSideBlock(slot, sizeof(TokenStepSlot));
-  }
+  // The pool's slot of the frame's token waits.
+  if (TokenStepSlot* slot = promise.tokenStep) DeleteTokenStep(*slot);
   if (TaskStateBase* state = promise.state.value.get()) {
     FrameLink& link = state->frame;
     if (link.registry) static_cast<TaskModule*>(link.registry)->UnregisterFrame(link);
