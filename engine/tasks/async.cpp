@@ -20,7 +20,10 @@ namespace {
 
 Task<> RunWait(FrameWait wait) { co_await wait; }
 Task<> RunStep(NextFrameWait wait) { co_await wait; }
-Task<> RunTokenStep(TokenNextFrameWait wait) { co_await wait; }
+// The task of a token wait holds the token: it may outlive the one the wait borrowed.
+Task<> RunTokenStep(FramePhase phase, bool yield, CancellationToken token) {
+  co_await TokenNextFrameWait(phase, yield, token);
+}
 
 bool PollDelay(Detail::WaitNode& node) noexcept {
   auto& delay = node.data.delay;
@@ -134,10 +137,11 @@ void TokenNextFrameWait::Abandon() noexcept {
   if (ownSlot_) Release(*slot, true);
 }
 
-Task<> TokenNextFrameWait::AsTask() && { return RunTokenStep(std::move(*this)); }
-TokenNextFrameWait::operator Task<>() && { return RunTokenStep(std::move(*this)); }
+Task<> TokenNextFrameWait::AsTask() && { return RunTokenStep(phase_, yield_, Detail::TokenAccess::Own(state_)); }
+TokenNextFrameWait::operator Task<>() && { return RunTokenStep(phase_, yield_, Detail::TokenAccess::Own(state_)); }
 TokenNextFrameWait::operator FrameWait() && {
-  return FrameWait(yield_ ? FrameWait::Kind::Yield : FrameWait::Kind::NextFrame, phase_, std::move(token_));
+  return FrameWait(yield_ ? FrameWait::Kind::Yield : FrameWait::Kind::NextFrame, phase_,
+                   Detail::TokenAccess::Own(state_));
 }
 
 namespace Async {

@@ -197,21 +197,18 @@ class [[nodiscard]] NextFrameWait {
 // renews its registration's id and marks itself waiting, and pays no link, no unlink and no place
 // bookkeeping. Another coroutine, whose frame may end while it waits, takes a slot from the frame
 // pool for the wait and gives it back when the wait ends. It converts to a FrameWait or a Task<>
-// like any other wait; awaiting behaves as the FrameWait would. Made from the token itself (not a
-// WaitToken) so the wait is built in the awaiting frame with no temporary beside it.
+// like any other wait (either takes a reference of its own to the token's state, since it may
+// outlive the token); awaiting behaves as the FrameWait would.
+//
+// Made from a token it can refer to, it keeps only the state's address (as WaitToken does), so the
+// wait is three words in the awaiting frame; a temporary token makes an OwnedTokenNextFrameWait,
+// which holds it. Neither is moved: NextFrame and Yield build them in place.
 class [[nodiscard]] TokenNextFrameWait {
  public:
   TokenNextFrameWait(FramePhase phase, bool yield, const CancellationToken& token)
-      : token_(token), phase_(phase), yield_(yield) {}
-  TokenNextFrameWait(FramePhase phase, bool yield, CancellationToken&& token)
-      : token_(std::move(token)), phase_(phase), yield_(yield) {}
-  // Only an unstarted wait is ever moved; it may outlive the token it borrowed, so it owns one.
-  TokenNextFrameWait(TokenNextFrameWait&& other) noexcept
-      : token_(std::move(other.token_)), phase_(other.phase_), yield_(other.yield_) {
-    token_.Own();
-  }
+      : TokenNextFrameWait(phase, yield, Detail::TokenAccess::State(token)) {}
+  TokenNextFrameWait(TokenNextFrameWait&&) = delete;
   TokenNextFrameWait& operator=(TokenNextFrameWait&&) = delete;
-  TokenNextFrameWait(const TokenNextFrameWait&) = delete;
   ~TokenNextFrameWait() {
     // Destroyed while waiting (its frame destroyed at reset).
     if (slot_) [[unlikely]]
@@ -219,12 +216,12 @@ class [[nodiscard]] TokenNextFrameWait {
   }
 
   // Inline in every awaiting frame, whatever the inliner would weigh: a frame loop pays no call.
-  [[gnu::always_inline]] bool await_ready() const { return token_.IsCancellationRequested(); }
+  [[gnu::always_inline]] bool await_ready() const { return state_ && state_->canceled; }
   template <class Promise>
   [[gnu::always_inline]] void await_suspend(std::coroutine_handle<Promise> handle) {
     const Detail::WaitQueue queue = Detail::QueueOf(phase_);
     const bool yield = yield_;
-    Detail::CancellationState* const state = token_.State();
+    Detail::CancellationState* const state = state_;
     Detail::TokenStepSlot* slot;
     if constexpr (std::is_base_of_v<Detail::PromiseBase, Promise>) {
       // A task with the None token waits as the token-less form does.
@@ -265,12 +262,16 @@ class [[nodiscard]] TokenNextFrameWait {
       return;
     }
     // Not suspended through a slot: cancelled before the wait, or a task's wait on the None token.
-    if (token_.State()) throw OperationCanceledException();
+    if (state_) throw OperationCanceledException();
   }
 
   Task<> AsTask() &&;
   operator Task<>() &&;     // NOLINT(google-explicit-constructor)
   operator FrameWait() &&;  // NOLINT(google-explicit-constructor)
+
+ protected:
+  TokenNextFrameWait(FramePhase phase, bool yield, Detail::CancellationState* state)
+      : state_(state), phase_(phase), yield_(yield) {}
 
  private:
   static void OnCancel(Detail::RegistrationNode& node);
@@ -281,11 +282,28 @@ class [[nodiscard]] TokenNextFrameWait {
   static void Release(Detail::TokenStepSlot& slot, bool waiting) noexcept;
   void Abandon() noexcept;
 
-  WaitToken token_;
+  Detail::CancellationState* state_;
   Detail::TokenStepSlot* slot_ = nullptr;  // while suspended: the frame's slot, or one of its own
   FramePhase phase_;
   bool yield_;
   bool ownSlot_ = false;  // the awaiter is not a task
+};
+
+namespace Detail {
+// Holds an OwnedTokenNextFrameWait's token; a base before the wait, so the wait (which may still
+// be linked on the token's state) ends first.
+struct OwnedTokenHolder {
+  CancellationToken owned;
+};
+}  // namespace Detail
+
+// NextFrame and Yield with a temporary token: the wait holds the token, so it may be kept and
+// awaited later (`auto w = Async::NextFrame(source.Token()); co_await w;`).
+class [[nodiscard]] OwnedTokenNextFrameWait : private Detail::OwnedTokenHolder, public TokenNextFrameWait {
+ public:
+  OwnedTokenNextFrameWait(FramePhase phase, bool yield, CancellationToken&& token)
+      : Detail::OwnedTokenHolder{std::move(token)},
+        TokenNextFrameWait(phase, yield, Detail::TokenAccess::State(owned)) {}
 };
 
 namespace Async {
@@ -297,22 +315,22 @@ inline NextFrameWait Yield(FramePhase phase = FramePhase::Update) { return NextF
 inline TokenNextFrameWait Yield(FramePhase phase, const CancellationToken& token) {
   return TokenNextFrameWait(phase, true, token);
 }
-inline TokenNextFrameWait Yield(FramePhase phase, CancellationToken&& token) {
-  return TokenNextFrameWait(phase, true, std::move(token));
+inline OwnedTokenNextFrameWait Yield(FramePhase phase, CancellationToken&& token) {
+  return OwnedTokenNextFrameWait(phase, true, std::move(token));
 }
 // Resumes at `phase` of a later frame, never the current one.
 inline NextFrameWait NextFrame(FramePhase phase = FramePhase::Update) { return NextFrameWait(phase, false); }
 inline TokenNextFrameWait NextFrame(FramePhase phase, const CancellationToken& token) {
   return TokenNextFrameWait(phase, false, token);
 }
-inline TokenNextFrameWait NextFrame(FramePhase phase, CancellationToken&& token) {
-  return TokenNextFrameWait(phase, false, std::move(token));
+inline OwnedTokenNextFrameWait NextFrame(FramePhase phase, CancellationToken&& token) {
+  return OwnedTokenNextFrameWait(phase, false, std::move(token));
 }
 inline TokenNextFrameWait NextFrame(const CancellationToken& token) {
   return TokenNextFrameWait(FramePhase::Update, false, token);
 }
-inline TokenNextFrameWait NextFrame(CancellationToken&& token) {
-  return TokenNextFrameWait(FramePhase::Update, false, std::move(token));
+inline OwnedTokenNextFrameWait NextFrame(CancellationToken&& token) {
+  return OwnedTokenNextFrameWait(FramePhase::Update, false, std::move(token));
 }
 // Resumes once `seconds` of scaled time (unscaled with ignoreTimeScale) have passed, counted from
 // the next frame's delta; stands still while the time scale is 0. Checked in the update phase.

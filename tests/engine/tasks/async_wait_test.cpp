@@ -305,6 +305,31 @@ TEST_F(AsyncWaitTest, WaitsThatOutliveTheTokenTheyBorrowed) {
   EXPECT_FALSE(t.IsCompleted());
   StepFrames(1);
   EXPECT_TRUE(t.IsCompletedSuccessfully());
+
+  // A next-frame wait borrows its token's state; a wait that outlives every token and source of
+  // that state (turned into a task or a FrameWait, or kept from a temporary token) holds its own.
+  Task<> next, asWait, nextCanceled;
+  CancellationTokenSource later;
+  {
+    CancellationTokenSource gone;
+    const CancellationToken token = gone.Token();
+    next = Async::NextFrame(token);
+    asWait = [](FrameWait w) -> Task<> { co_await w; }(Async::Yield(FramePhase::LateUpdate, token));
+    const CancellationToken laterToken = later.Token();
+    nextCanceled = Async::NextFrame(laterToken).AsTask();
+  }
+  auto kept = [](std::unique_ptr<CancellationTokenSource> owner) -> Task<> {
+    auto wait = Async::NextFrame(owner->Token());
+    owner.reset();  // the wait's own token is the last one
+    co_await wait;
+  };
+  Task<> keptTask = kept(std::make_unique<CancellationTokenSource>());
+  later.Cancel();
+  EXPECT_TRUE(nextCanceled.IsCanceled());
+  StepFrames(1);
+  EXPECT_TRUE(next.IsCompletedSuccessfully());
+  EXPECT_TRUE(asWait.IsCompletedSuccessfully());
+  EXPECT_TRUE(keptTask.IsCompletedSuccessfully());
 }
 
 TEST_F(AsyncWaitTest, CancelAfterRunsOnScaledFrameTime) {
