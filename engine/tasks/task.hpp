@@ -180,6 +180,12 @@ struct StateAwaiter {
   std::shared_ptr<TaskStateBase> state;
   std::coroutine_handle<> waiting;
   StateAwaiter(std::shared_ptr<TaskStateBase> s) : state(std::move(s)) {}  // NOLINT(google-explicit-constructor)
+  // From a typed state with no converted temporary: one awaited inside a coroutine would sit in
+  // its frame, under a name GCC gives per translation unit, and link-time optimisation then finds
+  // that frame's type differing between the units that instantiate it.
+  template <class S>
+  requires std::is_base_of_v<TaskStateBase, S> StateAwaiter(const std::shared_ptr<S>& s)
+      : state(s) {}  // NOLINT(google-explicit-constructor)
   StateAwaiter(StateAwaiter&& other) noexcept
       : state(std::move(other.state)), waiting(std::exchange(other.waiting, {})) {}
   StateAwaiter& operator=(StateAwaiter&&) = delete;
