@@ -179,10 +179,10 @@ std::shared_ptr<S> MakeState() {
 struct StateAwaiter {
   std::shared_ptr<TaskStateBase> state;
   std::coroutine_handle<> waiting;
-  StateAwaiter(std::shared_ptr<TaskStateBase> s) : state(std::move(s)) {}  // NOLINT(google-explicit-constructor)
-  // From a typed state with no converted temporary: one awaited inside a coroutine would sit in
-  // its frame, under a name GCC gives per translation unit, and link-time optimisation then finds
-  // that frame's type differing between the units that instantiate it.
+  // From the caller's state, typed or not, with no temporary (a converted or copied pointer): one
+  // awaited inside a coroutine would sit in its frame, under a name GCC gives per translation unit,
+  // and link-time optimisation then finds that frame's type differing between the units that
+  // instantiate it.
   template <class S>
   requires std::is_base_of_v<TaskStateBase, S> StateAwaiter(const std::shared_ptr<S>& s)
       : state(s) {}  // NOLINT(google-explicit-constructor)
