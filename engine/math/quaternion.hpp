@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <cstdint>
 
 #include "engine/math/turns.hpp"
 #include "engine/math/vector.hpp"
@@ -44,6 +45,67 @@ inline Quaternion Normalize(const Quaternion& q) {
   if (std::abs(w * w + x * x + y * y + z * z - 1.0) < 0x1p-24 * (1.0 - 0x1p-20)) return q;
   return Detail::NormalizeOffUnit(q);
 }
+namespace Detail {
+// TurnAboutZ of two angles (finite, under 720 degrees in size), then Normalize's unit test, in
+// the two lanes of a register each step, for rotations built side by side (a frame's rotation
+// tweens): lane by lane the operations of SinCosDegrees, SinCosQuarter and the test, their
+// branches made selects. Turns of under 90 degrees that are not quarter turns themselves, most of
+// a rotation tween's frames, skip the selects. (GCC and Clang vector extensions.)
+struct TurnPair {
+  float c[2], s[2];
+  int offUnit;  // bit j: lane j fails the unit test, so Normalize divides by the norm
+};
+[[gnu::always_inline]] inline TurnPair TurnsAboutZ(float a, float b) {
+  using D2 = double __attribute__((vector_size(16)));
+  using I2 = int64_t __attribute__((vector_size(16)));
+  using F2 = float __attribute__((vector_size(8)));
+  const D2 zero{};
+  const D2 degrees = D2{a, b} * 0.5;
+  const D2 magnitude = degrees < 0.0 ? -degrees : degrees;
+  D2 rest = degrees;
+  D2 quadrant = zero;
+  const I2 reduce = magnitude > 45.0;
+  if (reduce[0] | reduce[1]) [[unlikely]] {
+    // The reduction to the nearest quarter turn, for the angles past 45 degrees.
+    constexpr double kShift = 0x1.8p52;
+    const D2 nearest = (degrees * (1.0 / 90.0) + kShift) - kShift;
+    const D2 quarters = reduce ? nearest : zero;
+    rest = degrees - quarters * 90.0;
+    // The quarter count modulo 4, kept in doubles (a whole number in [-4, 4]).
+    const D2 wrapped = quarters < 0.0 ? quarters + 4.0 : quarters;
+    quadrant = wrapped == 4.0 ? zero : wrapped;
+  }
+  const D2 x = rest * (3.14159265358979323846 / 180.0);
+  const D2 zz = x * x;
+  const D2 z2 = zz * zz;
+  const D2 z4 = z2 * z2;
+  const D2 ps = (-1.0 / 6 + (1.0 / 120) * zz) + z2 * (-1.0 / 5040 + (1.0 / 362880) * zz) +
+                z4 * ((-1.0 / 39916800 + (1.0 / 6227020800) * zz) + (-1.0 / 1307674368000) * z2);
+  const D2 pc = (-1.0 / 2 + (1.0 / 24) * zz) + z2 * (-1.0 / 720 + (1.0 / 40320) * zz) +
+                z4 * ((-1.0 / 3628800 + (1.0 / 479001600) * zz) + (-1.0 / 87178291200) * z2);
+  D2 so = x + (x * zz) * ps;
+  D2 co = 1.0 + zz * pc;
+  const I2 tiny = (rest < 90.0 * 1e-12) & (rest > -90.0 * 1e-12);  // the quarter turn itself
+  if ((tiny[0] | tiny[1]) | (reduce[0] | reduce[1])) [[unlikely]] {
+    const D2 sq = tiny ? zero : so;
+    const D2 cq = tiny ? zero + 1.0 : co;
+    // The quarter turns: (s, c), (c, -s), (-s, -c), (-c, s), a zero of the last three made +0.
+    const I2 q0 = quadrant == 0.0, q1 = quadrant == 1.0, q2 = quadrant == 2.0;
+    so = q0 ? sq : q1 ? cq : q2 ? -sq : -cq;
+    co = q0 ? cq : q1 ? -sq : q2 ? -cq : sq;
+    so = ~q0 & (so == 0.0) ? zero : so;
+    co = ~q0 & (co == 0.0) ? zero : co;
+  }
+  const F2 sf = __builtin_convertvector(so, F2);
+  const F2 cf = __builtin_convertvector(co, F2);
+  // Normalize's squared norm of (c, +0, +0, s): adding the zeros' squares changes nothing.
+  const D2 sd = __builtin_convertvector(sf, D2);
+  const D2 cd = __builtin_convertvector(cf, D2);
+  const D2 off = cd * cd + sd * sd - 1.0;
+  const I2 unit = (off < 0x1p-24 * (1.0 - 0x1p-20)) & (off > -0x1p-24 * (1.0 - 0x1p-20));
+  return {{cf[0], cf[1]}, {sf[0], sf[1]}, static_cast<int>(!unit[0]) | (static_cast<int>(!unit[1]) << 1)};
+}
+}  // namespace Detail
 float Angle(const Quaternion& a, const Quaternion& b);                // degrees
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);  // t clamped to [0, 1]
 Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);

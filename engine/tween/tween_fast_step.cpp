@@ -112,6 +112,11 @@ struct PoseWriter {
     t.localRotation_ = Quat::Normalize(q);
     t.StampPose();
   }
+  // The same for a quaternion that passed Normalize's unit test already.
+  static void SetUnitLocalRotation(Transform& t, const Quaternion& q) {
+    t.localRotation_ = q;
+    t.StampPose();
+  }
   // The setters' road, out of line and taking the quaternion by value: a setter takes it by
   // reference, and with that call in the step the quaternion went to the stack in two halves and
   // came back as one load for the direct write, which waits for both stores to leave the core.
@@ -248,6 +253,76 @@ inline StepResult FastStep(const ActiveEntry& a, const FastMove& m, double& elap
   return Render<K, Plain, Child>(m, a.flags, e);
 }
 
+// Runs of rotation tweens about z on one road (tweens started one after another with the same
+// kind, curve and flags: a row of spinning pieces, a level's coins), up to four side by side. One turn is a chain of
+// dependent floating-point steps (the curve, the lerp, the half angle, its reduction, the series,
+// the roundings to float and the unit test) as long as several tweens' other work, so the core
+// finishes one tween's chain before the next one's gets far: built lane by lane, the chains of
+// four tweens advance together. Each lane does exactly the operations of the single road
+// (TurnAboutZ, then the write's Normalize), and nothing is written until every lane is built, then
+// in entry order: no user code runs on this road, so the order of the writes is the single road's.
+constexpr size_t kTurnLanes = 4;
+
+template <Kind K, int E>
+[[gnu::noinline]] size_t StepTurnRun(const ActiveEntry* entries, const FastMove* moves, double* elapsed, size_t i,
+                                     size_t n, const double* step, bool checkDeaths) {
+  const ActiveEntry& first = entries[i];
+  // The run: entries on this road with the same flags that are neither on their last frame nor
+  // with a dead target or a parent (a world rotation under a parent takes the setter's road).
+  size_t count = 0;
+  double to[kTurnLanes];
+  for (; count < kTurnLanes && i + count < n; ++count) {
+    const ActiveEntry& a = entries[i + count];
+    const FastMove& m = moves[i + count];
+    if (a.road != first.road || a.flags != first.flags) break;
+    const double dt = step[a.flags & ActiveEntry::kUnscaled];
+    const double t = elapsed[i + count] + dt;
+    if (TargetDied<K>(m, checkDeaths) || !(dt > 0.0) || !(t < m.loopEnd)) break;
+    if (K == Kind::Rotation && m.transform->Parent()) break;
+    to[count] = t;
+  }
+  if (count < 2) return 0;
+  // Lanes past the run repeat its first entry, so every lane computes a real turn.
+  const FastMove* lane[kTurnLanes];
+  for (size_t j = 0; j < kTurnLanes; ++j) {
+    lane[j] = &moves[i + (j < count ? j : 0)];
+    if (j >= count) to[j] = to[0];
+  }
+  float z[kTurnLanes];
+  int others = 0;
+#pragma GCC unroll 4
+  for (size_t j = 0; j < kTurnLanes; ++j) {
+    const FastMove& m = *lane[j];
+    float x = static_cast<float>(std::clamp(to[j] - m.loopStart, 0.0, m.duration) / m.duration);
+    if (first.flags & ActiveEntry::kBackwards) x = 1.0f - x;
+    const float e = FastEase(kFastEases[E], x);
+    const float u = 1.0f - e;
+    const Float4 r = m.ends.start * Float4{u, u, u, u} + m.ends.end * Float4{e, e, e, e};
+    // A turn about z whose half angle needs no fmod (the single road's other cases).
+    others |= static_cast<int>(!Quat::Detail::IsTurnAboutZ(r[0], r[1], r[2])) |
+              static_cast<int>(!(std::abs(r[2] * 0.5) < 360.0));
+    z[j] = r[2];
+  }
+  if (others) {
+    // The run as the single road steps it (every entry passed that road's checks above), so the
+    // next entry does not build the same lanes again.
+    for (size_t j = 0; j < count; ++j)
+      FastStep<K, E, true>(entries[i + j], moves[i + j], elapsed[i + j], step, checkDeaths);
+    return count;
+  }
+  const Quat::Detail::TurnPair turn[2] = {Quat::Detail::TurnsAboutZ(z[0], z[1]), Quat::Detail::TurnsAboutZ(z[2], z[3])};
+  for (size_t j = 0; j < count; ++j) {
+    const Quat::Detail::TurnPair& p = turn[j / 2];
+    const Quaternion q(p.c[j % 2], 0.0f, 0.0f, p.s[j % 2]);
+    if (p.offUnit & (1 << (j % 2))) [[unlikely]]
+      PoseWriter::SetLocalRotation(*lane[j]->transform, q);  // its Normalize divides
+    else
+      PoseWriter::SetUnitLocalRotation(*lane[j]->transform, q);
+    elapsed[i + j] = to[j];
+  }
+  return count;
+}
+
 // A sequence's running child, by its kind (plain: see FillFast).
 StepResult RenderChild(Kind kind, bool plain, const FastMove& m, uint8_t flags, float e) {
   switch (kind) {
@@ -327,6 +402,28 @@ void TweenModule::Update() {
     const ActiveEntry& a = entries[i];
     StepResult done;
     switch (a.road) {
+#define KEL_TURN_ROAD(k, e)                                                                                   \
+  case 1 + (kKindRoads + (k)) * kEaseRoads + (e):                                                             \
+    if (const size_t run = StepTurnRun<kFastKinds[k], e>(entries, moves, elapsed, i, n, step, checkDeaths)) { \
+      i += run - 1;                                                                                           \
+      done = kDone;                                                                                           \
+    } else {                                                                                                  \
+      done = FastStep<kFastKinds[k], e, true>(a, moves[i], elapsed[i], step, checkDeaths);                    \
+    }                                                                                                         \
+    break;
+      KEL_TURN_ROAD(4, 0)
+      KEL_TURN_ROAD(4, 1)
+      KEL_TURN_ROAD(4, 2)
+      KEL_TURN_ROAD(4, 3)
+      KEL_TURN_ROAD(4, 4)
+      KEL_TURN_ROAD(4, 5)
+      KEL_TURN_ROAD(5, 0)
+      KEL_TURN_ROAD(5, 1)
+      KEL_TURN_ROAD(5, 2)
+      KEL_TURN_ROAD(5, 3)
+      KEL_TURN_ROAD(5, 4)
+      KEL_TURN_ROAD(5, 5)
+#undef KEL_TURN_ROAD
 #define KEL_FAST_ROAD(p, k, e)                                                               \
   case 1 + ((p)*kKindRoads + (k)) * kEaseRoads + (e):                                        \
     done = FastStep<kFastKinds[k], e, (p) == 1>(a, moves[i], elapsed[i], step, checkDeaths); \
@@ -347,8 +444,8 @@ void TweenModule::Update() {
       KEL_FAST_KIND(1, 1)
       KEL_FAST_KIND(1, 2)
       KEL_FAST_KIND(1, 3)
-      KEL_FAST_KIND(1, 4)
-      KEL_FAST_KIND(1, 5)
+      KEL_FAST_ROAD(1, 4, 6)
+      KEL_FAST_ROAD(1, 5, 6)
       KEL_FAST_KIND(1, 6)
 #undef KEL_FAST_KIND
 #undef KEL_FAST_ROAD

@@ -232,3 +232,38 @@ TEST(Quaternion, TheSeriesRoundsToTheLibrarysFloatsWithinAnEighthTurn) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Quaternion, TurnsBuiltInPairsHaveTheBitsOfOneAtATime) {
+  // Two turns about z built side by side give each lane what TurnAboutZ gives alone, and flag
+  // exactly the lanes whose quaternion fails Normalize's unit test (which then divides). The
+  // angles cross every quarter turn both ways, sit on and beside the 90-degree edge of the
+  // reduction, reach 719 degrees and include both zeros and near-zero turns.
+  std::vector<float> angles = {0.0f,    -0.0f,  90.0f,   -90.0f,   180.0f, -180.0f, 270.0f, 360.0f,
+                               -540.0f, 1e-10f, -1e-10f, 1.8e-10f, 45.0f,  135.0f,  719.0f, -719.0f};
+  for (float edge : {90.0f, -90.0f, 270.0f, 450.0f}) {
+    angles.push_back(std::nextafter(edge, 0.0f));
+    angles.push_back(std::nextafter(edge, 1000.0f * edge));
+  }
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> any(-719.9f, 719.9f);
+  for (int i = 0; i < 60000; ++i) angles.push_back(i % 2 ? any(rng) : static_cast<float>(i - 30000) * 0.024f);
+  const auto expected = [](float a, bool& offUnit) {
+    const Quaternion q = Quat::Detail::TurnAboutZ(a);
+    const double w = q.w, x = q.x, y = q.y, z = q.z;
+    offUnit = !(std::abs(w * w + x * x + y * y + z * z - 1.0) < 0x1p-24 * (1.0 - 0x1p-20));
+    return q;
+  };
+  for (size_t i = 0; i + 1 < angles.size(); ++i) {
+    const float a = angles[i], b = angles[i + 1];
+    const Quat::Detail::TurnPair pair = Quat::Detail::TurnsAboutZ(a, b);
+    for (int lane = 0; lane < 2; ++lane) {
+      bool offUnit = false;
+      const Quaternion q = expected(lane ? b : a, offUnit);
+      ASSERT_EQ(std::bit_cast<uint32_t>(pair.c[lane]), std::bit_cast<uint32_t>(q.w)) << (lane ? b : a);
+      ASSERT_EQ(std::bit_cast<uint32_t>(pair.s[lane]), std::bit_cast<uint32_t>(q.z)) << (lane ? b : a);
+      ASSERT_EQ((pair.offUnit >> lane) & 1, offUnit ? 1 : 0) << (lane ? b : a);
+    }
+  }
+}
+}  // namespace

@@ -1,3 +1,6 @@
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -178,6 +181,57 @@ TEST_F(TweenFastKindsTest, ShortRoadMatchesTheFullStepBitForBit) {
     }
     EXPECT_EQ(roads[0], roads[1]);
   }
+}
+
+TEST_F(TweenFastKindsTest, RunsOfTurnsSideBySideMatchTheFullStepBitForBit) {
+  // Turns about z started one after another share a road and are built four at a time; the same
+  // tweens on the full step (a per-frame callback) are the reference, bit for bit (zeros' signs
+  // included). The angles cross quarter turns both ways, reach 700 degrees (past the side-by-side
+  // range, so those frames go one at a time) and start on a quarter turn; one turn is not about z
+  // alone, so the run it falls in goes one at a time.
+  struct Turn {
+    float from, to;
+    Ease ease;
+    bool local;
+    int loops;
+    float tilt = 0.0f;  // an end turned about x as well: its run is stepped one at a time
+  };
+  const Turn turns[] = {
+      {0.0f, 90.0f, Ease::InOutQuad, false, 1},        {0.0f, -700.0f, Ease::InOutQuad, false, 1},
+      {-30.0f, 350.0f, Ease::InOutQuad, false, 1},     {0.0f, 45.0f, Ease::InOutQuad, false, 1},
+      {180.0f, -180.0f, Ease::InOutQuad, false, 1},    {90.0f, 91.0f, Ease::InOutQuad, false, 1},
+      {0.0f, 60.0f, Ease::InOutQuad, false, 1, 30.0f}, {0.0f, 20.0f, Ease::InOutQuad, false, 1},
+      {0.0f, 270.0f, Ease::Linear, true, 1},           {10.0f, -400.0f, Ease::Linear, true, 1},
+      {0.0f, 360.0f, Ease::Linear, true, 1},           {0.0f, 135.0f, Ease::OutCubic, false, 3},
+      {5.0f, 200.0f, Ease::OutCubic, false, 3},        {-90.0f, 0.0f, Ease::OutCubic, false, 3},
+  };
+  const auto bits = [](const Quaternion& q) {
+    std::array<uint32_t, 4> out{};
+    std::memcpy(out.data(), &q, sizeof(out));
+    return out;
+  };
+  std::vector<std::array<uint32_t, 4>> roads[2];
+  for (int slow = 0; slow < 2; ++slow) {
+    std::vector<Transform*> targets;
+    for (const Turn& turn : turns) {
+      Transform& t = NewTransform();
+      t.SetLocalRotation(Quat::Euler(0.0f, 0.0f, turn.from));
+      const Vector3 end(turn.tilt, 0.0f, turn.to);
+      Tween tween = turn.local ? Tweens::LocalRotate(t, end, 0.9f, RotateMode::FastBeyond360)
+                               : Tweens::Rotate(t, end, 0.9f, RotateMode::FastBeyond360);
+      tween.SetEase(turn.ease).SetLoops(turn.loops, LoopType::Yoyo);
+      if (slow) tween.OnUpdate([] {});
+      targets.push_back(&t);
+    }
+    for (int i = 0; i < 45; ++i) {
+      StepFrames(1, 0.07f);
+      for (Transform* t : targets) roads[slow].push_back(bits(t->LocalRotation()));
+    }
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+  }
+  ASSERT_EQ(roads[0].size(), roads[1].size());
+  for (size_t i = 0; i < roads[0].size(); ++i)
+    ASSERT_EQ(roads[0][i], roads[1][i]) << "frame " << i / std::size(turns) << ", turn " << i % std::size(turns);
 }
 
 TEST_F(TweenFastKindsTest, ValueTweenDiesWithItsTargetAndAThrowingSetterEndsIt) {
