@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -61,7 +62,8 @@ struct TurnPair {
   using F2 = float __attribute__((vector_size(8)));
   const D2 zero{};
   const D2 degrees = D2{a, b} * 0.5;
-  const D2 magnitude = degrees < 0.0 ? -degrees : degrees;
+  const auto size = [](D2 v) { return std::bit_cast<D2>(std::bit_cast<I2>(v) & INT64_MAX); };  // for compares
+  const D2 magnitude = size(degrees);
   D2 rest = degrees;
   D2 quadrant = zero;
   const I2 reduce = magnitude > 45.0;
@@ -85,7 +87,7 @@ struct TurnPair {
                 z4 * ((-1.0 / 3628800 + (1.0 / 479001600) * zz) + (-1.0 / 87178291200) * z2);
   D2 so = x + (x * zz) * ps;
   D2 co = 1.0 + zz * pc;
-  const I2 tiny = (rest < 90.0 * 1e-12) & (rest > -90.0 * 1e-12);  // the quarter turn itself
+  const I2 tiny = size(rest) < 90.0 * 1e-12;  // the quarter turn itself
   if ((tiny[0] | tiny[1]) | (reduce[0] | reduce[1])) [[unlikely]] {
     const D2 sq = tiny ? zero : so;
     const D2 cq = tiny ? zero + 1.0 : co;
@@ -102,7 +104,7 @@ struct TurnPair {
   const D2 sd = __builtin_convertvector(sf, D2);
   const D2 cd = __builtin_convertvector(cf, D2);
   const D2 off = cd * cd + sd * sd - 1.0;
-  const I2 unit = (off < 0x1p-24 * (1.0 - 0x1p-20)) & (off > -0x1p-24 * (1.0 - 0x1p-20));
+  const I2 unit = size(off) < 0x1p-24 * (1.0 - 0x1p-20);
   return {{cf[0], cf[1]}, {sf[0], sf[1]}, static_cast<int>(!unit[0]) | (static_cast<int>(!unit[1]) << 1)};
 }
 }  // namespace Detail

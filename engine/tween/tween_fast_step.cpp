@@ -1,6 +1,7 @@
 #include "engine/tween/tween_engine.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <typeinfo>
@@ -112,10 +113,12 @@ struct PoseWriter {
     t.localRotation_ = Quat::Normalize(q);
     t.StampPose();
   }
-  // The same for a quaternion that passed Normalize's unit test already.
-  static void SetUnitLocalRotation(Transform& t, const Quaternion& q) {
+  // The same for a quaternion that passed Normalize's unit test already, with the pose clock
+  // read once for a run of writes.
+  static uint64_t Clock() { return Transform::poseClock_; }
+  static void SetUnitLocalRotation(Transform& t, const Quaternion& q, uint64_t stamp) {
     t.localRotation_ = q;
-    t.StampPose();
+    t.poseStamp_ = stamp;
   }
   // The setters' road, out of line and taking the quaternion by value: a setter takes it by
   // reference, and with that call in the step the quaternion went to the stack in two halves and
@@ -269,15 +272,17 @@ template <Kind K, int E>
   const ActiveEntry& first = entries[i];
   // The run: entries on this road with the same flags that are neither on their last frame nor
   // with a dead target or a parent (a world rotation under a parent takes the setter's road).
+  // The entries' flags are the first one's, so is their step.
+  const double dt = step[first.flags & ActiveEntry::kUnscaled];
+  if (!(dt > 0.0)) return 0;
   size_t count = 0;
   double to[kTurnLanes];
   for (; count < kTurnLanes && i + count < n; ++count) {
     const ActiveEntry& a = entries[i + count];
     const FastMove& m = moves[i + count];
     if (a.road != first.road || a.flags != first.flags) break;
-    const double dt = step[a.flags & ActiveEntry::kUnscaled];
     const double t = elapsed[i + count] + dt;
-    if (TargetDied<K>(m, checkDeaths) || !(dt > 0.0) || !(t < m.loopEnd)) break;
+    if (TargetDied<K>(m, checkDeaths) || !(t < m.loopEnd)) break;
     if (K == Kind::Rotation && m.transform->Parent()) break;
     to[count] = t;
   }
@@ -288,8 +293,9 @@ template <Kind K, int E>
     lane[j] = &moves[i + (j < count ? j : 0)];
     if (j >= count) to[j] = to[0];
   }
+  using I4 = int32_t __attribute__((vector_size(16)));
   float z[kTurnLanes];
-  int others = 0;
+  I4 within = ~I4{};
 #pragma GCC unroll 4
   for (size_t j = 0; j < kTurnLanes; ++j) {
     const FastMove& m = *lane[j];
@@ -298,11 +304,15 @@ template <Kind K, int E>
     const float e = FastEase(kFastEases[E], x);
     const float u = 1.0f - e;
     const Float4 r = m.ends.start * Float4{u, u, u, u} + m.ends.end * Float4{e, e, e, e};
-    // A turn about z whose half angle needs no fmod (the single road's other cases).
-    others |= static_cast<int>(!Quat::Detail::IsTurnAboutZ(r[0], r[1], r[2])) |
-              static_cast<int>(!(std::abs(r[2] * 0.5) < 360.0));
+    // A turn about z alone (IsTurnAboutZ) whose half angle needs no fmod (under 360 degrees in
+    // size, so finite): x and y are zeros, z under 720 in size (the largest float below it is
+    // the bound); the single road takes every other case. One compare of the components' sizes
+    // (their bits less the sign), gathered over the lanes.
+    constexpr Float4 kBound = {0.0f, 0.0f, 0x1.67fffep9f, std::numeric_limits<float>::infinity()};
+    within &= std::bit_cast<Float4>(std::bit_cast<I4>(r) & INT32_MAX) <= kBound;
     z[j] = r[2];
   }
+  const bool others = !(within[0] & within[1] & within[2]);
   if (others) {
     // The run as the single road steps it (every entry passed that road's checks above), so the
     // next entry does not build the same lanes again.
@@ -311,13 +321,14 @@ template <Kind K, int E>
     return count;
   }
   const Quat::Detail::TurnPair turn[2] = {Quat::Detail::TurnsAboutZ(z[0], z[1]), Quat::Detail::TurnsAboutZ(z[2], z[3])};
+  const uint64_t stamp = PoseWriter::Clock();  // what StampPose reads: nothing moves it here
   for (size_t j = 0; j < count; ++j) {
     const Quat::Detail::TurnPair& p = turn[j / 2];
     const Quaternion q(p.c[j % 2], 0.0f, 0.0f, p.s[j % 2]);
     if (p.offUnit & (1 << (j % 2))) [[unlikely]]
       PoseWriter::SetLocalRotation(*lane[j]->transform, q);  // its Normalize divides
     else
-      PoseWriter::SetUnitLocalRotation(*lane[j]->transform, q);
+      PoseWriter::SetUnitLocalRotation(*lane[j]->transform, q, stamp);
     elapsed[i + j] = to[j];
   }
   return count;
