@@ -50,8 +50,8 @@ namespace Detail {
 // TurnAboutZ of two angles (finite, under 720 degrees in size), then Normalize's unit test, in
 // the two lanes of a register each step, for rotations built side by side (a frame's rotation
 // tweens): lane by lane the operations of SinCosDegrees, SinCosQuarter and the test, their
-// branches made selects. Turns of under 90 degrees that are not quarter turns themselves, most of
-// a rotation tween's frames, skip the selects. (GCC and Clang vector extensions.)
+// branches made selects. Pairs of turns under 90 degrees that are not quarter turns themselves,
+// most of a rotation tween's frames, skip the selects. (GCC and Clang vector extensions.)
 struct TurnPair {
   float c[2], s[2];
   int offUnit;  // bit j: lane j fails the unit test, so Normalize divides by the norm
@@ -64,11 +64,14 @@ struct TurnPair {
   const D2 degrees = D2{a, b} * 0.5;
   const auto size = [](D2 v) { return std::bit_cast<D2>(std::bit_cast<I2>(v) & INT64_MAX); };  // for compares
   const D2 magnitude = size(degrees);
+  // Lanes past 45 degrees, to reduce to the nearest quarter turn, and lanes on a quarter turn
+  // itself (within 90e-12 degrees of it): both take the selects below.
+  const I2 reduce = magnitude > 45.0;
+  const I2 rare = reduce | (magnitude < 90.0 * 1e-12);
+  const bool selects = rare[0] | rare[1];
   D2 rest = degrees;
   D2 quadrant = zero;
-  const I2 reduce = magnitude > 45.0;
-  if (reduce[0] | reduce[1]) [[unlikely]] {
-    // The reduction to the nearest quarter turn, for the angles past 45 degrees.
+  if (selects) [[unlikely]] {
     constexpr double kShift = 0x1.8p52;
     const D2 nearest = (degrees * (1.0 / 90.0) + kShift) - kShift;
     const D2 quarters = reduce ? nearest : zero;
@@ -87,8 +90,8 @@ struct TurnPair {
                 z4 * ((-1.0 / 3628800 + (1.0 / 479001600) * zz) + (-1.0 / 87178291200) * z2);
   D2 so = x + (x * zz) * ps;
   D2 co = 1.0 + zz * pc;
-  const I2 tiny = size(rest) < 90.0 * 1e-12;  // the quarter turn itself
-  if ((tiny[0] | tiny[1]) | (reduce[0] | reduce[1])) [[unlikely]] {
+  if (selects) [[unlikely]] {
+    const I2 tiny = size(rest) < 90.0 * 1e-12;  // the quarter turn itself
     const D2 sq = tiny ? zero : so;
     const D2 cq = tiny ? zero + 1.0 : co;
     // The quarter turns: (s, c), (c, -s), (-s, -c), (-c, s), a zero of the last three made +0.
