@@ -210,8 +210,9 @@ class [[nodiscard]] TokenNextFrameWait {
   TokenNextFrameWait(TokenNextFrameWait&&) = delete;
   TokenNextFrameWait& operator=(TokenNextFrameWait&&) = delete;
   ~TokenNextFrameWait() {
-    // Destroyed while waiting (its frame destroyed at reset).
-    if (slot_) [[unlikely]]
+    // Destroyed while waiting (its frame destroyed at reset). A task's wait keeps its slot after
+    // the resume, which cleared `waiting` (so the test right after it folds away).
+    if (slot_ && slot_->waiting) [[unlikely]]
       Abandon();
   }
 
@@ -252,12 +253,13 @@ class [[nodiscard]] TokenNextFrameWait {
   }
   [[gnu::always_inline]] void await_resume() {
     if (Detail::TokenStepSlot* const slot = slot_) [[likely]] {
-      slot_ = nullptr;
       // A cancel clears the frame from the slot before it resumes it.
       const bool canceled = !slot->waiting;
       slot->waiting = {};
-      if (ownSlot_) [[unlikely]]
+      if (ownSlot_) [[unlikely]] {
+        slot_ = nullptr;  // goes back to the pool
         Release(*slot, false);
+      }
       if (canceled) throw OperationCanceledException();
       return;
     }
@@ -287,6 +289,7 @@ class [[nodiscard]] TokenNextFrameWait {
   FramePhase phase_;
   bool yield_;
   bool ownSlot_ = false;  // the awaiter is not a task
+  uint8_t unused_ = 0;    // so that building the wait writes its four bytes in one store
 };
 
 namespace Detail {
