@@ -213,25 +213,38 @@ TEST_F(TweenFastKindsTest, RunsOfTurnsSideBySideMatchTheFullStepBitForBit) {
   std::vector<std::array<uint32_t, 4>> roads[2];
   for (int slow = 0; slow < 2; ++slow) {
     std::vector<Transform*> targets;
+    const size_t first = objects.size();
+    Transform& parent = NewTransform("parent");
+    parent.SetRotation(Quat::Euler(0.0f, 0.0f, 30.0f));
     for (const Turn& turn : turns) {
       Transform& t = NewTransform();
       t.SetLocalRotation(Quat::Euler(0.0f, 0.0f, turn.from));
       const Vector3 end(turn.tilt, 0.0f, turn.to);
-      Tween tween = turn.local ? Tweens::LocalRotate(t, end, 0.9f, RotateMode::FastBeyond360)
-                               : Tweens::Rotate(t, end, 0.9f, RotateMode::FastBeyond360);
+      const float duration = turn.loops == 1 ? 2.5f : 0.9f;
+      Tween tween = turn.local ? Tweens::LocalRotate(t, end, duration, RotateMode::FastBeyond360)
+                               : Tweens::Rotate(t, end, duration, RotateMode::FastBeyond360);
       tween.SetEase(turn.ease).SetLoops(turn.loops, LoopType::Yoyo);
       if (slow) tween.OnUpdate([] {});
       targets.push_back(&t);
     }
     for (int i = 0; i < 45; ++i) {
+      // Mid-run, a run loses an entry whose target died (its tween ends) and one whose target
+      // gained a turned parent (its world rotation then takes the setter's road).
+      if (i == 10) {
+        Object::DestroyImmediate(objects[first + 3]);
+        targets[2] = &parent;
+      }
+      if (i == 15) targets[4]->SetParent(&parent, true);
       StepFrames(1, 0.07f);
       for (Transform* t : targets) roads[slow].push_back(bits(t->LocalRotation()));
+      roads[slow].push_back({static_cast<uint32_t>(Tweens::ActiveCount()), 0, 0, 0});  // the dead one's end
     }
     EXPECT_EQ(Tweens::ActiveCount(), 0);
   }
   ASSERT_EQ(roads[0].size(), roads[1].size());
   for (size_t i = 0; i < roads[0].size(); ++i)
-    ASSERT_EQ(roads[0][i], roads[1][i]) << "frame " << i / std::size(turns) << ", turn " << i % std::size(turns);
+    ASSERT_EQ(roads[0][i], roads[1][i]) << "frame " << i / (std::size(turns) + 1) << ", turn "
+                                        << i % (std::size(turns) + 1);
 }
 
 TEST_F(TweenFastKindsTest, ValueTweenDiesWithItsTargetAndAThrowingSetterEndsIt) {
