@@ -257,13 +257,14 @@ inline StepResult FastStep(const ActiveEntry& a, const FastMove& m, double& elap
 }
 
 // Runs of rotation tweens about z on one road (tweens started one after another with the same
-// kind, curve and flags: a row of spinning pieces, a level's coins), up to four side by side. One turn is a chain of
-// dependent floating-point steps (the curve, the lerp, the half angle, its reduction, the series,
-// the roundings to float and the unit test) as long as several tweens' other work, so the core
-// finishes one tween's chain before the next one's gets far: built lane by lane, the chains of
-// four tweens advance together. Each lane does exactly the operations of the single road
-// (TurnAboutZ, then the write's Normalize), and nothing is written until every lane is built, then
-// in entry order: no user code runs on this road, so the order of the writes is the single road's.
+// kind, curve and flags: a row of spinning pieces, a level's coins), up to four side by side. One
+// turn is a chain of dependent floating-point steps (the curve, the lerp, the half angle, its
+// reduction, the series, the roundings to float and the unit test) as long as several tweens'
+// other work, so the core finishes one tween's chain before the next one's gets far: built lane
+// by lane, the chains of four tweens advance together. Each lane does exactly the operations of
+// the single road (TurnAboutZ, then the write's Normalize), and nothing is written until every
+// lane is built, then in entry order: no user code runs on this road, so the order of the writes
+// is the single road's.
 constexpr size_t kTurnLanes = 4;
 
 template <Kind K, int E>
@@ -314,10 +315,10 @@ template <Kind K, int E>
   }
   const bool others = !(within[0] & within[1] & within[2]);
   if (others) {
-    // The run as the single road steps it (every entry passed that road's checks above), so the
-    // next entry does not build the same lanes again.
+    // The run as the single road steps it (every entry passed that road's checks above, so each
+    // step is done), so the next entry does not build the same lanes again.
     for (size_t j = 0; j < count; ++j)
-      FastStep<K, E, true>(entries[i + j], moves[i + j], elapsed[i + j], step, checkDeaths);
+      (void)FastStep<K, E, true>(entries[i + j], moves[i + j], elapsed[i + j], step, checkDeaths);
     return count;
   }
   const Quat::Detail::TurnPair turn[2] = {Quat::Detail::TurnsAboutZ(z[0], z[1]), Quat::Detail::TurnsAboutZ(z[2], z[3])};
