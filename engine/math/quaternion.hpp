@@ -33,7 +33,8 @@ Vector3 Rotate(const Quaternion& q, const Vector3& v);
 Quaternion Inverse(const Quaternion& q);
 namespace Detail {
 Quaternion NormalizeOffUnit(const Quaternion& q);
-}
+inline constexpr double kUnitSlack = 0x1p-24 * (1.0 - 0x1p-20);  // the bound on |squared norm - 1|
+}  // namespace Detail
 // Inline, so that a rotation set every frame (a tween's) keeps its quaternion in registers: one
 // already of unit length comes back as it is, without the square root and the divisions. With the
 // squared norm 1 + e, dividing by the norm moves a component c by about |c e| / 2 (plus e^2 and
@@ -43,15 +44,15 @@ Quaternion NormalizeOffUnit(const Quaternion& q);
 // way; NaN and infinity fail the test. (Nearly every quaternion built from float turns passes.)
 inline Quaternion Normalize(const Quaternion& q) {
   const double w = q.w, x = q.x, y = q.y, z = q.z;
-  if (std::abs(w * w + x * x + y * y + z * z - 1.0) < 0x1p-24 * (1.0 - 0x1p-20)) return q;
+  if (std::abs(w * w + x * x + y * y + z * z - 1.0) < Detail::kUnitSlack) return q;
   return Detail::NormalizeOffUnit(q);
 }
 namespace Detail {
 // TurnAboutZ of two angles (finite, under 720 degrees in size), then Normalize's unit test, in
 // the two lanes of a register each step, for rotations built side by side (a frame's rotation
-// tweens): lane by lane the operations of SinCosDegrees, SinCosQuarter and the test, their
-// branches made selects. Pairs of turns under 90 degrees that are not quarter turns themselves,
-// most of a rotation tween's frames, skip the selects. (GCC and Clang vector extensions.)
+// tweens): lane by lane the operations of SinCosDegrees, SinCosQuarter (the same series and
+// constants, turns.hpp) and the test, their branches made selects. Pairs of turns under 90 degrees that are not quarter
+// turns themselves, most of a rotation tween's frames, skip the selects. (GCC and Clang vector extensions.)
 struct TurnPair {
   float c[2], s[2];
   int offUnit;  // bit j: lane j fails the unit test, so Normalize divides by the norm
@@ -67,13 +68,12 @@ struct TurnPair {
   // Lanes past 45 degrees, to reduce to the nearest quarter turn, and lanes on a quarter turn
   // itself (within 90e-12 degrees of it): both take the selects below.
   const I2 reduce = magnitude > 45.0;
-  const I2 rare = reduce | (magnitude < 90.0 * 1e-12);
+  const I2 rare = reduce | (magnitude < kOnQuarterTurn);
   const bool selects = rare[0] | rare[1];
   D2 rest = degrees;
   D2 quadrant = zero;
   if (selects) [[unlikely]] {
-    constexpr double kShift = 0x1.8p52;
-    const D2 nearest = (degrees * (1.0 / 90.0) + kShift) - kShift;
+    const D2 nearest = (degrees * (1.0 / 90.0) + kRoundingShift) - kRoundingShift;
     const D2 quarters = reduce ? nearest : zero;
     rest = degrees - quarters * 90.0;
     // The quarter count modulo 4, kept in doubles (a whole number in [-4, 4]).
@@ -84,14 +84,12 @@ struct TurnPair {
   const D2 zz = x * x;
   const D2 z2 = zz * zz;
   const D2 z4 = z2 * z2;
-  const D2 ps = (-1.0 / 6 + (1.0 / 120) * zz) + z2 * (-1.0 / 5040 + (1.0 / 362880) * zz) +
-                z4 * ((-1.0 / 39916800 + (1.0 / 6227020800) * zz) + (-1.0 / 1307674368000) * z2);
-  const D2 pc = (-1.0 / 2 + (1.0 / 24) * zz) + z2 * (-1.0 / 720 + (1.0 / 40320) * zz) +
-                z4 * ((-1.0 / 3628800 + (1.0 / 479001600) * zz) + (-1.0 / 87178291200) * z2);
+  const D2 ps = SeriesPolynomial(zz, z2, z4, kSineTerms);
+  const D2 pc = SeriesPolynomial(zz, z2, z4, kCosineTerms);
   D2 so = x + (x * zz) * ps;
   D2 co = 1.0 + zz * pc;
   if (selects) [[unlikely]] {
-    const I2 tiny = size(rest) < 90.0 * 1e-12;  // the quarter turn itself
+    const I2 tiny = size(rest) < kOnQuarterTurn;
     const D2 sq = tiny ? zero : so;
     const D2 cq = tiny ? zero + 1.0 : co;
     // The quarter turns: (s, c), (c, -s), (-s, -c), (-c, s), a zero of the last three made +0.
@@ -107,7 +105,7 @@ struct TurnPair {
   const D2 sd = __builtin_convertvector(sf, D2);
   const D2 cd = __builtin_convertvector(cf, D2);
   const D2 off = cd * cd + sd * sd - 1.0;
-  const I2 unit = size(off) < 0x1p-24 * (1.0 - 0x1p-20);
+  const I2 unit = size(off) < kUnitSlack;
   return {{cf[0], cf[1]}, {sf[0], sf[1]}, static_cast<int>(!unit[0]) | (static_cast<int>(!unit[1]) << 1)};
 }
 }  // namespace Detail
