@@ -23,7 +23,23 @@ using namespace Engine;
 constexpr int kTweens = 2000;
 constexpr float kLong = 1.0e6f;  // never ends within a run
 
-enum class Kind { RootMove, ChildMove, LocalMove, Rotate, ScaleYoyo, AnchorYoyo, Fade, Colour, Value, Path, Sequence };
+enum class Kind {
+  RootMove,
+  ChildMove,
+  LocalMove,
+  Rotate,
+  // Rotations that never sit next to one on their road: every other tween a root move, or every
+  // other rotation on another curve. Their neighbours are what a mixed level's rotations have.
+  RotateAmongMoves,
+  RotateCurvesAlternating,
+  ScaleYoyo,
+  AnchorYoyo,
+  Fade,
+  Colour,
+  Value,
+  Path,
+  Sequence
+};
 
 struct Scene {
   std::vector<Ref<SceneObject>> objects;
@@ -68,6 +84,12 @@ struct Scene {
         break;
       case Kind::Rotate:
         Tweens::Rotate(T(i), Vector3(0.0f, 0.0f, 90.0f), kLong).SetEase(Ease::InOutQuad);
+        break;
+      case Kind::RotateAmongMoves:
+        Start(i % 2 ? Kind::RootMove : Kind::Rotate, i);
+        break;
+      case Kind::RotateCurvesAlternating:
+        Tweens::Rotate(T(i), Vector3(0.0f, 0.0f, 90.0f), kLong).SetEase(i % 2 ? Ease::OutQuad : Ease::InOutQuad);
         break;
       case Kind::ScaleYoyo:
         Tweens::Scale(T(i), 1.2f, 0.5f).SetLoops(-1, LoopType::Yoyo);
@@ -123,6 +145,8 @@ BENCHMARK_CAPTURE(BM_Kind, RootMove, Kind::RootMove)->Unit(benchmark::kMicroseco
 BENCHMARK_CAPTURE(BM_Kind, ChildMove, Kind::ChildMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Kind, LocalMove, Kind::LocalMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Kind, Rotate, Kind::Rotate)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Kind, RotateAmongMoves, Kind::RotateAmongMoves)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Kind, RotateCurvesAlternating, Kind::RotateCurvesAlternating)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Kind, ScaleYoyo, Kind::ScaleYoyo)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Kind, AnchorYoyo, Kind::AnchorYoyo)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Kind, Fade, Kind::Fade)->Unit(benchmark::kMicrosecond);

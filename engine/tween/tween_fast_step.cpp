@@ -1,6 +1,7 @@
 #include "engine/tween/tween_engine.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -256,24 +257,98 @@ inline StepResult FastStep(const ActiveEntry& a, const FastMove& m, double& elap
   return Render<K, Plain, Child>(m, a.flags, e);
 }
 
-// Runs of rotation tweens about z on one road (tweens started one after another with the same
-// kind, curve and flags: a row of spinning pieces, a level's coins), up to four side by side. One
-// turn is a chain of dependent floating-point steps (the curve, the lerp, the half angle, its
-// reduction, the series, the roundings to float and the unit test) as long as several tweens'
-// other work, so the core finishes one tween's chain before the next one's gets far: built lane
-// by lane, the chains of four tweens advance together. Each lane does exactly the operations of
-// the single road (TurnAboutZ, then the write's Normalize), and nothing is written until every
-// lane is built, then in entry order: no user code runs on this road, so the order of the writes
-// is the single road's.
+// Rotation tweens about z, built up to four side by side. One turn is a chain of dependent
+// floating-point steps (the curve, the lerp, the half angle, its reduction, the series, the
+// roundings to float and the unit test) as long as several tweens' other work, so the core
+// finishes one tween's chain before the next one's gets far: built lane by lane, the chains of
+// four tweens advance together. Each lane does exactly the operations of the single road
+// (FastStep, TurnAboutZ, then the write's Normalize), and every lane is written in entry order,
+// so the writes are the single road's. The lanes are a run of entries on one turn road with the
+// same flags (tweens started one after another with the same kind, curve and loop direction: a
+// row of spinning pieces, a level's coins), written together; or else the turns found within a
+// short window ahead, between entries of the kinds a gather may pass over (below), each written
+// when the frame loop reaches it.
 constexpr size_t kTurnLanes = 4;
+constexpr size_t kTurnWindow = 16;
 
+// What a gather of turns may pass over: the roads on which a step runs no user code and writes
+// nothing a later lane reads (plain transform kinds and child moves: their hooks are empty), and
+// the turn roads. The full step, value tweens, sequences (a child may be a value tween) and
+// transforms of other types (their hooks may do anything) end a gather, so nothing can change
+// what a lane read before the loop reaches its entry.
+enum RoadClass : uint8_t { kEndsGather, kPassedOver, kWorldTurn, kLocalTurn };
+constexpr std::array<uint8_t, 256> kRoadClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (int k = 0; k < kKindRoads; ++k) {
+    if (kFastKinds[k] == Kind::Value) continue;
+    for (int e = 0; e < kEaseRoads; ++e) {
+      const bool turn = (kFastKinds[k] == Kind::Rotation || kFastKinds[k] == Kind::LocalRotation) && e < 6;
+      classes[static_cast<size_t>(1 + (kKindRoads + k) * kEaseRoads + e)] = !turn ? kPassedOver
+                                                                            : kFastKinds[k] == Kind::Rotation
+                                                                                ? kWorldTurn
+                                                                                : kLocalTurn;
+    }
+  }
+  for (int e = 0; e < kEaseRoads; ++e) classes[static_cast<size_t>(kChildMoveRoad + e)] = kPassedOver;
+  return classes;
+}();
+
+// FastEase for the curves of the turn roads, with no call in it: a call would send every lane's
+// values through the stack.
+[[gnu::always_inline]] inline float TurnEase(Ease ease, float t) {
+  switch (ease) {
+    case Ease::InQuad:
+      return FastEase(Ease::InQuad, t);
+    case Ease::OutQuad:
+      return FastEase(Ease::OutQuad, t);
+    case Ease::InOutQuad:
+      return FastEase(Ease::InOutQuad, t);
+    case Ease::InCubic:
+      return FastEase(Ease::InCubic, t);
+    case Ease::OutCubic:
+      return FastEase(Ease::OutCubic, t);
+    default:
+      return t;  // Linear: the turn roads take no other curve
+  }
+}
+
+// The lerp of a turn road's entry at time `to`, as FastStep and Render build it; most lanes have
+// curve E.
+template <int E>
+[[gnu::always_inline]] inline Float4 TurnLerp(double to, uint8_t flags, Ease ease, const FastMove& m) {
+  float x = static_cast<float>(std::clamp(to - m.loopStart, 0.0, m.duration) / m.duration);
+  if (flags & ActiveEntry::kBackwards) x = 1.0f - x;
+  const float e = ease == kFastEases[E] ? FastEase(kFastEases[E], x) : TurnEase(ease, x);
+  const float u = 1.0f - e;
+  return m.ends.start * Float4{u, u, u, u} + m.ends.end * Float4{e, e, e, e};
+}
+
+using TurnMask = int32_t __attribute__((vector_size(16)));
+// A turn about z alone (IsTurnAboutZ) whose half angle needs no fmod (under 360 degrees in size,
+// so finite): x and y are zeros, z under 720 in size (the largest float below it is the bound);
+// the single road takes every other case. One compare of the components' sizes (their bits less
+// the sign): lanes x, y and z of the mask.
+[[gnu::always_inline]] inline TurnMask SideBySideMask(Float4 r) {
+  constexpr Float4 kBound = {0.0f, 0.0f, 0x1.67fffep9f, std::numeric_limits<float>::infinity()};
+  return std::bit_cast<Float4>(std::bit_cast<TurnMask>(r) & INT32_MAX) <= kBound;
+}
+
+// The write of a built turn: Normalize's test was done with it.
+[[gnu::always_inline]] inline void WriteTurn(Transform& t, const Quaternion& q, bool offUnit, uint64_t stamp) {
+  if (offUnit) [[unlikely]]
+    PoseWriter::SetLocalRotation(t, q);  // its Normalize divides
+  else
+    PoseWriter::SetUnitLocalRotation(t, q, stamp);
+}
+
+// A run from entry i: the entries on its road with its flags that are neither on their last
+// frame nor with a dead target or a parent (a world rotation under a parent takes the setter's
+// road). The entries' flags are the first one's, so is their step. How many it stepped, 0 for
+// fewer than two.
 template <Kind K, int E>
 [[gnu::noinline]] size_t StepTurnRun(const ActiveEntry* entries, const FastMove* moves, double* elapsed, size_t i,
                                      size_t n, const double* step, bool checkDeaths) {
   const ActiveEntry& first = entries[i];
-  // The run: entries on this road with the same flags that are neither on their last frame nor
-  // with a dead target or a parent (a world rotation under a parent takes the setter's road).
-  // The entries' flags are the first one's, so is their step.
   const double dt = step[first.flags & ActiveEntry::kUnscaled];
   if (!(dt > 0.0)) return 0;
   size_t count = 0;
@@ -294,27 +369,15 @@ template <Kind K, int E>
     lane[j] = &moves[i + (j < count ? j : 0)];
     if (j >= count) to[j] = to[0];
   }
-  using I4 = int32_t __attribute__((vector_size(16)));
   float z[kTurnLanes];
-  I4 within = ~I4{};
+  TurnMask within = ~TurnMask{};
 #pragma GCC unroll 4
   for (size_t j = 0; j < kTurnLanes; ++j) {
-    const FastMove& m = *lane[j];
-    float x = static_cast<float>(std::clamp(to[j] - m.loopStart, 0.0, m.duration) / m.duration);
-    if (first.flags & ActiveEntry::kBackwards) x = 1.0f - x;
-    const float e = FastEase(kFastEases[E], x);
-    const float u = 1.0f - e;
-    const Float4 r = m.ends.start * Float4{u, u, u, u} + m.ends.end * Float4{e, e, e, e};
-    // A turn about z alone (IsTurnAboutZ) whose half angle needs no fmod (under 360 degrees in
-    // size, so finite): x and y are zeros, z under 720 in size (the largest float below it is
-    // the bound); the single road takes every other case. One compare of the components' sizes
-    // (their bits less the sign), gathered over the lanes.
-    constexpr Float4 kBound = {0.0f, 0.0f, 0x1.67fffep9f, std::numeric_limits<float>::infinity()};
-    within &= std::bit_cast<Float4>(std::bit_cast<I4>(r) & INT32_MAX) <= kBound;
+    const Float4 r = TurnLerp<E>(to[j], first.flags, kFastEases[E], *lane[j]);
+    within &= SideBySideMask(r);
     z[j] = r[2];
   }
-  const bool others = !(within[0] & within[1] & within[2]);
-  if (others) {
+  if (!(within[0] & within[1] & within[2])) {
     // The run as the single road steps it (every entry passed that road's checks above, so each
     // step is done), so the next entry does not build the same lanes again.
     for (size_t j = 0; j < count; ++j)
@@ -325,14 +388,138 @@ template <Kind K, int E>
   const uint64_t stamp = PoseWriter::Clock();  // what StampPose reads: nothing moves it here
   for (size_t j = 0; j < count; ++j) {
     const Quat::Detail::TurnPair& p = turn[j / 2];
-    const Quaternion q(p.c[j % 2], 0.0f, 0.0f, p.s[j % 2]);
-    if (p.offUnit & (1 << (j % 2))) [[unlikely]]
-      PoseWriter::SetLocalRotation(*lane[j]->transform, q);  // its Normalize divides
-    else
-      PoseWriter::SetUnitLocalRotation(*lane[j]->transform, q, stamp);
+    WriteTurn(*lane[j]->transform, Quaternion(p.c[j % 2], 0.0f, 0.0f, p.s[j % 2]), p.offUnit & (1 << (j % 2)), stamp);
     elapsed[i + j] = to[j];
   }
   return count;
+}
+
+// The lanes of the frame loop's last gather that it has yet to reach.
+struct TurnBatch {
+  size_t scannedTo = 0;  // entries below it were looked at by the last gather
+  uint32_t next = 0, count = 0;
+  uint32_t index[kTurnLanes];
+  double to[kTurnLanes];
+  Transform* target[kTurnLanes];
+  // Whole quaternions, each written by one store and read back by one load: built from the pairs
+  // as the loop reaches them, their halves went through the stack and came back as one load that
+  // waits for both stores to leave the core.
+  Quaternion turn[kTurnLanes];
+  uint32_t offUnit = 0;  // bit j: lane j fails the unit test
+
+  // After a full step, whose callbacks may have changed anything a lane read. (A gather ends
+  // before an entry that takes it, so this holds the rule should a step take it unforeseen.)
+  void Forget() { scannedTo = 0, next = 0, count = 0; }
+  [[gnu::always_inline]] void WriteNext(double* elapsed) {
+    const uint32_t j = next++;
+    WriteTurn(*target[j], turn[j], offUnit & (1u << j), PoseWriter::Clock());
+    elapsed[index[j]] = to[j];
+  }
+};
+
+// The lanes within the window from entry i, a turn road's that is not in a run: when i is a lane
+// and there are two or more, builds them, writes i's and those right after it, and keeps the
+// others for the loop; returns how many it wrote. Sets how far it looked either way, so the
+// entries it passed over do not look again in this frame.
+template <int E>
+[[gnu::noinline]] size_t GatherTurns(TurnBatch& b, const ActiveEntry* entries, const FastMove* moves, double* elapsed,
+                                     size_t i, size_t n, const double* step, bool checkDeaths) {
+  b.next = b.count = 0;
+  b.scannedTo = i + 1;
+  uint32_t index[kTurnLanes];
+  double to[kTurnLanes];
+  uint32_t count = 0;
+  const size_t end = std::min(n, i + kTurnWindow);
+  size_t j = i;
+  for (; j < end && count < kTurnLanes; ++j) {
+    const ActiveEntry& a = entries[j];
+    const uint8_t road = kRoadClasses[a.road];
+    if (road == kEndsGather) break;
+    const FastMove& m = moves[j];
+    // What FastStep tells apart, in its order: the full step comes for a dead target or a last
+    // frame; a zero step writes nothing. (Every entry here moves a transform.)
+    if (TargetDied<Kind::Position>(m, checkDeaths)) break;
+    const double dt = step[a.flags & ActiveEntry::kUnscaled];
+    if (dt <= 0.0) {
+      if (j == i) return 0;
+      continue;
+    }
+    const double t = elapsed[j] + dt;
+    if (!(t < m.loopEnd)) break;
+    if (road == kPassedOver) continue;
+    if (road == kWorldTurn && m.transform->Parent()) {
+      if (j == i) return 0;
+      continue;
+    }
+    index[count] = static_cast<uint32_t>(j);
+    to[count] = t;
+    ++count;
+  }
+  b.scannedTo = j;
+  if (count < 2) return 0;
+  // Lanes past the gather repeat its first, so every lane computes a real turn.
+  for (uint32_t k = count; k < kTurnLanes; ++k) {
+    index[k] = index[0];
+    to[k] = to[0];
+  }
+  float z[kTurnLanes];
+  TurnMask in[kTurnLanes];
+#pragma GCC unroll 4
+  for (size_t k = 0; k < kTurnLanes; ++k) {
+    const ActiveEntry& a = entries[index[k]];
+    const Float4 r = TurnLerp<E>(to[k], a.flags, a.ease, moves[index[k]]);
+    in[k] = SideBySideMask(r);
+    z[k] = r[2];
+  }
+  const TurnMask within = in[0] & in[1] & in[2] & in[3];
+  if (!(within[0] & within[1] & within[2])) [[unlikely]] {
+    // The lanes before the first one off the side-by-side range stay; it and those after it
+    // gather again when the loop reaches them.
+    uint32_t kept = 0;
+    while (kept < count && (in[kept][0] & in[kept][1] & in[kept][2])) ++kept;
+    b.scannedTo = index[kept];
+    if (kept < 2) return 0;
+    count = kept;
+#pragma GCC unroll 4
+    for (uint32_t k = 0; k < kTurnLanes; ++k)
+      if (k >= count) z[k] = z[0];
+  }
+  const Quat::Detail::TurnPair pairs[2] = {Quat::Detail::TurnsAboutZ(z[0], z[1]),
+                                           Quat::Detail::TurnsAboutZ(z[2], z[3])};
+#pragma GCC unroll 4
+  for (size_t k = 0; k < kTurnLanes; ++k) {
+    b.index[k] = index[k];
+    b.to[k] = to[k];
+    b.target[k] = moves[index[k]].transform;
+    b.turn[k] = Quaternion(pairs[k / 2].c[k % 2], 0.0f, 0.0f, pairs[k / 2].s[k % 2]);
+  }
+  b.offUnit = static_cast<uint32_t>(pairs[0].offUnit | (pairs[1].offUnit << 2));
+  b.count = count;
+  // i's lane, and those right after it in the list (a row of turns on several curves), now.
+  do b.WriteNext(elapsed);
+  while (b.next < count && index[b.next] == i + b.next);
+  return b.next;
+}
+
+// One frame of an entry on a turn road, and of those right after it that were built with it: how
+// many.
+template <Kind K, int E>
+[[gnu::always_inline]] inline size_t StepTurn(TurnBatch& b, const ActiveEntry* entries, const FastMove* moves,
+                                              double* elapsed, size_t i, size_t n, const double* step, bool checkDeaths,
+                                              StepResult& done) {
+  done = kDone;
+  if (i < b.scannedTo) {
+    if (b.next < b.count && b.index[b.next] == i) {
+      b.WriteNext(elapsed);
+      return 1;
+    }
+  } else if (const size_t run = StepTurnRun<K, E>(entries, moves, elapsed, i, n, step, checkDeaths)) {
+    return run;
+  } else if (const size_t wrote = GatherTurns<E>(b, entries, moves, elapsed, i, n, step, checkDeaths)) {
+    return wrote;
+  }
+  done = FastStep<K, E, true>(entries[i], moves[i], elapsed[i], step, checkDeaths);
+  return 1;
 }
 
 // A sequence's running child, by its kind (plain: see FillFast).
@@ -410,18 +597,14 @@ void TweenModule::Update() {
   double* elapsed = active_.elapsed.data();
   const uint64_t deaths = Transform::WatchedDeaths();
   bool checkDeaths = deaths != seenDeaths_;
+  TurnBatch turns;
   for (size_t i = 0; i < n; ++i) {
     const ActiveEntry& a = entries[i];
     StepResult done;
     switch (a.road) {
-#define KEL_TURN_ROAD(k, e)                                                                                   \
-  case 1 + (kKindRoads + (k)) * kEaseRoads + (e):                                                             \
-    if (const size_t run = StepTurnRun<kFastKinds[k], e>(entries, moves, elapsed, i, n, step, checkDeaths)) { \
-      i += run - 1;                                                                                           \
-      done = kDone;                                                                                           \
-    } else {                                                                                                  \
-      done = FastStep<kFastKinds[k], e, true>(a, moves[i], elapsed[i], step, checkDeaths);                    \
-    }                                                                                                         \
+#define KEL_TURN_ROAD(k, e)                                                                             \
+  case 1 + (kKindRoads + (k)) * kEaseRoads + (e):                                                       \
+    i += StepTurn<kFastKinds[k], e>(turns, entries, moves, elapsed, i, n, step, checkDeaths, done) - 1; \
     break;
       KEL_TURN_ROAD(4, 0)
       KEL_TURN_ROAD(4, 1)
@@ -491,8 +674,10 @@ void TweenModule::Update() {
     entries = active_.entries.data();
     moves = active_.moves.data();
     elapsed = active_.elapsed.data();
-    // Its callbacks may have destroyed objects that later entries move.
+    // Its callbacks may have destroyed objects that later entries move, and changed what a gather
+    // of turns read.
     checkDeaths = checkDeaths || Transform::WatchedDeaths() != deaths;
+    turns.Forget();
   }
   // Deaths during this loop are checked again next frame.
   seenDeaths_ = deaths;

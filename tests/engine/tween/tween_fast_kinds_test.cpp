@@ -8,6 +8,7 @@
 
 #include "engine/core/player.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/render/renderer.hpp"
@@ -245,6 +246,101 @@ TEST_F(TweenFastKindsTest, RunsOfTurnsSideBySideMatchTheFullStepBitForBit) {
   for (size_t i = 0; i < roads[0].size(); ++i)
     ASSERT_EQ(roads[0][i], roads[1][i]) << "frame " << i / (std::size(turns) + 1) << ", turn "
                                         << i % (std::size(turns) + 1);
+}
+
+TEST_F(TweenFastKindsTest, TurnsAmongOtherTweensMatchTheFullStepBitForBit) {
+  // Turns between tweens of other kinds, on several curves and flags, are gathered from a window
+  // ahead and written as the loop reaches them. A move's completion callback (the full step)
+  // and a value tween's setter (user code on the short road) between lanes each give a later
+  // turn's target a parent or destroy it: a gather must not reach past either. The same turns on
+  // the full step are the reference, bit for bit.
+  struct Turn {
+    float from, to;
+    Ease ease;
+    bool local = false;
+    bool unscaled = false;
+    float tilt = 0.0f;  // an end turned about x as well: off the side-by-side road
+    int yoyos = 1;      // loops of 0.3 seconds, every other one backwards
+  };
+  std::vector<std::array<uint32_t, 4>> roads[2];
+  const auto bits = [](const Quaternion& q) {
+    std::array<uint32_t, 4> out{};
+    std::memcpy(out.data(), &q, sizeof(out));
+    return out;
+  };
+  for (int slow = 0; slow < 2; ++slow) {
+    Time::SetTimeScale(0.5f);  // so that the unscaled turn's step differs
+    Transform& parent = NewTransform("parent");
+    parent.SetRotation(Quat::Euler(0.0f, 0.0f, 30.0f));
+    std::vector<Transform*> turned;
+    const auto turn = [&](const Turn& t) {
+      Transform& target = NewTransform();
+      target.SetLocalRotation(Quat::Euler(0.0f, 0.0f, t.from));
+      const Vector3 end(t.tilt, 0.0f, t.to);
+      const float duration = t.yoyos > 1 ? 0.3f : 2.5f;
+      Tween tween = t.local ? Tweens::LocalRotate(target, end, duration, RotateMode::FastBeyond360)
+                            : Tweens::Rotate(target, end, duration, RotateMode::FastBeyond360);
+      tween.SetEase(t.ease).SetUpdate(t.unscaled).SetLoops(t.yoyos, LoopType::Yoyo);
+      if (slow) tween.OnUpdate([] {});
+      turned.push_back(&target);
+      return &target;
+    };
+    const auto move = [&](float duration) {
+      return Tweens::Move(NewTransform("move"), Vector3(3.0f, 1.0f, 0.0f), duration).SetEase(Ease::Linear);
+    };
+    // The turns before each callback are in the window of a gather that reaches the turns after
+    // it, unless it stops there.
+    turn({0.0f, 300.0f, Ease::InOutQuad});
+    move(10.0f);
+    turn({10.0f, -200.0f, Ease::OutQuad, false, false, 0.0f, 9});
+    Transform* reparented = nullptr;
+    Transform* destroyed = nullptr;
+    Ref<SceneObject> destroyedObject;
+    bool gone = false;
+    move(1.0f).OnComplete([&] {
+      reparented->SetParent(&parent, true);
+      Object::DestroyImmediate(destroyedObject);
+      gone = true;
+    });
+    reparented = turn({0.0f, 120.0f, Ease::InOutQuad});
+    Transform* setterParented = nullptr;
+    float value = 0.0f;
+    Tween::To([&] { return value; },
+              [&](float v) {
+                value = v;
+                if (v > 0.5f && !setterParented->Parent()) setterParented->SetParent(&parent, true);
+              },
+              1.0f, 2.0f)
+        .SetEase(Ease::Linear);
+    setterParented = turn({0.0f, -135.0f, Ease::InOutQuad});
+    destroyed = turn({5.0f, 200.0f, Ease::OutCubic});
+    destroyedObject = objects.back();
+    Tweens::Scale(NewTransform("scale"), 1.5f, 0.4f).SetLoops(-1, LoopType::Yoyo);
+    turn({0.0f, 90.0f, Ease::InOutQuad, true});
+    turn({-45.0f, 45.0f, Ease::Linear, false, true});
+    move(10.0f);
+    Tweens::Path(NewTransform("path"), {Vector3(1, 1, 0), Vector3(2, 0, 0), Vector3(3, 1, 0)}, 10.0f);
+    turn({0.0f, 60.0f, Ease::InOutQuad, false, false, 20.0f});
+    turn({0.0f, -700.0f, Ease::InOutQuad});
+    turn({90.0f, 270.0f, Ease::InCubic});
+    move(10.0f);
+    for (int k = 0; k < 3; ++k) turn({0.0f, 90.0f * static_cast<float>(k + 1), Ease::InOutQuad});  // a run
+    for (int i = 0; i < 40; ++i) {
+      StepFrames(1, 0.07f);
+      for (Transform* t : turned)
+        if (t != destroyed || !gone) {
+          roads[slow].push_back(bits(t->LocalRotation()));
+          roads[slow].push_back(bits(t->Rotation()));
+        }
+      roads[slow].push_back({static_cast<uint32_t>(Tweens::ActiveCount()), 0, 0, 0});
+    }
+    EXPECT_TRUE(reparented->Parent() && setterParented->Parent());
+    Time::SetTimeScale(1.0f);
+    Player::Reset();
+    objects.clear();
+  }
+  ASSERT_EQ(roads[0].size(), roads[1].size());
+  for (size_t i = 0; i < roads[0].size(); ++i) ASSERT_EQ(roads[0][i], roads[1][i]) << "entry " << i;
 }
 
 TEST_F(TweenFastKindsTest, ValueTweenDiesWithItsTargetAndAThrowingSetterEndsIt) {
