@@ -28,10 +28,13 @@ enum class Kind {
   ChildMove,
   LocalMove,
   Rotate,
-  // Rotations that never sit next to one on their road: every other tween a root move, or every
-  // other rotation on another curve. Their neighbours are what a mixed level's rotations have.
+  // Rotations that never sit next to one on their road, as a mixed level's do: every other tween
+  // a root move, every other rotation on another curve, and one rotation in every 20 tweens (the
+  // others root moves: none has another within the window its gather looks at). Their figure is
+  // per tween of the mix.
   RotateAmongMoves,
   RotateCurvesAlternating,
+  RotateLone,
   ScaleYoyo,
   AnchorYoyo,
   Fade,
@@ -87,6 +90,9 @@ struct Scene {
         break;
       case Kind::RotateAmongMoves:
         Start(i % 2 ? Kind::RootMove : Kind::Rotate, i);
+        break;
+      case Kind::RotateLone:
+        Start(i % 20 ? Kind::RootMove : Kind::Rotate, i);
         break;
       case Kind::RotateCurvesAlternating:
         Tweens::Rotate(T(i), Vector3(0.0f, 0.0f, 90.0f), kLong).SetEase(i % 2 ? Ease::OutQuad : Ease::InOutQuad);
@@ -146,6 +152,7 @@ BENCHMARK_CAPTURE(BM_Kind, ChildMove, Kind::ChildMove)->Unit(benchmark::kMicrose
 BENCHMARK_CAPTURE(BM_Kind, LocalMove, Kind::LocalMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Kind, Rotate, Kind::Rotate)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Kind, RotateAmongMoves, Kind::RotateAmongMoves)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Kind, RotateLone, Kind::RotateLone)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Kind, RotateCurvesAlternating, Kind::RotateCurvesAlternating)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Kind, ScaleYoyo, Kind::ScaleYoyo)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Kind, AnchorYoyo, Kind::AnchorYoyo)->Unit(benchmark::kMicrosecond);

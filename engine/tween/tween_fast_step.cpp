@@ -17,7 +17,7 @@ namespace {
 
 // The common curves evaluated in place for t in (0, 1] (the hot loop cannot inline across files);
 // each gives exactly what Eases::Evaluate gives with the default shape.
-inline float FastEase(Ease ease, float t) {
+[[gnu::always_inline]] inline float FastEase(Ease ease, float t) {
   switch (ease) {
     case Ease::Linear:
       return t;
