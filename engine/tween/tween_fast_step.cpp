@@ -269,7 +269,7 @@ inline StepResult FastStep(const ActiveEntry& a, const FastMove& m, double& elap
 // short window ahead, between entries of the kinds a gather may pass over (below), each written
 // when the frame loop reaches it.
 constexpr size_t kTurnLanes = 4;
-constexpr size_t kTurnWindow = 16;
+constexpr size_t kTurnWindow = 8;
 
 // What a gather of turns may pass over: the roads on which a step runs no user code and writes
 // nothing a later lane reads (plain transform kinds and child moves: their hooks are empty), and
@@ -425,13 +425,17 @@ template <int E>
 [[gnu::noinline]] size_t GatherTurns(TurnBatch& b, const ActiveEntry* entries, const FastMove* moves, double* elapsed,
                                      size_t i, size_t n, const double* step, bool checkDeaths) {
   b.next = b.count = 0;
+  const size_t end = std::min(n, i + kTurnWindow);
+  // A turn with no other within reach (one among other kinds) looks no further than this.
+  size_t j = i + 1;
+  while (j < end && kRoadClasses[entries[j].road] == kPassedOver) ++j;
+  b.scannedTo = j;
+  if (j == end || kRoadClasses[entries[j].road] == kEndsGather) return 0;
   b.scannedTo = i + 1;
   uint32_t index[kTurnLanes];
   double to[kTurnLanes];
   uint32_t count = 0;
-  const size_t end = std::min(n, i + kTurnWindow);
-  size_t j = i;
-  for (; j < end && count < kTurnLanes; ++j) {
+  for (j = i; j < end && count < kTurnLanes; ++j) {
     const ActiveEntry& a = entries[j];
     const uint8_t road = kRoadClasses[a.road];
     if (road == kEndsGather) break;
@@ -513,10 +517,11 @@ template <Kind K, int E>
       b.WriteNext(elapsed);
       return 1;
     }
-  } else if (const size_t run = StepTurnRun<K, E>(entries, moves, elapsed, i, n, step, checkDeaths)) {
-    return run;
-  } else if (const size_t wrote = GatherTurns<E>(b, entries, moves, elapsed, i, n, step, checkDeaths)) {
-    return wrote;
+  } else {
+    // A run needs the next entry on this road with these flags.
+    if (i + 1 < n && entries[i + 1].road == entries[i].road && entries[i + 1].flags == entries[i].flags)
+      if (const size_t run = StepTurnRun<K, E>(entries, moves, elapsed, i, n, step, checkDeaths)) return run;
+    if (const size_t wrote = GatherTurns<E>(b, entries, moves, elapsed, i, n, step, checkDeaths)) return wrote;
   }
   done = FastStep<K, E, true>(entries[i], moves[i], elapsed[i], step, checkDeaths);
   return 1;
