@@ -150,8 +150,13 @@ template <Kind K, bool Plain>
     PoseWriter::SetRotationBySetter<K == Kind::Rotation>(t, q);
 }
 
-// The pose of a fast entry at curve value e, written to its target: the same lerp as the full
-// step (start * (1 - e) + end * e), so either road reads the same.
+// The same lerp as the full step (start * (1 - e) + end * e), so either road reads the same.
+[[gnu::always_inline]] inline Float4 LerpEnds(const FastMove& m, float e) {
+  const float u = 1.0f - e;
+  return m.ends.start * Float4{u, u, u, u} + m.ends.end * Float4{e, e, e, e};
+}
+
+// The pose of a fast entry at curve value e, written to its target.
 template <Kind K, bool Plain, bool Child = false>
 inline StepResult Render(const FastMove& m, uint8_t flags, float e) {
   Transform* t = m.transform;
@@ -166,8 +171,7 @@ inline StepResult Render(const FastMove& m, uint8_t flags, float e) {
     }
     return kDone;
   }
-  const float u = 1.0f - e;
-  const Float4 r = m.ends.start * Float4{u, u, u, u} + m.ends.end * Float4{e, e, e, e};
+  const Float4 r = LerpEnds(m, e);
   if constexpr (K == Kind::Value) {
     try {
       WriteValue(*m.value, static_cast<uint8_t>(flags >> ActiveEntry::kMaskShift), Vector4(r[0], r[1], r[2], r[3]));
@@ -316,11 +320,8 @@ constexpr std::array<uint8_t, 256> kRoadClasses = [] {
 // curve E.
 template <int E>
 [[gnu::always_inline]] inline Float4 TurnLerp(double to, uint8_t flags, Ease ease, const FastMove& m) {
-  float x = static_cast<float>(std::clamp(to - m.loopStart, 0.0, m.duration) / m.duration);
-  if (flags & ActiveEntry::kBackwards) x = 1.0f - x;
-  const float e = ease == kFastEases[E] ? FastEase(kFastEases[E], x) : TurnEase(ease, x);
-  const float u = 1.0f - e;
-  return m.ends.start * Float4{u, u, u, u} + m.ends.end * Float4{e, e, e, e};
+  const float x = LoopFraction(m, flags, to);
+  return LerpEnds(m, ease == kFastEases[E] ? FastEase(kFastEases[E], x) : TurnEase(ease, x));
 }
 
 using TurnMask = int32_t __attribute__((vector_size(16)));
@@ -331,6 +332,11 @@ using TurnMask = int32_t __attribute__((vector_size(16)));
 [[gnu::always_inline]] inline TurnMask SideBySideMask(Float4 r) {
   constexpr Float4 kBound = {0.0f, 0.0f, 0x1.67fffep9f, std::numeric_limits<float>::infinity()};
   return std::bit_cast<Float4>(std::bit_cast<TurnMask>(r) & INT32_MAX) <= kBound;
+}
+
+// Lane j of a pair of built turns (about z: (c, +0, +0, s)).
+[[gnu::always_inline]] inline Quaternion PairTurn(const Quat::Detail::TurnPair& p, size_t j) {
+  return Quaternion(p.c[j], 0.0f, 0.0f, p.s[j]);
 }
 
 // The write of a built turn: Normalize's test was done with it.
@@ -388,7 +394,7 @@ template <Kind K, int E>
   const uint64_t stamp = PoseWriter::Clock();  // what StampPose reads: nothing moves it here
   for (size_t j = 0; j < count; ++j) {
     const Quat::Detail::TurnPair& p = turn[j / 2];
-    WriteTurn(*lane[j]->transform, Quaternion(p.c[j % 2], 0.0f, 0.0f, p.s[j % 2]), p.offUnit & (1 << (j % 2)), stamp);
+    WriteTurn(*lane[j]->transform, PairTurn(p, j % 2), p.offUnit & (1 << (j % 2)), stamp);
     elapsed[i + j] = to[j];
   }
   return count;
@@ -495,7 +501,7 @@ template <int E>
     b.index[k] = index[k];
     b.to[k] = to[k];
     b.target[k] = moves[index[k]].transform;
-    b.turn[k] = Quaternion(pairs[k / 2].c[k % 2], 0.0f, 0.0f, pairs[k / 2].s[k % 2]);
+    b.turn[k] = PairTurn(pairs[k / 2], k % 2);
   }
   b.offUnit = static_cast<uint32_t>(pairs[0].offUnit | (pairs[1].offUnit << 2));
   b.count = count;
