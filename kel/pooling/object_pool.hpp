@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,22 +14,30 @@ namespace Kel::Pooling {
 // How a pool identifies and tests its items. Handles to engine objects are keyed by instance id
 // (never reused, and readable while the object is alive), so a destroyed item can never be
 // mistaken for a new object that took its memory.
+// `Hold` is what a container keeps with its item so that testing the item is cheap.
 template <class T>
 struct PoolItemTraits {
   using Key = T;
+  struct Hold {};
   static Key KeyOf(const T& item) { return item; }
-  static bool IsAlive(const T&) { return true; }
+  static Hold HoldOf(const T&) { return {}; }
+  static bool IsAlive(const Hold&) { return true; }
   static std::string Describe(const T&) { return "item"; }
 };
 
+// A container holds its engine object's memory (the scene still owns the object), so the test for
+// a handed-out item destroyed from outside is a load of its destroyed flag, not a weak lock. A
+// destroyed item's memory goes when its container is refilled or the pool goes.
 template <class U>
 struct PoolItemTraits<Engine::Ref<U>> {
   using Key = int64_t;
+  using Hold = std::shared_ptr<Engine::Object>;
   static Key KeyOf(const Engine::Ref<U>& item) {
     Engine::Object* object = item.ObjectUnchecked();
     return object ? object->GetInstanceID() : -1;
   }
-  static bool IsAlive(const Engine::Ref<U>& item) { return static_cast<bool>(item); }
+  static Hold HoldOf(const Engine::Ref<U>& item) { return item ? item.Owner().lock() : nullptr; }
+  static bool IsAlive(const Hold& hold) { return hold && !hold->IsDestroyed(); }
   static std::string Describe(const Engine::Ref<U>& item) {
     Engine::Object* object = item.ObjectUnchecked();
     return object ? object->Name() + " (" + std::to_string(object->GetInstanceID()) + ")" : std::string("null");
@@ -39,6 +48,8 @@ template <class T>
 struct ObjectPoolContainer {
   T item;
   typename PoolItemTraits<T>::Key key{};  // taken when the item was made
+  [[no_unique_address]] typename PoolItemTraits<T>::Hold hold{};
+  bool IsAlive() const { return PoolItemTraits<T>::IsAlive(hold); }
   bool used = false;
   bool Used() const { return used; }
   void Consume() { used = true; }
@@ -65,7 +76,11 @@ class ObjectPool {
     for (int i = 0; i < capacity; ++i) CreateContainer();
   }
 
-  T GetItem() {
+  T GetItem() { return list_[Take()].item; }
+
+  // Hands out an item as GetItem does and returns its position (its container stays at that
+  // position until the pool goes, but the list may move: read it through Containers()).
+  size_t Take() {
     const int count = Count();
     // Positions, not pointers: making an item may spawn from this pool and grow the list.
     size_t taken = kNone;
@@ -77,7 +92,7 @@ class ObjectPool {
         taken = static_cast<size_t>(lastIndex_);
         break;
       }
-      if (!Traits::IsAlive(container.item)) {  // handed out, then destroyed from outside
+      if (!container.IsAlive()) {  // handed out, then destroyed from outside
         container.Release();
         --usedCount_;
         taken = static_cast<size_t>(lastIndex_);
@@ -85,11 +100,10 @@ class ObjectPool {
       }
     }
     if (taken == kNone) taken = CreateContainer();
-    if (!Traits::IsAlive(list_[taken].item)) taken = Refill(taken);
-    auto& container = list_[taken];
-    container.Consume();
+    if (!list_[taken].IsAlive()) taken = Refill(taken);
+    list_[taken].Consume();
     ++usedCount_;
-    return container.item;
+    return taken;
   }
 
   // False (with a warning) when the pool did not hand the item out.
@@ -127,6 +141,7 @@ class ObjectPool {
     ObjectPoolContainer<T> container;
     container.item = std::move(item);
     container.key = Traits::KeyOf(container.item);
+    container.hold = Traits::HoldOf(container.item);
     index_[container.key] = list_.size();
     list_.push_back(std::move(container));
     return list_.size() - 1;
@@ -136,10 +151,11 @@ class ObjectPool {
   size_t Refill(size_t at) {
     T fresh = factoryFunc_();
     auto& container = list_[at];
-    if (container.Used() || Traits::IsAlive(container.item)) return Append(std::move(fresh));
+    if (container.Used() || container.IsAlive()) return Append(std::move(fresh));
     index_.erase(container.key);
     container.item = std::move(fresh);
     container.key = Traits::KeyOf(container.item);
+    container.hold = Traits::HoldOf(container.item);
     index_[container.key] = at;
     return at;
   }

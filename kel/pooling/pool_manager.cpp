@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/player.hpp"
+#include "engine/core/world.hpp"
 #include "engine/templates/instantiate.hpp"
 
 namespace Kel::Pooling {
@@ -14,12 +15,19 @@ struct PoolEvents final : Engine::IEngineModule {
 };
 PoolEvents& Events() { return Engine::Player::Module<PoolEvents>(); }
 
-// Held for the length of the operation, which may run callbacks that destroy the keeper.
-std::shared_ptr<PoolManager> Keeper() {
-  auto keeper = Util::SingletonRegistry<PoolManager>::LockSingleton(false, true);
+// The keeper for one static operation, without a reference count: an operation that runs callbacks
+// opens a KeepRetired scope, which keeps the keeper's memory to the end of the call even if a
+// callback destroys it at once.
+PoolManager* Keeper() {
+  using Registry = Util::SingletonRegistry<PoolManager>;
+  if (PoolManager* live = Registry::Live()) return live;
+  Registry::GetSingleton(false, true);
+  PoolManager* keeper = Registry::Live();
   if (!keeper) Engine::Log::Error("[PoolManager] No PoolManager in the scene");
   return keeper;
 }
+
+Engine::World& CurrentWorld() { return Engine::Player::CurrentWorld(); }
 }  // namespace
 
 PoolEvent& PoolManager::OnWarmingEvent() { return Events().warming; }
@@ -27,10 +35,10 @@ PoolEvent& PoolManager::OnSpawnEvent() { return Events().spawn; }
 PoolEvent& PoolManager::OnDespawnEvent() { return Events().despawn; }
 
 void PoolManager::WarmPool(const TemplatePtr& source, int size) {
-  if (auto keeper = Keeper()) keeper->warmPool(source, size);
+  if (auto* keeper = Keeper()) keeper->warmPool(source, size);
 }
 void PoolManager::WarmPool(const TemplatePtr& source, int size, MakeFunc warmFunc) {
-  if (auto keeper = Keeper()) keeper->warmPool(source, size, std::move(warmFunc));
+  if (auto* keeper = Keeper()) keeper->warmPool(source, size, std::move(warmFunc));
 }
 PoolManager::ObjectRef PoolManager::SpawnObject(const TemplatePtr& source) {
   return SpawnObject(source, nullptr, Engine::Vector3(0.0f), Engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
@@ -41,17 +49,17 @@ PoolManager::ObjectRef PoolManager::SpawnObject(const TemplatePtr& source, const
 }
 PoolManager::ObjectRef PoolManager::SpawnObject(const TemplatePtr& source, Engine::Transform* parent,
                                                 const Engine::Vector3& position, const Engine::Quaternion& rotation) {
-  auto keeper = Keeper();
+  auto* keeper = Keeper();
   return keeper ? keeper->spawnObject(source, parent, position, rotation, false, 5) : ObjectRef{};
 }
 void PoolManager::ReleaseObject(const ObjectRef& clone) {
-  if (auto keeper = Keeper()) keeper->releaseObject(clone);
+  if (auto* keeper = Keeper()) keeper->releaseObject(clone);
 }
 void PoolManager::AbandonObject(const ObjectRef& clone) {
-  if (auto keeper = Keeper()) keeper->abandonObject(clone);
+  if (auto* keeper = Keeper()) keeper->abandonObject(clone);
 }
 void PoolManager::ResetPool() {
-  if (auto keeper = Keeper()) keeper->Reset();
+  if (auto* keeper = Keeper()) keeper->Reset();
 }
 
 void PoolManager::warmPool(const TemplatePtr& source, int size, MakeFunc warmFunc) {
@@ -59,7 +67,8 @@ void PoolManager::warmPool(const TemplatePtr& source, int size, MakeFunc warmFun
     Engine::Log::Error("[PoolManager] WarmPool : no template");
     return;
   }
-  if (templateLookup_.contains(source.get())) return;  // the second amount is ignored
+  if (templateLookup_.contains(source.get())) return;     // the second amount is ignored
+  const Engine::World::KeepRetired keep(CurrentWorld());  // making copies runs their Awake
   source->SetActive(false);
   MakeFunc make = warmFunc ? std::move(warmFunc) : MakeFunc([this, source] { return InstantiateTemplate(source); });
   PoolEntry entry{source, std::make_unique<GameObjectPool>(std::move(make), std::max(size, 0))};
@@ -85,6 +94,8 @@ PoolManager::ObjectRef PoolManager::spawnObject(const TemplatePtr& source, Engin
     Engine::Log::Error("[PoolManager] SpawnObject : no template");
     return {};
   }
+  // The keeper and the item are read after callbacks that may destroy either at once.
+  const Engine::World::KeepRetired keep(CurrentWorld());
   DropDeadHandedOut();
   GameObjectPool* pool = PoolFor(source.get());
   if (!pool && autoWarm) {
@@ -92,9 +103,13 @@ PoolManager::ObjectRef PoolManager::spawnObject(const TemplatePtr& source, Engin
     pool = PoolFor(source.get());
   }
   if (pool) {
-    ObjectRef item = pool->GetItem();
-    // One hold for the whole spawn instead of a check per access; OnEnable may destroy the item.
-    if (const auto held = item.Lock()) {
+    const auto& container = pool->Containers()[pool->Take()];
+    // Dead only when the pool's factory failed to make a copy; then a fresh copy is made below.
+    if (container.IsAlive()) {
+      // Under the open scope valid to the end of the call: an object the scene owns, or retired if
+      // a callback destroys it at once.
+      Engine::SceneObject* const held = container.item.RawUnchecked();
+      ObjectRef item = container.item;
       const uint64_t resets = resets_;
       // A pooled item keeps its place under the root; only its world pose changes.
       Engine::Transform& t = held->GetTransform();
@@ -121,8 +136,10 @@ PoolManager::ObjectRef PoolManager::spawnObject(const TemplatePtr& source, Engin
 }
 
 void PoolManager::releaseObject(const ObjectRef& clone) {
-  const auto held = clone.Lock();  // one hold across the despawn's callbacks
-  if (!held) return;               // already destroyed: nothing to take back
+  // The keeper and the item are read after callbacks that may destroy either at once.
+  const Engine::World::KeepRetired keep(CurrentWorld());
+  Engine::SceneObject* const held = clone.TryGet();
+  if (!held) return;  // already destroyed: nothing to take back
   const int64_t id = held->GetInstanceID();
   auto it = instanceLookup_.find(id);
   if (it == instanceLookup_.end() || !it->second.handedOut) {

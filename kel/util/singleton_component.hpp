@@ -40,13 +40,13 @@ class SingletonRegistry {
   // throws.
   static Engine::Ref<T> GetSingleton(bool throwErrorIfNotFound, bool autoCreate) {
     State& s = GetState();
-    if (s.instance) return s.instance;
+    if (s.IsLive()) return s.instance;
 
     for (const Engine::Ref<T>& candidate : s.FindAll()) {
       if (!candidate) continue;
       if (!candidate->IsSingletonObject()) continue;
       AwakeSingletonOnce(*candidate);
-      s.instance = candidate;
+      s.Register(candidate);
       return candidate;
     }
 
@@ -58,7 +58,7 @@ class SingletonRegistry {
         Engine::Log::Error("Auto created object does not have component " + s.TypeName());
         return {};
       }
-      s.instance = created;
+      s.Register(created);
       return created;
     }
 
@@ -68,8 +68,17 @@ class SingletonRegistry {
 
   // The same lookup, holding the instance's memory: one check of the registered handle on a hit.
   static std::shared_ptr<T> LockSingleton(bool throwErrorIfNotFound, bool autoCreate) {
-    if (auto held = GetState().instance.Lock()) return held;
+    if (State& s = GetState(); s.IsLive()) return s.held;
     return GetSingleton(throwErrorIfNotFound, autoCreate).Lock();
+  }
+
+  // The registered instance while it is alive, else null; no lookup and no reference count (the
+  // registration holds the memory). Main thread. The pointer stays valid only while nothing can
+  // destroy the instance: across calls that run user code, keep a World::KeepRetired scope open
+  // (an instance destroyed at once under it is retired, not freed) or take LockSingleton.
+  static T* Live() {
+    State& s = GetState();
+    return s.IsLive() ? s.held.get() : nullptr;
   }
 
   // Creation step of an instance: counts it, registers the first, delivers "AwakeSingleton".
@@ -79,7 +88,7 @@ class SingletonRegistry {
     if (s.globalInstanceCount > 1) {
       Engine::Log::Info("More than one instance of SingletonComponent " + ShortTypeName<T>());
     } else {
-      s.instance = Engine::RefTo(&instance);
+      s.Register(Engine::RefTo(&instance));
     }
     AwakeSingletonOnce(instance);
   }
@@ -93,6 +102,7 @@ class SingletonRegistry {
     if (--s->globalInstanceCount == 0) {
       s->awakeSingletonCalled = false;
       s->instance.Reset();
+      s->held.reset();
     }
   }
 
@@ -123,11 +133,21 @@ class SingletonRegistry {
  private:
   struct State final : Engine::IEngineModule {
     Engine::Ref<T> instance;
+    // The registered instance's memory, held with the handle, so testing it is a plain load of the
+    // destroyed flag rather than a weak lock. A destroyed instance's memory is kept until the next
+    // lookup replaces it or the last instance's OnDestroy clears the registration.
+    std::shared_ptr<T> held;
     std::function<std::vector<Engine::Ref<T>>()> findAll;
     std::string typeName;
     std::shared_ptr<Engine::Template> autoCreateTemplate;
     int32_t globalInstanceCount = 0;
     bool awakeSingletonCalled = false;
+
+    bool IsLive() const { return held && !held->IsDestroyed(); }
+    void Register(const Engine::Ref<T>& found) {
+      instance = found;
+      held = found.Lock();
+    }
 
     std::vector<Engine::Ref<T>> FindAll() const {
       return findAll ? findAll() : Engine::SceneObject::FindObjectsOfType<T>();

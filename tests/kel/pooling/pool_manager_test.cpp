@@ -278,6 +278,39 @@ TEST_F(PoolReentryTest, CopyDestroyedAtOnceByItsOwnOnEnableIsNotHandedOut) {
   EXPECT_TRUE(LogCapture().Messages(LogLevel::Error).empty());
 }
 
+// The keeper holds no count of its own across a spawn or despawn; a callback that destroys it at
+// once must still leave the rest of the call on valid memory (the sanitizer build reads it).
+TEST_F(PoolReentryTest, KeeperDestroyedAtOnceFromASpawnOrDespawnCallbackEndsTheCallSafely) {
+  const Ref<SceneObject> keeperObject = keeper->SceneObjectRef();
+  auto item = PoolManager::SpawnObject(source);
+  Reentrant::onDisable = [keeperObject](Reentrant&) { Engine::Object::DestroyImmediate(keeperObject); };
+  PoolManager::ReleaseObject(item);
+  EXPECT_FALSE(keeper);
+  EXPECT_TRUE(item);  // the copy is another object: despawned, not destroyed
+  EXPECT_FALSE(item->ActiveSelf());
+
+  auto keeperAgain = SceneObject::Create("Pools2")->AddComponent<PoolManager>();
+  PoolManager::WarmPool(source, 1);
+  const Ref<SceneObject> secondObject = keeperAgain->SceneObjectRef();
+  Reentrant::onEnable = [secondObject](Reentrant&) { Engine::Object::DestroyImmediate(secondObject); };
+  auto spawned = PoolManager::SpawnObject(source);
+  EXPECT_FALSE(keeperAgain);
+  ASSERT_TRUE(spawned);
+  EXPECT_TRUE(spawned->ActiveSelf());
+  EXPECT_FALSE(PoolManager::SpawnObject(source));
+  EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "[PoolManager] No PoolManager in the scene"));
+}
+
+// A pool whose maker fails hands out nothing dead: the spawn falls back to a plain copy.
+TEST_F(PoolTest, APoolWhoseMakerFailsSpawnsPlainCopies) {
+  auto source = MakeTemplate("Fx");
+  PoolManager::WarmPool(source, 1, [] { return Ref<SceneObject>{}; });
+  auto copy = PoolManager::SpawnObject(source);
+  ASSERT_TRUE(copy);
+  EXPECT_TRUE(copy->ActiveSelf());
+  EXPECT_FALSE(keeper->IsHandedOut(copy));
+}
+
 TEST_F(PoolTest, ServiceSpawnOfAComponentAndEvents) {
   Kel::Pooling::InternalPoolService service;
   auto source = MakeTemplate("Fx");

@@ -57,6 +57,7 @@ TEST_F(SingletonComponentTest, SecondInstanceIsLoggedOnceAndLookupFallsBackToThe
             std::vector<std::string>{"More than one instance of SingletonComponent Keeper"});
   EXPECT_EQ(SingletonRegistry<Keeper>::GlobalInstanceCount(), 2);
   EXPECT_EQ(Keeper::Instance(), a);
+  EXPECT_EQ(SingletonRegistry<Keeper>::Live(), a.Get());
   // One message per type until the count falls back to zero.
   EXPECT_EQ(a->awakeCalls, 1);
   EXPECT_EQ(b->awakeCalls, 0);
@@ -65,7 +66,9 @@ TEST_F(SingletonComponentTest, SecondInstanceIsLoggedOnceAndLookupFallsBackToThe
   EXPECT_EQ(SingletonRegistry<Keeper>::GlobalInstanceCount(), 1);
   // The registration still names the dead first instance until a lookup replaces it.
   EXPECT_TRUE(SingletonRegistry<Keeper>::RegisteredInstance().SameTarget(Engine::Ref<Keeper>(a)));
+  EXPECT_EQ(SingletonRegistry<Keeper>::Live(), nullptr);  // no lookup: the dead one is not live
   EXPECT_EQ(Keeper::Instance(), b);
+  EXPECT_EQ(SingletonRegistry<Keeper>::Live(), b.Get());
   EXPECT_EQ(b->awakeCalls, 0);  // the flag was not re-armed: one instance still counted
 }
 
@@ -75,6 +78,7 @@ TEST_F(SingletonComponentTest, LastDestroyReArmsTheMessage) {
   Engine::Object::DestroyImmediate(a->SceneObjectRef());
   EXPECT_EQ(SingletonRegistry<Keeper>::GlobalInstanceCount(), 0);
   EXPECT_EQ(Keeper::DoesInstanceExist(), nullptr);
+  EXPECT_EQ(SingletonRegistry<Keeper>::Live(), nullptr);
 
   auto c = SceneObject::Create("C")->AddComponent<Keeper>();
   EXPECT_EQ(c->awakeCalls, 1);
