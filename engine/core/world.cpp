@@ -201,10 +201,8 @@ void World::RemoveHook(Player::HookId id) {
   }
 }
 
-void World::RunHooks(FrameStage stage) {
-  stage_ = stage;
+void World::RunHookList(FrameStage stage) {
   auto& list = hooks_[static_cast<size_t>(stage)];
-  if (list.empty()) return;
   runningStage_ = static_cast<int>(stage);
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i].id == 0) continue;

@@ -112,7 +112,13 @@ class World {
   void RunComponentStep(StepKind kind);
   void AddToFrameLists(Component& c);
   void RemoveFromFrameLists(Component& c);
-  void RunHooks(FrameStage stage);
+  // Most stages have no hooks in a given frame: the test is inline, so an empty stage costs no
+  // call (the list's loop saves every register and sets up an exception frame).
+  [[gnu::always_inline]] void RunHooks(FrameStage stage) {
+    stage_ = stage;
+    if (!hooks_[static_cast<size_t>(stage)].empty()) RunHookList(stage);
+  }
+  void RunHookList(FrameStage stage);
   void DeliverPlatformEvents();
   void ProcessDestroys();
   // Frees the retired objects one at a time: a destructor may retire more.
