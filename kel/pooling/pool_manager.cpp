@@ -69,6 +69,7 @@ void PoolManager::warmPool(const TemplatePtr& source, int size, MakeFunc warmFun
   }
   if (templateLookup_.contains(source.get())) return;     // the second amount is ignored
   const Engine::World::KeepRetired keep(CurrentWorld());  // making copies runs their Awake
+  const Busy busy(*this);
   source->SetActive(false);
   MakeFunc make = warmFunc ? std::move(warmFunc) : MakeFunc([this, source] { return InstantiateTemplate(source); });
   PoolEntry entry{source, std::make_unique<GameObjectPool>(std::move(make), std::max(size, 0))};
@@ -96,6 +97,7 @@ PoolManager::ObjectRef PoolManager::spawnObject(const TemplatePtr& source, Engin
   }
   // The keeper and the item are read after callbacks that may destroy either at once.
   const Engine::World::KeepRetired keep(CurrentWorld());
+  const Busy busy(*this);
   DropDeadHandedOut();
   GameObjectPool* pool = PoolFor(source.get());
   if (!pool && autoWarm) {
@@ -103,6 +105,8 @@ PoolManager::ObjectRef PoolManager::spawnObject(const TemplatePtr& source, Engin
     pool = PoolFor(source.get());
   }
   if (pool) {
+    // Taken before the pool makes a copy: the copy's warming event may reset the pools.
+    const uint64_t resets = resets_;
     const auto& container = pool->Containers()[pool->Take()];
     // Dead only when the pool's factory failed to make a copy; then a fresh copy is made below.
     if (container.IsAlive()) {
@@ -110,7 +114,6 @@ PoolManager::ObjectRef PoolManager::spawnObject(const TemplatePtr& source, Engin
       // a callback destroys it at once.
       Engine::SceneObject* const held = container.item.RawUnchecked();
       ObjectRef item = container.item;
-      const uint64_t resets = resets_;
       // A pooled item keeps its place under the root; only its world pose changes.
       Engine::Transform& t = held->GetTransform();
       t.SetPosition(position);
@@ -138,6 +141,7 @@ PoolManager::ObjectRef PoolManager::spawnObject(const TemplatePtr& source, Engin
 void PoolManager::releaseObject(const ObjectRef& clone) {
   // The keeper and the item are read after callbacks that may destroy either at once.
   const Engine::World::KeepRetired keep(CurrentWorld());
+  const Busy busy(*this);
   Engine::SceneObject* const held = clone.TryGet();
   if (!held) return;  // already destroyed: nothing to take back
   const int64_t id = held->GetInstanceID();
@@ -184,6 +188,8 @@ void PoolManager::abandonObject(const ObjectRef& clone) {
 
 void PoolManager::Reset() {
   // Nothing is destroyed: idle copies stay under the root, handed-out ones where they are.
+  if (busy_ > 0)
+    for (auto& [key, entry] : templateLookup_) droppedPools_.push_back(std::move(entry.pool));
   templateLookup_.clear();
   instanceLookup_.clear();
   lastSource_ = nullptr;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/delegate.hpp"
 #include "engine/core/event.hpp"
@@ -86,7 +87,24 @@ class PoolManager : public Util::SingletonComponent<PoolManager> {
   GameObjectPool* PoolFor(const Engine::Template* source);
   static void DestroyForeign(const ObjectRef& clone);
 
+  // Open while an operation runs callbacks (making a copy, switching one on or off): a Reset from
+  // one of them hands its pools to droppedPools_, freed when the outermost operation ends, so the
+  // pool the operation is working in stays valid.
+  struct Busy {
+    explicit Busy(PoolManager& keeper) : keeper_(keeper) { ++keeper_.busy_; }
+    ~Busy() {
+      if (--keeper_.busy_ == 0 && !keeper_.droppedPools_.empty()) keeper_.droppedPools_.clear();
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    PoolManager& keeper_;
+  };
+
   std::unordered_map<const Engine::Template*, PoolEntry> templateLookup_;
+  std::vector<std::unique_ptr<GameObjectPool>> droppedPools_;
+  int busy_ = 0;
   std::unordered_map<int64_t, HandedOut> instanceLookup_;
   size_t sweepAt_ = 16;
   // Counts erasures from instanceLookup_ and pool tear-downs (Reset), so a spawn or despawn can

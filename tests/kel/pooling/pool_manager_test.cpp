@@ -301,6 +301,25 @@ TEST_F(PoolReentryTest, KeeperDestroyedAtOnceFromASpawnOrDespawnCallbackEndsTheC
   EXPECT_TRUE(LogCapture().Contains(LogLevel::Error, "[PoolManager] No PoolManager in the scene"));
 }
 
+// Refilling a dead copy's container makes a copy, whose warming event may drop every pool: the
+// spawn that was refilling must not go on in the pool it was taken from.
+TEST_F(PoolTest, AWarmingHandlerThatResetsThePoolsDuringARefillLeavesTheSpawnSafe) {
+  auto source = MakeTemplate("Fx");
+  PoolManager::WarmPool(source, 1);
+  auto first = PoolManager::SpawnObject(source);
+  Engine::Object::DestroyImmediate(first);  // its container is refilled by the next spawn
+  bool reset = false;
+  PoolManager::OnWarmingEvent().Add([&](Ref<SceneObject>) {
+    if (!std::exchange(reset, true)) PoolManager::ResetPool();
+  });
+  auto next = PoolManager::SpawnObject(source);
+  EXPECT_TRUE(reset);
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(next->ActiveSelf());
+  EXPECT_EQ(keeper->PoolCount(), 0u);  // the reset stands
+  EXPECT_FALSE(keeper->IsHandedOut(next));
+}
+
 // A pool whose maker fails hands out nothing dead: the spawn falls back to a plain copy.
 TEST_F(PoolTest, APoolWhoseMakerFailsSpawnsPlainCopies) {
   auto source = MakeTemplate("Fx");
