@@ -66,16 +66,10 @@ class SingletonRegistry {
     return {};
   }
 
-  // The same lookup, holding the instance's memory: one check of the registered handle on a hit.
-  static std::shared_ptr<T> LockSingleton(bool throwErrorIfNotFound, bool autoCreate) {
-    if (State& s = GetState(); s.IsLive()) return s.held;
-    return GetSingleton(throwErrorIfNotFound, autoCreate).Lock();
-  }
-
   // The registered instance while it is alive, else null; no lookup and no reference count (the
   // registration holds the memory). Main thread. The pointer stays valid only while nothing can
   // destroy the instance: across calls that run user code, keep a World::KeepRetired scope open
-  // (an instance destroyed at once under it is retired, not freed) or take LockSingleton.
+  // (an instance destroyed at once under it is retired, not freed) or lock the handle.
   static T* Live() {
     State& s = GetState();
     return s.IsLive() ? s.held.get() : nullptr;
