@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/player.hpp"
-#include "engine/core/world.hpp"
 #include "engine/templates/instantiate.hpp"
 
 namespace Kel::Pooling {
@@ -16,8 +15,8 @@ struct PoolEvents final : Engine::IEngineModule {
 PoolEvents& Events() { return Engine::Player::Module<PoolEvents>(); }
 
 // The keeper for one static operation, without a reference count: an operation that runs callbacks
-// opens a KeepRetired scope, which keeps the keeper's memory to the end of the call even if a
-// callback destroys it at once.
+// opens an Operation, which keeps the keeper's memory to the end of the call even if a callback
+// destroys it at once.
 PoolManager* Keeper() {
   using Registry = Util::SingletonRegistry<PoolManager>;
   if (PoolManager* live = Registry::Live()) return live;
@@ -26,8 +25,6 @@ PoolManager* Keeper() {
   if (!keeper) Engine::Log::Error("[PoolManager] No PoolManager in the scene");
   return keeper;
 }
-
-Engine::World& CurrentWorld() { return Engine::Player::CurrentWorld(); }
 }  // namespace
 
 PoolEvent& PoolManager::OnWarmingEvent() { return Events().warming; }
@@ -67,9 +64,8 @@ void PoolManager::warmPool(const TemplatePtr& source, int size, MakeFunc warmFun
     Engine::Log::Error("[PoolManager] WarmPool : no template");
     return;
   }
-  if (templateLookup_.contains(source.get())) return;     // the second amount is ignored
-  const Engine::World::KeepRetired keep(CurrentWorld());  // making copies runs their Awake
-  const Busy busy(*this);
+  if (templateLookup_.contains(source.get())) return;  // the second amount is ignored
+  const Operation operation(*this);                    // making copies runs their Awake
   source->SetActive(false);
   MakeFunc make = warmFunc ? std::move(warmFunc) : MakeFunc([this, source] { return InstantiateTemplate(source); });
   PoolEntry entry{source, std::make_unique<GameObjectPool>(std::move(make), std::max(size, 0))};
@@ -96,8 +92,7 @@ PoolManager::ObjectRef PoolManager::spawnObject(const TemplatePtr& source, Engin
     return {};
   }
   // The keeper and the item are read after callbacks that may destroy either at once.
-  const Engine::World::KeepRetired keep(CurrentWorld());
-  const Busy busy(*this);
+  const Operation operation(*this);
   DropDeadHandedOut();
   GameObjectPool* pool = PoolFor(source.get());
   if (!pool && autoWarm) {
@@ -140,8 +135,7 @@ PoolManager::ObjectRef PoolManager::spawnObject(const TemplatePtr& source, Engin
 
 void PoolManager::releaseObject(const ObjectRef& clone) {
   // The keeper and the item are read after callbacks that may destroy either at once.
-  const Engine::World::KeepRetired keep(CurrentWorld());
-  const Busy busy(*this);
+  const Operation operation(*this);
   Engine::SceneObject* const held = clone.TryGet();
   if (!held) return;  // already destroyed: nothing to take back
   const int64_t id = held->GetInstanceID();

@@ -8,6 +8,7 @@
 #include "engine/core/delegate.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/core/world.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/templates/template.hpp"
 #include "kel/pooling/object_pool.hpp"
@@ -87,18 +88,22 @@ class PoolManager : public Util::SingletonComponent<PoolManager> {
   GameObjectPool* PoolFor(const Engine::Template* source);
   static void DestroyForeign(const ObjectRef& clone);
 
-  // Open while an operation runs callbacks (making a copy, switching one on or off): a Reset from
-  // one of them hands its pools to droppedPools_, freed when the outermost operation ends, so the
-  // pool the operation is working in stays valid.
-  struct Busy {
-    explicit Busy(PoolManager& keeper) : keeper_(keeper) { ++keeper_.busy_; }
-    ~Busy() {
+  // Open for the length of a spawn, despawn or warm-up, which run callbacks (making a copy,
+  // switching one on or off) that may destroy the keeper or the item at once, or reset the pools.
+  // The keep-alive scope keeps the memory of what they destroy; a Reset from one of them hands its
+  // pools to droppedPools_, freed when the outermost operation ends, so the pool the operation is
+  // working in stays valid.
+  class Operation {
+   public:
+    explicit Operation(PoolManager& keeper) : keeper_(keeper) { ++keeper_.busy_; }
+    ~Operation() {
       if (--keeper_.busy_ == 0 && !keeper_.droppedPools_.empty()) keeper_.droppedPools_.clear();
     }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
 
    private:
+    const Engine::World::KeepRetired keep_{Engine::Player::CurrentWorld()};
     PoolManager& keeper_;
   };
 
