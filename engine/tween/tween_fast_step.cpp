@@ -267,11 +267,11 @@ inline StepResult FastStep(const ActiveEntry& a, const FastMove& m, double& elap
 // finishes one tween's chain before the next one's gets far: built lane by lane, the chains of
 // four tweens advance together. Each lane does exactly the operations of the single road
 // (FastStep, TurnAboutZ, then the write's Normalize), and every lane is written in entry order,
-// so the writes are the single road's. The lanes are a run of entries on one turn road with the
-// same flags (tweens started one after another with the same kind, curve and loop direction: a
-// row of spinning pieces, a level's coins), written together; or else the turns found within a
-// short window ahead, between entries of the kinds a gather may pass over (below), each written
-// when the frame loop reaches it.
+// so the writes are the single road's. The lanes are a run of entries of one turn kind with the
+// same flags (tweens started one after another with the same kind and loop direction: a row of
+// spinning pieces, a level's coins), on one curve or on several, written together; or else the
+// turns found within a short window ahead, between entries of the kinds a gather may pass over
+// (below), each written when the frame loop reaches it.
 constexpr size_t kTurnLanes = 4;
 constexpr size_t kTurnWindow = 8;
 
@@ -347,11 +347,20 @@ using TurnMask = int32_t __attribute__((vector_size(16)));
     PoseWriter::SetUnitLocalRotation(t, q, stamp);
 }
 
+// Whether `road` is a turn road of the same kind as a turn road on curve E, `first` (on any of
+// the turn roads' curves).
+template <int E>
+[[gnu::always_inline]] inline bool SameTurnKind(uint8_t road, uint8_t first) {
+  return static_cast<unsigned>(road - (first - E)) < 6u;
+}
+
 // A run from entry i: the entries on its road with its flags that are neither on their last
 // frame nor with a dead target or a parent (a world rotation under a parent takes the setter's
-// road). The entries' flags are the first one's, so is their step. How many it stepped, 0 for
-// fewer than two.
-template <Kind K, int E>
+// road). The entries' flags are the first one's, so is their step. A mixed run takes the entries
+// of its kind on any turn road's curve (a row of turns started with different curves), each lane
+// on its own curve. How many it stepped, 0 for fewer than two (and for a mixed run that leaves
+// the side-by-side range, which the gather then takes).
+template <Kind K, int E, bool Mixed>
 [[gnu::noinline]] size_t StepTurnRun(const ActiveEntry* entries, const FastMove* moves, double* elapsed, size_t i,
                                      size_t n, const double* step, bool checkDeaths) {
   const ActiveEntry& first = entries[i];
@@ -362,7 +371,8 @@ template <Kind K, int E>
   for (; count < kTurnLanes && i + count < n; ++count) {
     const ActiveEntry& a = entries[i + count];
     const FastMove& m = moves[i + count];
-    if (a.road != first.road || a.flags != first.flags) break;
+    if (Mixed ? !SameTurnKind<E>(a.road, first.road) : a.road != first.road) break;
+    if (a.flags != first.flags) break;
     const double t = elapsed[i + count] + dt;
     if (TargetDied<K>(m, checkDeaths) || !(t < m.loopEnd)) break;
     if (K == Kind::Rotation && m.transform->Parent()) break;
@@ -371,19 +381,23 @@ template <Kind K, int E>
   if (count < 2) return 0;
   // Lanes past the run repeat its first entry, so every lane computes a real turn.
   const FastMove* lane[kTurnLanes];
+  Ease ease[kTurnLanes];
   for (size_t j = 0; j < kTurnLanes; ++j) {
-    lane[j] = &moves[i + (j < count ? j : 0)];
+    const size_t at = i + (j < count ? j : 0);
+    lane[j] = &moves[at];
+    ease[j] = Mixed ? entries[at].ease : kFastEases[E];
     if (j >= count) to[j] = to[0];
   }
   float z[kTurnLanes];
   TurnMask within = ~TurnMask{};
 #pragma GCC unroll 4
   for (size_t j = 0; j < kTurnLanes; ++j) {
-    const Float4 r = TurnLerp<E>(to[j], first.flags, kFastEases[E], *lane[j]);
+    const Float4 r = TurnLerp<E>(to[j], first.flags, ease[j], *lane[j]);
     within &= SideBySideMask(r);
     z[j] = r[2];
   }
   if (!(within[0] & within[1] & within[2])) {
+    if constexpr (Mixed) return 0;
     // The run as the single road steps it (every entry passed that road's checks above, so each
     // step is done), so the next entry does not build the same lanes again.
     for (size_t j = 0; j < count; ++j)
@@ -524,9 +538,16 @@ template <Kind K, int E>
       return 1;
     }
   } else {
-    // A run needs the next entry on this road with these flags.
-    if (i + 1 < n && entries[i + 1].road == entries[i].road && entries[i + 1].flags == entries[i].flags)
-      if (const size_t run = StepTurnRun<K, E>(entries, moves, elapsed, i, n, step, checkDeaths)) return run;
+    // A run needs the next entry with these flags, on this road or, for a mixed run, on another
+    // turn road of this kind.
+    if (i + 1 < n && entries[i + 1].flags == entries[i].flags) {
+      const uint8_t next = entries[i + 1].road;
+      if (next == entries[i].road) {
+        if (const size_t run = StepTurnRun<K, E, false>(entries, moves, elapsed, i, n, step, checkDeaths)) return run;
+      } else if (SameTurnKind<E>(next, entries[i].road)) {
+        if (const size_t run = StepTurnRun<K, E, true>(entries, moves, elapsed, i, n, step, checkDeaths)) return run;
+      }
+    }
     if (const size_t wrote = GatherTurns<E>(b, entries, moves, elapsed, i, n, step, checkDeaths)) return wrote;
   }
   done = FastStep<K, E, true>(entries[i], moves[i], elapsed[i], step, checkDeaths);

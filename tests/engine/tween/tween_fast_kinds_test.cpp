@@ -189,7 +189,8 @@ TEST_F(TweenFastKindsTest, RunsOfTurnsSideBySideMatchTheFullStepBitForBit) {
   // tweens on the full step (a per-frame callback) are the reference, bit for bit (zeros' signs
   // included). The angles cross quarter turns both ways, reach 700 degrees (past the side-by-side
   // range, so those frames go one at a time) and start on a quarter turn; one turn is not about z
-  // alone, so the run it falls in goes one at a time.
+  // alone, so the run it falls in goes one at a time. Then the same turns each on the next of the
+  // six curves of the turn roads, so that a run mixes curves.
   struct Turn {
     float from, to;
     Ease ease;
@@ -211,41 +212,49 @@ TEST_F(TweenFastKindsTest, RunsOfTurnsSideBySideMatchTheFullStepBitForBit) {
     std::memcpy(out.data(), &q, sizeof(out));
     return out;
   };
-  std::vector<std::array<uint32_t, 4>> roads[2];
-  for (int slow = 0; slow < 2; ++slow) {
-    std::vector<Transform*> targets;
-    const size_t first = objects.size();
-    Transform& parent = NewTransform("parent");
-    parent.SetRotation(Quat::Euler(0.0f, 0.0f, 30.0f));
-    for (const Turn& turn : turns) {
-      Transform& t = NewTransform();
-      t.SetLocalRotation(Quat::Euler(0.0f, 0.0f, turn.from));
-      const Vector3 end(turn.tilt, 0.0f, turn.to);
-      const float duration = turn.loops == 1 ? 2.5f : 0.9f;
-      Tween tween = turn.local ? Tweens::LocalRotate(t, end, duration, RotateMode::FastBeyond360)
-                               : Tweens::Rotate(t, end, duration, RotateMode::FastBeyond360);
-      tween.SetEase(turn.ease).SetLoops(turn.loops, LoopType::Yoyo);
-      if (slow) tween.OnUpdate([] {});
-      targets.push_back(&t);
-    }
-    for (int i = 0; i < 45; ++i) {
-      // Mid-run, a run loses an entry whose target died (its tween ends) and one whose target
-      // gained a turned parent (its world rotation then takes the setter's road).
-      if (i == 10) {
-        Object::DestroyImmediate(objects[first + 3]);
-        targets[2] = &parent;
+  constexpr Ease kCurves[] = {Ease::Linear,    Ease::InQuad,  Ease::OutQuad,
+                              Ease::InOutQuad, Ease::InCubic, Ease::OutCubic};
+  for (const bool mixed : {false, true}) {
+    SCOPED_TRACE(mixed ? "curves mixed" : "one curve a run");
+    std::vector<std::array<uint32_t, 4>> roads[2];
+    for (int slow = 0; slow < 2; ++slow) {
+      std::vector<Transform*> targets;
+      const size_t first = objects.size();
+      Transform& parent = NewTransform("parent");
+      parent.SetRotation(Quat::Euler(0.0f, 0.0f, 30.0f));
+      for (const Turn& turn : turns) {
+        Transform& t = NewTransform();
+        t.SetLocalRotation(Quat::Euler(0.0f, 0.0f, turn.from));
+        const Vector3 end(turn.tilt, 0.0f, turn.to);
+        const float duration = turn.loops == 1 ? 2.5f : 0.9f;
+        Tween tween = turn.local ? Tweens::LocalRotate(t, end, duration, RotateMode::FastBeyond360)
+                                 : Tweens::Rotate(t, end, duration, RotateMode::FastBeyond360);
+        tween.SetEase(mixed ? kCurves[targets.size() % std::size(kCurves)] : turn.ease)
+            .SetLoops(turn.loops, LoopType::Yoyo);
+        if (slow) tween.OnUpdate([] {});
+        targets.push_back(&t);
       }
-      if (i == 15) targets[4]->SetParent(&parent, true);
-      StepFrames(1, 0.07f);
-      for (Transform* t : targets) roads[slow].push_back(bits(t->LocalRotation()));
-      roads[slow].push_back({static_cast<uint32_t>(Tweens::ActiveCount()), 0, 0, 0});  // the dead one's end
+      for (int i = 0; i < 45; ++i) {
+        // Mid-run, a run loses an entry whose target died (its tween ends) and one whose target
+        // gained a turned parent (its world rotation then takes the setter's road).
+        if (i == 10) {
+          Object::DestroyImmediate(objects[first + 3]);
+          targets[2] = &parent;
+        }
+        if (i == 15) targets[4]->SetParent(&parent, true);
+        StepFrames(1, 0.07f);
+        for (Transform* t : targets) roads[slow].push_back(bits(t->LocalRotation()));
+        roads[slow].push_back({static_cast<uint32_t>(Tweens::ActiveCount()), 0, 0, 0});  // the dead one's end
+      }
+      EXPECT_EQ(Tweens::ActiveCount(), 0);
     }
-    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    ASSERT_EQ(roads[0].size(), roads[1].size());
+    for (size_t i = 0; i < roads[0].size(); ++i)
+      ASSERT_EQ(roads[0][i], roads[1][i])
+          << "frame " << i / (std::size(turns) + 1) << ", turn " << i % (std::size(turns) + 1);
+    Player::Reset();
+    objects.clear();
   }
-  ASSERT_EQ(roads[0].size(), roads[1].size());
-  for (size_t i = 0; i < roads[0].size(); ++i)
-    ASSERT_EQ(roads[0][i], roads[1][i]) << "frame " << i / (std::size(turns) + 1) << ", turn "
-                                        << i % (std::size(turns) + 1);
 }
 
 TEST_F(TweenFastKindsTest, TurnsAmongOtherTweensMatchTheFullStepBitForBit) {
