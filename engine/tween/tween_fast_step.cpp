@@ -65,10 +65,13 @@ constexpr Kind kFastKinds[] = {Kind::Position, Kind::LocalPosition, Kind::Scale,
                                Kind::Rotation, Kind::LocalRotation, Kind::Path,  Kind::Value};
 constexpr int kKindRoads = 8;
 
+// Fast sequences, one road per road of their running child (its kind, transform type and curve,
+// numbered as the single tweens' roads are), so a sequence's frame renders its child with no
+// dispatch of its own.
 constexpr int kSequenceRoad = 1 + 2 * kKindRoads * kEaseRoads;
 // World moves of exact Transforms that had a parent when they went fast, one road per curve: the
 // mapping into the parent's space is inline there, and out of line on the roots' road.
-constexpr int kChildMoveRoad = kSequenceRoad + 1;
+constexpr int kChildMoveRoad = kSequenceRoad + 2 * kKindRoads * kEaseRoads;
 static_assert(kChildMoveRoad + kEaseRoads <= 256);
 
 int KindRoad(Kind kind) {
@@ -554,39 +557,20 @@ template <Kind K, int E>
   return 1;
 }
 
-// A sequence's running child, by its kind (plain: see FillFast).
-StepResult RenderChild(Kind kind, bool plain, const FastMove& m, uint8_t flags, float e) {
-  switch (kind) {
-#define KEL_CHILD_KIND(k) \
-  case k:                 \
-    return plain ? Render<k, true>(m, flags, e) : Render<k, false>(m, flags, e);
-    KEL_CHILD_KIND(Kind::Position)
-    KEL_CHILD_KIND(Kind::LocalPosition)
-    KEL_CHILD_KIND(Kind::Scale)
-    KEL_CHILD_KIND(Kind::Rotation)
-    KEL_CHILD_KIND(Kind::LocalRotation)
-    KEL_CHILD_KIND(Kind::Path)
-    KEL_CHILD_KIND(Kind::AnchorPosition)
-#undef KEL_CHILD_KIND
-    case Kind::Value:
-      return Render<Kind::Value, false>(m, flags, e);
-    default:
-      return kFull;
-  }
-}
-
 // One frame of a fast sequence: what RenderSequence, RenderLocal and the child's Goto do while one
 // child runs within one of its loops, nothing else on the timeline is reached and the sequence
 // stays in one forward loop. The sequence's local time, the child's elapsed time and its item's
 // local time are kept in the fast state until something may read them (WriteBackFastSequence).
-StepResult SequenceStep(const ActiveEntry& a, const FastMove& m, double& elapsed, const double* step,
-                        bool checkDeaths) {
+// Specialised per road of the running child (K, Plain and E as for FastStep).
+template <Kind K, bool Plain, int E>
+[[gnu::noinline]] StepResult SequenceStep(const ActiveEntry& a, const FastMove& m, double& elapsed, const double* step,
+                                          bool checkDeaths) {
   Extras& x = *m.value;
   Extras::SequenceFast& f = x.seqFast;
   if (f.target && f.target->IsDestroyed()) [[unlikely]]
     return kFull;
-  if (f.kind == Kind::Value ? TargetDied<Kind::Value>(f.move, checkDeaths)
-                            : TargetDied<Kind::Position>(f.move, checkDeaths)) [[unlikely]]
+  constexpr Kind kTarget = K == Kind::Value ? Kind::Value : Kind::Position;  // a value's, or a transform's
+  if (TargetDied<kTarget>(f.move, checkDeaths)) [[unlikely]]
     return kFull;
   const double dt = step[a.flags & ActiveEntry::kUnscaled];
   if (dt <= 0.0) [[unlikely]]
@@ -608,7 +592,13 @@ StepResult SequenceStep(const ActiveEntry& a, const FastMove& m, double& elapsed
   StepResult result = kDone;
   if (lt != f.lastLocal) {
     f.lastLocal = lt;
-    result = RenderChild(f.kind, f.plain, f.move, f.flags, FastEase(f.ease, LoopFraction(f.move, f.flags, childTime)));
+    const float fraction = LoopFraction(f.move, f.flags, childTime);
+    float e;
+    if constexpr (E < 6)
+      e = FastEase(kFastEases[E], fraction);
+    else
+      e = Eases::Evaluate(f.ease, fraction);
+    result = Render<K, Plain>(f.move, f.flags, e);
   }
   return result;
 }
@@ -676,20 +666,43 @@ void TweenModule::Update() {
       KEL_FAST_KIND(1, 6)
 #undef KEL_FAST_KIND
 #undef KEL_FAST_ROAD
-      case kSequenceRoad:
-        done = SequenceStep(a, moves[i], elapsed[i], step, checkDeaths);
-        break;
+#define KEL_SEQUENCE_ROAD(p, k, e)                                                               \
+  case kSequenceRoad + ((p)*kKindRoads + (k)) * kEaseRoads + (e):                                \
+    done = SequenceStep<kFastKinds[k], (p) == 1, e>(a, moves[i], elapsed[i], step, checkDeaths); \
+    break;
+#define KEL_SEQUENCE_KIND(p, k) \
+  KEL_SEQUENCE_ROAD(p, k, 0)    \
+  KEL_SEQUENCE_ROAD(p, k, 1)    \
+  KEL_SEQUENCE_ROAD(p, k, 2)    \
+  KEL_SEQUENCE_ROAD(p, k, 3) KEL_SEQUENCE_ROAD(p, k, 4) KEL_SEQUENCE_ROAD(p, k, 5) KEL_SEQUENCE_ROAD(p, k, 6)
+      KEL_SEQUENCE_KIND(0, 0)
+      KEL_SEQUENCE_KIND(0, 1)
+      KEL_SEQUENCE_KIND(0, 2)
+      KEL_SEQUENCE_KIND(0, 3)
+      KEL_SEQUENCE_KIND(0, 4)
+      KEL_SEQUENCE_KIND(0, 5)
+      KEL_SEQUENCE_KIND(0, 6)
+      KEL_SEQUENCE_KIND(0, 7)
+      KEL_SEQUENCE_KIND(1, 0)
+      KEL_SEQUENCE_KIND(1, 1)
+      KEL_SEQUENCE_KIND(1, 2)
+      KEL_SEQUENCE_KIND(1, 3)
+      KEL_SEQUENCE_KIND(1, 4)
+      KEL_SEQUENCE_KIND(1, 5)
+      KEL_SEQUENCE_KIND(1, 6)
+#undef KEL_SEQUENCE_KIND
+#undef KEL_SEQUENCE_ROAD
 #define KEL_CHILD_MOVE_ROAD(e)                                                                  \
   case kChildMoveRoad + (e):                                                                    \
     done = FastStep<Kind::Position, e, true, true>(a, moves[i], elapsed[i], step, checkDeaths); \
     break;
-        KEL_CHILD_MOVE_ROAD(0)
-        KEL_CHILD_MOVE_ROAD(1)
-        KEL_CHILD_MOVE_ROAD(2)
-        KEL_CHILD_MOVE_ROAD(3)
-        KEL_CHILD_MOVE_ROAD(4)
-        KEL_CHILD_MOVE_ROAD(5)
-        KEL_CHILD_MOVE_ROAD(6)
+      KEL_CHILD_MOVE_ROAD(0)
+      KEL_CHILD_MOVE_ROAD(1)
+      KEL_CHILD_MOVE_ROAD(2)
+      KEL_CHILD_MOVE_ROAD(3)
+      KEL_CHILD_MOVE_ROAD(4)
+      KEL_CHILD_MOVE_ROAD(5)
+      KEL_CHILD_MOVE_ROAD(6)
 #undef KEL_CHILD_MOVE_ROAD
       default:
         done = kFull;
@@ -856,6 +869,10 @@ void TweenModule::TryPromoteSequence(size_t index) {
   f.limit = limit;
   f.kind = c.kind;
   f.ease = c.ease;
+  const int kind = KindRoad(c.kind);
+  if (kind < 0) return;  // no road renders it
+  // A value child's setter is any object's: it has one road, the one that is not plain.
+  const bool plain = f.plain && c.kind != Kind::Value;
   x.seqFast = f;
   FastMove& m = active_.moves[index];
   m.value = &x;
@@ -866,7 +883,7 @@ void TweenModule::TryPromoteSequence(size_t index) {
   a.kind = s.kind;
   a.ease = s.ease;
   a.flags = s.unscaled ? ActiveEntry::kUnscaled : 0;
-  a.road = static_cast<uint8_t>(kSequenceRoad);
+  a.road = static_cast<uint8_t>(kSequenceRoad + ((plain ? 1 : 0) * kKindRoads + kind) * kEaseRoads + EaseRoad(c.ease));
   s.fast = true;
 }
 
