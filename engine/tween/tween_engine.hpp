@@ -68,9 +68,30 @@ struct PathData {
     return Evaluate(samples.data(), samples.size(), length, lastSegment, fraction);
   }
   // The same over samples [s, s + n) of total `length`, for a caller that keeps these fields (and
-  // its own hint) elsewhere.
+  // its own hint) elsewhere. Inline: a path tween's frame is little more than this.
   static Vector3 Evaluate(const Sample* s, size_t n, float length, uint32_t& hint, float fraction);
+  // The segment that holds `target` when neither the hint nor the one after it does: a search.
+  static size_t FindSegment(const Sample* s, size_t n, float target);
 };
+
+inline Vector3 PathData::Evaluate(const Sample* s, size_t n, float length, uint32_t& hint, float fraction) {
+  if (n == 0) return Vector3(0.0f);
+  if (length <= 0.0f || fraction <= 0.0f) return s[0].point;
+  if (fraction >= 1.0f) return s[n - 1].point;
+  const float target = fraction * length;
+  // Segment h holds the target when the sample before h is not past it and h is (the lengths
+  // never decrease).
+  const size_t last = n - 1;
+  auto holds = [&](size_t h) { return h >= 1 && h <= last && s[h - 1].length <= target && target < s[h].length; };
+  size_t j = hint;
+  if (!holds(j) && !holds(++j)) [[unlikely]]
+    j = FindSegment(s, n, target);
+  hint = static_cast<uint32_t>(j);  // a hint only: one past 2^32 samples just searches again
+  const float a = s[j - 1].length;
+  const float b = s[j].length;
+  const float t = b > a ? (target - a) / (b - a) : 0.0f;
+  return s[j - 1].point + (s[j].point - s[j - 1].point) * t;
+}
 
 struct Extras;
 struct Record;

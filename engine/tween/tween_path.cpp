@@ -53,26 +53,11 @@ void PathData::Build(const Vector3& start) {
   length = samples.empty() ? 0.0f : samples.back().length;
 }
 
-Vector3 PathData::Evaluate(const Sample* s, size_t n, float length, uint32_t& hint, float fraction) {
-  if (n == 0) return Vector3(0.0f);
-  if (length <= 0.0f || fraction <= 0.0f) return s[0].point;
-  if (fraction >= 1.0f) return s[n - 1].point;
-  const float target = fraction * length;
-  // The first sample past the target, as the search below finds it: segment h holds it when the
-  // sample before h is not past the target and h is (the lengths never decrease).
-  const size_t last = n - 1;
-  auto holds = [&](size_t h) { return h >= 1 && h <= last && s[h - 1].length <= target && target < s[h].length; };
-  size_t j = hint;
-  if (!holds(j) && !holds(++j)) {
-    const Sample* it =
-        std::upper_bound(s, s + n, target, [](float v, const Sample& sample) { return v < sample.length; });
-    j = std::clamp<size_t>(static_cast<size_t>(it - s), 1, last);
-  }
-  hint = static_cast<uint32_t>(j);  // a hint only: one past 2^32 samples just searches again
-  const float a = s[j - 1].length;
-  const float b = s[j].length;
-  const float t = b > a ? (target - a) / (b - a) : 0.0f;
-  return s[j - 1].point + (s[j].point - s[j - 1].point) * t;
+size_t PathData::FindSegment(const Sample* s, size_t n, float target) {
+  // The first sample past the target.
+  const Sample* it =
+      std::upper_bound(s, s + n, target, [](float v, const Sample& sample) { return v < sample.length; });
+  return std::clamp<size_t>(static_cast<size_t>(it - s), 1, n - 1);
 }
 
 void WritePath(Transform& t, const PathData& path, float e) {
