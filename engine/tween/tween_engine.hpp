@@ -194,11 +194,9 @@ struct Extras {
     double itemStart = 0.0;
     double itemSpan = 0.0;
     double childDelay = 0.0;
-    double lastLocal = -1.0;  // item->lastLocal, as the frames left it
-    Kind kind = Kind::Value;
-    Ease ease = Eases::kDefault;
+    double lastLocal = -1.0;      // item->lastLocal, as the frames left it
+    Ease ease = Eases::kDefault;  // the child's; its kind and transform type are the road's
     uint8_t flags = 0;
-    bool plain = false;
     // The frames keep the sequence's local time, the item's and the child's elapsed time here
     // and in the sequence's entry only; WriteBackFastSequence writes them where they belong
     // (three cache lines a frame fewer) whenever anything may read them: the record is read or

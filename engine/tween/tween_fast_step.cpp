@@ -858,7 +858,8 @@ void TweenModule::TryPromoteSequence(size_t index) {
   Record& c = At(running->slot);
   if (c.complete || running->lastLocal - c.delay < 0.0) return;
   Extras::SequenceFast f;
-  if (!FillFast(c, f.move, f.flags, f.plain)) return;
+  bool plain = false;
+  if (!FillFast(c, f.move, f.flags, plain)) return;
   f.child = &c;
   f.item = running;
   f.itemStart = running->start;
@@ -867,12 +868,11 @@ void TweenModule::TryPromoteSequence(size_t index) {
   f.lastLocal = running->lastLocal;
   f.target = s.target.get();
   f.limit = limit;
-  f.kind = c.kind;
   f.ease = c.ease;
   const int kind = KindRoad(c.kind);
   if (kind < 0) return;  // no road renders it
   // A value child's setter is any object's: it has one road, the one that is not plain.
-  const bool plain = f.plain && c.kind != Kind::Value;
+  if (c.kind == Kind::Value) plain = false;
   x.seqFast = f;
   FastMove& m = active_.moves[index];
   m.value = &x;
