@@ -350,8 +350,8 @@ using TurnMask = int32_t __attribute__((vector_size(16)));
     PoseWriter::SetUnitLocalRotation(t, q, stamp);
 }
 
-// Whether `road` is a turn road of the same kind as a turn road on curve E, `first` (on any of
-// the turn roads' curves).
+// Whether `road` is a turn road of the same kind as `first`, itself the turn road of curve E: a
+// kind's turn roads are six in a row, one per curve of kFastEases.
 template <int E>
 [[gnu::always_inline]] inline bool SameTurnKind(uint8_t road, uint8_t first) {
   return static_cast<unsigned>(road - (first - E)) < 6u;
