@@ -241,6 +241,15 @@ inline bool TargetDied(const FastMove& m, bool checkDeaths) {
   }
 }
 
+// The curve of road E at x: one of the six evaluated in place, or any other built-in curve.
+template <int E>
+[[gnu::always_inline]] inline float RoadEase(Ease ease, float x) {
+  if constexpr (E < 6)
+    return FastEase(kFastEases[E], x);
+  else
+    return Eases::Evaluate(ease, x);
+}
+
 // One frame of one fast entry. Specialised per kind, curve and transform type (Plain: exactly a
 // Transform, or a RectTransform for anchor moves) so the common case runs straight through.
 template <Kind K, int E, bool Plain, bool Child = false>
@@ -255,13 +264,7 @@ inline StepResult FastStep(const ActiveEntry& a, const FastMove& m, double& elap
   if (!(to < m.loopEnd)) [[unlikely]]
     return kFull;
   elapsed = to;
-  const float x = LoopFraction(m, a.flags, to);
-  float e;
-  if constexpr (E < 6)
-    e = FastEase(kFastEases[E], x);
-  else
-    e = Eases::Evaluate(a.ease, x);
-  return Render<K, Plain, Child>(m, a.flags, e);
+  return Render<K, Plain, Child>(m, a.flags, RoadEase<E>(a.ease, LoopFraction(m, a.flags, to)));
 }
 
 // Rotation tweens about z, built up to four side by side. One turn is a chain of dependent
@@ -592,13 +595,7 @@ template <Kind K, bool Plain, int E>
   StepResult result = kDone;
   if (lt != f.lastLocal) {
     f.lastLocal = lt;
-    const float fraction = LoopFraction(f.move, f.flags, childTime);
-    float e;
-    if constexpr (E < 6)
-      e = FastEase(kFastEases[E], fraction);
-    else
-      e = Eases::Evaluate(f.ease, fraction);
-    result = Render<K, Plain>(f.move, f.flags, e);
+    result = Render<K, Plain>(f.move, f.flags, RoadEase<E>(f.ease, LoopFraction(f.move, f.flags, childTime)));
   }
   return result;
 }
