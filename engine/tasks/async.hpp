@@ -193,9 +193,9 @@ class [[nodiscard]] NextFrameWait {
 
 // The awaitable of NextFrame and Yield with a token: on the step lists like the token-less form.
 // A task keeps its entry's place and its registration in its frame between waits
-// (Detail::TokenStepSlot), so a frame loop that waits with its token every frame keeps its entry,
-// renews its registration's id and marks itself waiting, and pays no link, no unlink and no place
-// bookkeeping. Another coroutine, whose frame may end while it waits, takes a slot from the frame
+// (Detail::TokenStepSlot), so a frame loop that waits with its token every frame keeps its entry
+// and its registration where they are and marks itself waiting, and pays no link, no unlink and no
+// place bookkeeping. Another coroutine, whose frame may end while it waits, takes a slot from the frame
 // pool for the wait and gives it back when the wait ends. It converts to a FrameWait or a Task<>
 // like any other wait (either takes a reference of its own to the token's state, since it may
 // outlive the token); awaiting behaves as the FrameWait would.
@@ -245,9 +245,8 @@ class [[nodiscard]] TokenNextFrameWait {
     slot_ = slot;
     slot->waiting = handle;
     if (state) {
-      if (slot->id != 0 && slot->context == state) [[likely]]
-        slot->id = state->nextId++;  // linked already: only the registration order moves
-      else
+      // Linked on this token already: it keeps its place in the cancel order.
+      if (slot->id == 0 || slot->context != state) [[unlikely]]
         Register(*slot, *state);
     }
   }

@@ -42,70 +42,9 @@ void CancellationState::Remove(RegistrationNode* node) {
   static_cast<CallbackNode*>(node)->callback = nullptr;
 }
 
-namespace {
-// Puts the list in id order. A registration that stays linked between waits (a task's token wait,
-// TokenStepSlot) takes a new id each wait instead of moving to the tail, so the list is in
-// registration order only once sorted. Bottom-up merge sort: no allocation, no recursion, and a
-// list already in order costs one pass.
-void SortById(CancellationState& state) {
-  bool sorted = true;
-  for (RegistrationNode* n = state.head; n && n->next; n = n->next) {
-    if (n->next->id < n->id) {
-      sorted = false;
-      break;
-    }
-  }
-  if (sorted) return;
-  RegistrationNode* list = state.head;
-  for (size_t width = 1;; width *= 2) {
-    RegistrationNode* result = nullptr;
-    RegistrationNode** tail = &result;
-    size_t merges = 0;
-    while (list) {
-      ++merges;
-      RegistrationNode* a = list;
-      RegistrationNode* b = list;
-      size_t aSize = 0;
-      while (b && aSize < width) {
-        b = b->next;
-        ++aSize;
-      }
-      size_t bSize = width;
-      while (aSize > 0 || (bSize > 0 && b)) {
-        RegistrationNode* take;
-        if (aSize == 0 || (bSize > 0 && b && b->id < a->id)) {
-          take = b;
-          b = b->next;
-          --bSize;
-        } else {
-          take = a;
-          a = a->next;
-          --aSize;
-        }
-        *tail = take;
-        tail = &take->next;
-      }
-      list = b;
-    }
-    *tail = nullptr;
-    list = result;
-    if (merges <= 1) break;
-  }
-  RegistrationNode* prev = nullptr;
-  for (RegistrationNode* n = list; n; n = n->next) {
-    n->prev = prev;
-    prev = n;
-  }
-  state.head = list;
-  state.tail = prev;
-}
-}  // namespace
-
 void CancelState(const std::shared_ptr<CancellationState>& state) {
   if (!state || state->canceled) return;
   state->canceled = true;
-  // Nothing links or renews a registration once the request is set, so the order holds.
-  SortById(*state);
   if (state->timerId) {
     if (TaskModule* m = TaskModule::Current(); m && m->Generation() == state->timerModule)
       m->RemoveTimer(state->timerId);

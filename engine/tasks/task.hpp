@@ -263,8 +263,8 @@ struct StepPlace {
 // keeps one in its frame (FrameTokenPromise); any other takes one from the side pool at its first
 // such wait and gives it back when its frame ends (ReleaseFrame), paying one pointer until then.
 // The registration (the base; its `context` is the state it is linked on) stays linked between
-// waits on one token: a wait renews its id, and a cancel runs the registrations of a state in id
-// order (CancelState), so the order is the one an unlink and a link at the tail would give. The
+// waits on one token and keeps its place in the cancel order, as the frame's step entry keeps its
+// place in the drain: a cancel ends the task where its first wait on that token registered. The
 // place follows the frame's entry while it has one (keep-in-place, task_module.hpp). `waiting` is
 // the frame while it waits with this slot's token; a cancel clears it before it resumes the frame,
 // which is how the wait tells a cancel from its turn. One cache line.

@@ -641,9 +641,10 @@ TEST_F(AsyncWaitTest, TokenNextFrameWaitsKeepTheirPlaceAndLeaveItWhenCancelled) 
   EXPECT_EQ(TaskModule::Get().PendingWaitCount(), 0u);
 }
 
-// A task's token wait stays registered between waits and only renews its place in the order, so
-// a cancel still runs everything in the order the registrations (the latest wait of each task)
-// were made: a callback registered between two waits of a task runs before that task's end.
+// A task's token wait stays registered between waits on one token and keeps its place, as its step
+// entry does: a cancel runs callbacks and waits in the order they first registered, a task where
+// its first wait on the token was, and a task that registers again after waiting on another token
+// goes behind everything linked meanwhile.
 Task<> LoggedTokenLoop(std::string name, CancellationToken token, std::vector<std::string>& log) {
   try {
     for (;;) co_await Async::NextFrame(token);
@@ -652,21 +653,34 @@ Task<> LoggedTokenLoop(std::string name, CancellationToken token, std::vector<st
   }
 }
 
-TEST_F(AsyncWaitTest, ACancelEndsWaitsAndCallbacksInTheOrderOfTheirLatestRegistration) {
-  CancellationTokenSource cts;
+// Waits one frame on tokens[0], then loops on tokens[1]; no token parameter, so its slot comes from
+// the pool.
+Task<> TokenSwitchingLoop(std::string name, const CancellationToken* tokens, std::vector<std::string>& log) {
+  try {
+    co_await Async::NextFrame(tokens[0]);
+    for (;;) co_await Async::NextFrame(tokens[1]);
+  } catch (const OperationCanceledException&) {
+    log.push_back(name);
+  }
+}
+
+TEST_F(AsyncWaitTest, ACancelEndsWaitsAndCallbacksInTheOrderTheyFirstRegistered) {
+  CancellationTokenSource cts, other;
   std::vector<std::string> log;
   auto first = cts.Token().Register([&] { log.push_back("first"); });
   Task<> a = LoggedTokenLoop("a", cts.Token(), log);
   auto dropped = cts.Token().Register([&] { log.push_back("dropped"); });
-  Task<> b = LoggedTokenLoop("b", cts.Token(), log);
+  const CancellationToken tokens[2] = {other.Token(), cts.Token()};
+  Task<> b = TokenSwitchingLoop("b", tokens, log);  // waits on the other token first
   auto second = cts.Token().Register([&] { log.push_back("second"); });
-  StepFrames(1);  // a and b wait again, after "second"
-  auto third = cts.Token().Register([&] { log.push_back("third"); });
   Task<> c = LoggedTokenLoop("c", cts.Token(), log);
+  StepFrames(2);  // a and c wait again where they were; b registers on this token now
+  auto third = cts.Token().Register([&] { log.push_back("third"); });
+  Task<> d = LoggedTokenLoop("d", cts.Token(), log);
   dropped.Dispose();
   cts.Cancel();
-  EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "a", "b", "third", "c"}));
-  for (Task<>* t : {&a, &b, &c}) EXPECT_TRUE(t->IsCompletedSuccessfully());
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "a", "second", "c", "b", "third", "d"}));
+  for (Task<>* t : {&a, &b, &c, &d}) EXPECT_TRUE(t->IsCompletedSuccessfully());
 }
 
 // What a task's token wait leaves registered after it resumed ends nothing: a cancel while the
