@@ -195,8 +195,8 @@ class [[nodiscard]] NextFrameWait {
 // A task keeps its entry's place and its registration in its frame between waits
 // (Detail::TokenStepSlot), so a frame loop that waits with its token every frame keeps its entry
 // and its registration where they are and marks itself waiting, and pays no link, no unlink and no
-// place bookkeeping. Another coroutine, whose frame may end while it waits, takes a slot from the frame
-// pool for the wait and gives it back when the wait ends. It converts to a FrameWait or a Task<>
+// place bookkeeping. Another coroutine, whose frame may end while it waits, takes a slot from the
+// frame pool for the wait and gives it back when the wait ends. It converts to a FrameWait or a Task<>
 // like any other wait (either takes a reference of its own to the token's state, since it may
 // outlive the token); awaiting behaves as the FrameWait would.
 //
