@@ -86,6 +86,12 @@ int EaseRoad(Ease ease) {
   return 6;
 }
 
+// A road's place within its block of 2 * kKindRoads * kEaseRoads (the single tweens' roads from 1,
+// the fast sequences' from kSequenceRoad), for a kind that has a road (FillFast checks).
+int KindEaseRoad(bool plain, Kind kind, Ease ease) {
+  return ((plain ? 1 : 0) * kKindRoads + KindRoad(kind)) * kEaseRoads + EaseRoad(ease);
+}
+
 }  // namespace
 
 // Writes the pose of an exact Transform, whose change hook is empty, without the virtual call:
@@ -802,8 +808,7 @@ void TweenModule::TryPromote(size_t index) {
   if (plain && r.kind == Kind::Position && r.transform->Parent())
     a.road = static_cast<uint8_t>(kChildMoveRoad + EaseRoad(r.ease));
   else
-    a.road =
-        static_cast<uint8_t>(1 + ((plain ? 1 : 0) * kKindRoads + KindRoad(r.kind)) * kEaseRoads + EaseRoad(r.ease));
+    a.road = static_cast<uint8_t>(1 + KindEaseRoad(plain, r.kind, r.ease));
   r.fast = true;
 }
 
@@ -866,10 +871,6 @@ void TweenModule::TryPromoteSequence(size_t index) {
   f.target = s.target.get();
   f.limit = limit;
   f.ease = c.ease;
-  const int kind = KindRoad(c.kind);
-  if (kind < 0) return;  // no road renders it
-  // A value child's setter is any object's: it has one road, the one that is not plain.
-  if (c.kind == Kind::Value) plain = false;
   x.seqFast = f;
   FastMove& m = active_.moves[index];
   m.value = &x;
@@ -880,7 +881,8 @@ void TweenModule::TryPromoteSequence(size_t index) {
   a.kind = s.kind;
   a.ease = s.ease;
   a.flags = s.unscaled ? ActiveEntry::kUnscaled : 0;
-  a.road = static_cast<uint8_t>(kSequenceRoad + ((plain ? 1 : 0) * kKindRoads + kind) * kEaseRoads + EaseRoad(c.ease));
+  // FillFast leaves a value child not plain: its setter is any object's, on the one value road.
+  a.road = static_cast<uint8_t>(kSequenceRoad + KindEaseRoad(plain, c.kind, c.ease));
   s.fast = true;
 }
 
